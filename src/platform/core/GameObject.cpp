@@ -1,0 +1,62 @@
+#include "platform/core/GameObject.hpp"
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
+
+namespace platform {
+
+GameObject::GameObject(std::string name) : name_(std::move(name)) {
+    transform_.gameObject_ = this;
+    transform_.typeName_ = "Transform";
+    transform_.awoken_ = true;
+}
+
+GameObject::~GameObject() {
+    for (auto& c : components_) c->markDestroyed();
+    components_.clear();
+    transform_.markDestroyed();
+    markDestroyed();
+}
+
+void GameObject::setLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        Log::warning("GameObject '" + name_ + "': layer " + std::to_string(layer) + " is outside 0..31");
+        return;
+    }
+    layer_ = layer;
+}
+
+void GameObject::setLayerRecursively(int layer) {
+    setLayer(layer);
+    for (Transform* c : transform_.children()) c->gameObject().setLayerRecursively(layer);
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (!t->gameObject().activeSelf_) return false;
+    return true;
+}
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (engine_) engine_->refresh(*this);
+}
+
+Component& GameObject::attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.gameObject_ = this;
+    components_.push_back(std::move(component));
+    c.onAttach();
+    if (engine_) engine_->componentAdded(c);
+    return c;
+}
+
+Component* GameObject::getComponentByName(const std::string& typeName) const {
+    if (typeName == "Transform") return const_cast<Transform*>(&transform_);
+    for (auto& c : components_)
+        if (!c->destroyQueued_ && c->typeName_ == typeName) return c.get();
+    return nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+
+namespace platform {
+
+// 32 physics layers, numbered 0..31, and masks of them.
+struct LayerMask {
+    uint32_t value = 0;
+    constexpr LayerMask() = default;
+    constexpr explicit LayerMask(uint32_t bits) : value(bits) {}
+    static constexpr LayerMask everything() { return LayerMask(0xFFFFFFFFu); }
+    static constexpr LayerMask nothing() { return LayerMask(0u); }
+    static constexpr LayerMask of(std::initializer_list<int> layers) {
+        uint32_t v = 0;
+        for (int l : layers)
+            if (l >= 0 && l < 32) v |= (1u << l);
+        return LayerMask(v);
+    }
+    constexpr bool contains(int layer) const { return layer >= 0 && layer < 32 && (value & (1u << layer)) != 0; }
+    constexpr LayerMask operator|(LayerMask o) const { return LayerMask(value | o.value); }
+    constexpr LayerMask operator&(LayerMask o) const { return LayerMask(value & o.value); }
+    constexpr LayerMask operator~() const { return LayerMask(~value); }
+    constexpr bool operator==(const LayerMask&) const = default;
+};
+
+}  // namespace platform

@@ -1,0 +1,12 @@
+#include "platform/core/Ref.hpp"
+
+namespace platform {
+
+namespace {
+uint64_t g_nextId = 1;
+}
+
+Object::Object() : life_(std::make_shared<char>(0)), id_(g_nextId++) {}
+Object::~Object() = default;
+
+}  // namespace platform
