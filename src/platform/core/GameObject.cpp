@@ -1,5 +1,8 @@
 #include "platform/core/GameObject.hpp"
 
+#include <typeindex>
+#include <unordered_map>
+
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 
@@ -43,8 +46,29 @@ void GameObject::setActive(bool active) {
     if (engine_) engine_->refresh(*this);
 }
 
+namespace {
+std::unordered_map<std::type_index, std::string>& typeNames() {
+    static std::unordered_map<std::type_index, std::string> names;
+    return names;
+}
+}  // namespace
+
+void registerTypeName(const std::type_info& type, const std::string& name) { typeNames()[std::type_index(type)] = name; }
+
+const std::string& typeNameOf(const std::type_info& type) {
+    static const std::string none;
+    auto it = typeNames().find(std::type_index(type));
+    return it == typeNames().end() ? none : it->second;
+}
+
+Component& GameObject::attach(std::unique_ptr<Component> component, const std::type_info& type) {
+    if (component->typeName_.empty()) component->typeName_ = typeNameOf(type);
+    return attach(std::move(component));
+}
+
 Component& GameObject::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
+    if (c.typeName_.empty()) c.typeName_ = typeNameOf(typeid(c));
     c.gameObject_ = this;
     components_.push_back(std::move(component));
     c.onAttach();

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,10 @@
 namespace platform {
 
 class Engine;
+
+// Names by which component types are registered; filled by the registry, read by addComponent.
+void registerTypeName(const std::type_info& type, const std::string& name);
+const std::string& typeNameOf(const std::type_info& type);
 
 class GameObject : public Object {
 public:
@@ -41,10 +46,12 @@ public:
     T& addComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
-        attach(std::move(c));
+        attach(std::move(c), typeid(T));
         return ref;
     }
-    // Adds an already-built component (the scene loader uses this).
+    // Adds an already-built component (the scene loader uses this). The registered type name is
+    // looked up from `type` (see registerTypeName).
+    Component& attach(std::unique_ptr<Component> component, const std::type_info& type);
     Component& attach(std::unique_ptr<Component> component);
 
     template <class T>

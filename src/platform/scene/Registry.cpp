@@ -1,0 +1,268 @@
+#include "platform/scene/Registry.hpp"
+
+#include <cstdio>
+
+#include "platform/core/Log.hpp"
+
+namespace platform {
+
+const FieldInfo* TypeInfo::field(const std::string& n) const {
+    for (auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const MethodInfo* TypeInfo::method(const std::string& n) const {
+    for (auto& m : methods)
+        if (m.name == n) return &m;
+    return nullptr;
+}
+
+bool TypeInfo::readObject(void* self, const json::Value& object, LoadContext& ctx, const std::string& path,
+                          bool allowUnknown) const {
+    bool ok = true;
+    for (const std::string& key : object.keys()) {
+        const FieldInfo* f = field(key);
+        const std::string at = path.empty() ? key : path + "." + key;
+        if (!f) {
+            if (allowUnknown) continue;
+            ctx.error(at, "unknown field \"" + key + "\" for " + name);
+            ok = false;
+            continue;
+        }
+        ok = f->read(self, object.member(key), ctx, at) && ok;
+    }
+    return ok;
+}
+
+void TypeInfo::copyFields(void* dst, const void* src, const CloneMap& map) const {
+    for (auto& f : fields) f.copy(dst, src, map);
+}
+
+Registry& Registry::instance() {
+    static Registry r;
+    return r;
+}
+
+TypeInfo& Registry::slot(const std::string& name, std::type_index type) {
+    auto& p = byName_[name];
+    if (!p) p = std::make_unique<TypeInfo>();
+    p->name = name;
+    p->type = type;
+    p->fields.clear();
+    p->methods.clear();
+    byType_[type] = p.get();
+    return *p;
+}
+
+const TypeInfo* Registry::find(const std::string& name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* Registry::find(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+std::unique_ptr<Component> Registry::create(const std::string& name) const {
+    const TypeInfo* t = find(name);
+    if (!t || !t->create) return nullptr;
+    return t->create();
+}
+
+Component* Registry::addTo(GameObject& object, const std::string& name) const {
+    auto c = create(name);
+    if (!c) return nullptr;
+    return &object.attach(std::move(c));
+}
+
+std::vector<std::string> Registry::names() const {
+    std::vector<std::string> out;
+    for (auto& [n, _] : byName_) out.push_back(n);
+    return out;
+}
+
+bool callMethod(Component& target, const std::string& method, const Arg& arg) {
+    const TypeInfo* t = Registry::instance().typeOf(target);
+    const MethodInfo* m = t ? t->method(method) : nullptr;
+    if (!m) {
+        // Look on the other components of the same object, as a message sent to the object would.
+        for (auto& c : target.gameObject().components()) {
+            if (c.get() == &target) continue;
+            const TypeInfo* ot = Registry::instance().typeOf(*c);
+            if (const MethodInfo* om = ot ? ot->method(method) : nullptr) {
+                om->call(selfPointer(c.get()), arg);
+                return true;
+            }
+        }
+        Log::debug("no method '" + method + "' on '" + target.gameObject().name() + "' (" + target.typeName() + ")");
+        return false;
+    }
+    m->call(selfPointer(&target), arg);
+    return true;
+}
+
+namespace detail {
+
+std::string describeType(const json::Value& v) {
+    switch (v.type()) {
+        case json::Type::Null: return "null";
+        case json::Type::Bool: return "a boolean";
+        case json::Type::Int:
+        case json::Type::Float: return "a number";
+        case json::Type::String: return "a string";
+        case json::Type::Array: return "a list";
+        case json::Type::Object: return "an object";
+    }
+    return "a value";
+}
+
+bool readFloat(float& dst, const json::Value& v, LoadContext& ctx, const std::string& path) {
+    auto d = v.getNumber();
+    if (!d) {
+        ctx.error(path, "expected a number, found " + describeType(v));
+        return false;
+    }
+    dst = static_cast<float>(*d);
+    return true;
+}
+
+bool readFloats(float* dst, int n, const json::Value& v, LoadContext& ctx, const std::string& path, bool allowFewer) {
+    if (!v.isArray() || (static_cast<int>(v.size()) != n && !(allowFewer && static_cast<int>(v.size()) < n))) {
+        ctx.error(path, "expected a list of " + std::to_string(n) + " numbers, found " + describeType(v) +
+                            (v.isArray() ? " of " + std::to_string(v.size()) : ""));
+        return false;
+    }
+    for (size_t i = 0; i < v.size(); ++i)
+        if (!readFloat(dst[i], v[i], ctx, path + "[" + std::to_string(i) + "]")) return false;
+    return true;
+}
+
+bool readColor(Color& dst, const json::Value& v, LoadContext& ctx, const std::string& path) {
+    if (auto s = v.getString()) {
+        const std::string& h = *s;
+        auto hex = [](char c) -> int {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+            return -1;
+        };
+        if (h.size() == 7 || h.size() == 9) {
+            if (h[0] == '#') {
+                float comp[4] = {1, 1, 1, 1};
+                bool good = true;
+                for (size_t i = 0; i + 1 < h.size(); i += 2) {
+                    const int hi = hex(h[i + 1]), lo = i + 2 < h.size() ? hex(h[i + 2]) : -1;
+                    if (hi < 0 || lo < 0) {
+                        good = false;
+                        break;
+                    }
+                    comp[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
+                }
+                if (good) {
+                    dst = Color(comp[0], comp[1], comp[2], comp[3]);
+                    return true;
+                }
+            }
+        }
+        ctx.error(path, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + h + "\"");
+        return false;
+    }
+    if (v.isArray() && (v.size() == 3 || v.size() == 4)) {
+        float c[4] = {1, 1, 1, 1};
+        if (!readFloats(c, 4, v, ctx, path, true)) return false;
+        dst = Color(c[0], c[1], c[2], c[3]);
+        return true;
+    }
+    ctx.error(path, "expected a colour ([r, g, b], [r, g, b, a] or \"#RRGGBB\"), found " + describeType(v));
+    return false;
+}
+
+bool readEventBindings(std::vector<EventBinding>& dst, const json::Value& v, LoadContext& ctx, const std::string& path) {
+    if (!v.isArray()) {
+        ctx.error(path, "expected a list of {target, method, argument}, found " + describeType(v));
+        return false;
+    }
+    dst.clear();
+    dst.resize(v.size());
+    bool ok = true;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const json::Value b = v[i];
+        const std::string at = path + "[" + std::to_string(i) + "]";
+        auto target = b["target"].getString();
+        auto method = b["method"].getString();
+        if (!b.isObject() || !target || !method) {
+            ctx.error(at, "a binding needs \"target\" and \"method\" strings");
+            ok = false;
+            continue;
+        }
+        for (const std::string& k : b.keys())
+            if (k != "target" && k != "method" && k != "argument") {
+                ctx.error(at + "." + k, "unknown field \"" + k + "\" in an event binding");
+                ok = false;
+            }
+        EventBinding* slot = &dst[i];
+        slot->method = *method;
+        const json::Value arg = b["argument"];
+        if (b.has("argument")) {
+            slot->hasArgument = true;
+            switch (arg.type()) {
+                case json::Type::Bool: slot->argument = Arg::ofBool(arg.asBool()); break;
+                case json::Type::Int: slot->argument = Arg::ofInt(static_cast<int>(arg.asInt())); break;
+                case json::Type::Float: slot->argument = Arg::ofFloat(static_cast<float>(arg.asNumber())); break;
+                case json::Type::String: slot->argument = Arg::ofString(arg.asString()); break;
+                case json::Type::Object: {
+                    // {"object": "Path"} passes an object of the scene.
+                    auto objPath = arg["object"].getString();
+                    if (!objPath) {
+                        ctx.error(at + ".argument", "an object argument is written {\"object\": \"Path\"}");
+                        ok = false;
+                        break;
+                    }
+                    slot->argument.kind = Arg::Kind::Object;
+                    ctx.deferReference(at + ".argument", *objPath,
+                                       [slot](GameObject* g, const std::string&, std::string&) {
+                                           slot->argument.obj = Ref<GameObject>(g);
+                                           return true;
+                                       });
+                    break;
+                }
+                default: slot->hasArgument = false; break;
+            }
+        }
+        const std::string methodName = *method;
+        ctx.deferReference(at + ".target", *target,
+                           [slot, methodName](GameObject* g, const std::string& typeName, std::string& problem) {
+                               Component* c = nullptr;
+                               if (!typeName.empty()) {
+                                   c = g->getComponentByName(typeName);
+                               } else {
+                                   // The first component that has the method.
+                                   for (auto& comp : g->components()) {
+                                       const TypeInfo* t = Registry::instance().typeOf(*comp);
+                                       if (t && t->method(methodName)) {
+                                           c = comp.get();
+                                           break;
+                                       }
+                                   }
+                               }
+                               if (!c) {
+                                   problem = "object '" + g->name() + "' has no component" +
+                                             (typeName.empty() ? " with method " + methodName : " " + typeName);
+                                   return false;
+                               }
+                               const TypeInfo* t = Registry::instance().typeOf(*c);
+                               if (!t || !t->method(methodName)) {
+                                   problem = c->typeName() + " has no method " + methodName;
+                                   return false;
+                               }
+                               slot->target = Ref<Component>(c);
+                               return true;
+                           });
+    }
+    return ok;
+}
+
+}  // namespace detail
+}  // namespace platform

@@ -1,0 +1,167 @@
+#include "platform/scene/Resources.hpp"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Log.hpp"
+
+#ifndef LONGSHOT_CONTENT_DIR
+#define LONGSHOT_CONTENT_DIR "content"
+#endif
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string& rootSlot() {
+    static std::string root;
+    return root;
+}
+
+std::string defaultRoot() {
+    if (const char* env = std::getenv("LONGSHOT_CONTENT"); env && *env) return env;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+            if (fs::is_directory(dir / "content" / "scenes", ec)) return (dir / "content").string();
+        }
+    }
+    return LONGSHOT_CONTENT_DIR;
+}
+
+bool safeName(const std::string& name) {
+    if (name.empty() || name.front() == '/') return false;
+    const fs::path p(name);
+    for (const auto& part : p)
+        if (part == "..") return false;
+    return true;
+}
+}  // namespace
+
+void Resources::setContentRoot(const std::string& dir) { rootSlot() = dir; }
+
+const std::string& Resources::contentRoot() {
+    if (rootSlot().empty()) rootSlot() = defaultRoot();
+    return rootSlot();
+}
+
+std::optional<std::string> Resources::resolve(const std::string& name, std::initializer_list<const char*> extensions) {
+    if (!safeName(name)) return std::nullopt;
+    const fs::path base = fs::path(contentRoot()) / name;
+    std::error_code ec;
+    if (fs::is_regular_file(base, ec)) return base.string();
+    for (const char* ext : extensions) {
+        fs::path p = base;
+        p += ext;
+        if (fs::is_regular_file(p, ec)) return p.string();
+    }
+    return std::nullopt;
+}
+
+bool Resources::readFile(const std::string& path, std::string& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be opened";
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) {
+        error = path + ": read failed";
+        return false;
+    }
+    out = ss.str();
+    return true;
+}
+
+std::optional<std::string> Resources::loadText(const std::string& name) {
+    auto path = resolve(name, {".json", ".txt"});
+    if (!path) path = resolve("data/" + name, {".json", ".txt"});
+    if (!path) return std::nullopt;
+    std::string text, error;
+    if (!readFile(*path, text, error)) {
+        Log::warning(error);
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::unordered_map<std::type_index, Resources::Loader>& Resources::loaders() {
+    static std::unordered_map<std::type_index, Loader> l;
+    return l;
+}
+
+std::unordered_map<std::string, std::shared_ptr<void>>& Resources::cache() {
+    static std::unordered_map<std::string, std::shared_ptr<void>> c;
+    return c;
+}
+
+void Resources::clearCache() { cache().clear(); }
+
+std::shared_ptr<void> Resources::loadAny(std::type_index type, const std::string& name, std::string& error,
+                                         Loader fallback) {
+    const std::string k = key(type, name);
+    if (auto it = cache().find(k); it != cache().end()) return it->second;
+    Loader loader;
+    if (auto it = loaders().find(type); it != loaders().end()) loader = it->second;
+    if (!loader) loader = fallback;
+    if (!loader) {
+        error = "no loader for assets of this kind (\"" + name + "\")";
+        return nullptr;
+    }
+    auto asset = loader(name, error);
+    if (asset) cache()[k] = asset;
+    return asset;
+}
+
+namespace {
+struct DataContext : LoadContext {
+    std::string file;
+    std::string firstError;
+    void error(const std::string& path, const std::string& problem) override {
+        if (firstError.empty()) firstError = file + ": " + (path.empty() ? "" : path + ": ") + problem;
+    }
+    void deferReference(const std::string& path, const std::string&, Assign) override {
+        error(path, "a data file cannot refer to scene objects");
+    }
+    std::shared_ptr<void> loadAsset(std::type_index type, const std::string& name, std::string& problem) override {
+        return Resources::loadAny(type, name, problem);
+    }
+};
+}  // namespace
+
+bool Resources::loadData(const std::string& name, const TypeInfo& type, void* out, std::string& error) {
+    auto path = resolve(name, {".json"});
+    if (!path) path = resolve("data/" + name, {".json"});
+    if (!path) {
+        error = name + ": no such data file under " + contentRoot();
+        return false;
+    }
+    std::string text;
+    if (!readFile(*path, text, error)) return false;
+    json::Document doc;
+    json::ParseError pe;
+    if (!json::Document::parse(text, doc, pe)) {
+        error = *path + ": " + pe.message;
+        return false;
+    }
+    if (!doc.root().isObject()) {
+        error = *path + ": expected an object at the top";
+        return false;
+    }
+    DataContext ctx;
+    ctx.file = *path;
+    if (!type.readObject(out, doc.root(), ctx, "") || !ctx.firstError.empty()) {
+        error = ctx.firstError.empty() ? *path + ": invalid data" : ctx.firstError;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform
