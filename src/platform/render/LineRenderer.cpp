@@ -1,0 +1,32 @@
+#include "platform/render/LineRenderer.hpp"
+
+#include "platform/core/Engine.hpp"
+#include "platform/render/RenderWorld.hpp"
+
+namespace platform {
+
+void LineRenderer::describe(TypeBuilder<LineRenderer>& t) {
+    t.field("positions", &LineRenderer::positions)
+        .field("useWorldSpace", &LineRenderer::useWorldSpace)
+        .field("startWidth", &LineRenderer::startWidth)
+        .field("endWidth", &LineRenderer::endWidth)
+        .field("startColor", &LineRenderer::startColor)
+        .field("endColor", &LineRenderer::endColor)
+        .field("emissive", &LineRenderer::emissive);
+}
+
+void LineRenderer::setPosition(size_t index, const Vec3& p) {
+    if (!math::finite(p)) return;
+    if (index >= positions.size()) positions.resize(index + 1, Vec3(0.0f));
+    positions[index] = p;
+}
+
+Vec3 LineRenderer::worldPosition(size_t index) const {
+    if (index >= positions.size()) return Vec3(0.0f);
+    return useWorldSpace ? positions[index] : transform().transformPoint(positions[index]);
+}
+
+void LineRenderer::onActivated() { RenderWorld::add(gameObject().engine()->system<RenderWorld>().lines, this); }
+void LineRenderer::onDeactivated() { RenderWorld::remove(gameObject().engine()->system<RenderWorld>().lines, this); }
+
+}  // namespace platform

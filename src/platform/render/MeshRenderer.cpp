@@ -1,0 +1,69 @@
+#include "platform/render/MeshRenderer.hpp"
+
+#include <algorithm>
+
+#include "platform/core/Engine.hpp"
+#include "platform/render/RenderWorld.hpp"
+
+namespace platform {
+
+void Material::describe(TypeBuilder<Material>& t) {
+    t.field("color", &Material::color)
+        .field("emission", &Material::emission)
+        .field("unlit", &Material::unlit)
+        .field("transparent", &Material::transparent);
+}
+
+void MeshPart::describe(TypeBuilder<MeshPart>& t) {
+    t.field("mesh", &MeshPart::mesh)
+        .field("position", &MeshPart::position)
+        .field("rotation", &MeshPart::rotation)
+        .field("size", &MeshPart::size)
+        .field("color", &MeshPart::color);
+}
+
+void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
+    t.field("mesh", &MeshRenderer::mesh)
+        .field("center", &MeshRenderer::center)
+        .field("size", &MeshRenderer::size)
+        .field("material", &MeshRenderer::material)
+        .field("tint", &MeshRenderer::tint)
+        .field("parts", &MeshRenderer::parts)
+        .field("castShadows", &MeshRenderer::castShadows);
+    // A bare "color" sets the material colour: the common case in scene files.
+    t.property<Color>(
+        "color", [](MeshRenderer& m, const Color& c) { m.material.color = c; },
+        [](const MeshRenderer& m) { return m.material.color; });
+}
+
+Color MeshRenderer::finalColor() const {
+    const Color& c = material.color;
+    return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+}
+
+void MeshRenderer::worldBounds(Vec3& mn, Vec3& mx) const {
+    const Mat4 m = transform().localToWorldMatrix();
+    mn = Vec3(1e30f);
+    mx = Vec3(-1e30f);
+    auto addBox = [&](const Vec3& c, const Vec3& half) {
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 corner = c + Vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z);
+            const Vec3 w = Vec3(m * Vec4(corner, 1.0f));
+            mn = glm::min(mn, w);
+            mx = glm::max(mx, w);
+        }
+    };
+    if (parts.empty()) {
+        addBox(center, size * 0.5f);
+    } else {
+        for (auto& p : parts) {
+            const float r = std::max({p.size.x, p.size.y, p.size.z}) * 0.5f;  // rotation-safe
+            addBox(center + p.position, Vec3(r));
+        }
+    }
+}
+
+void MeshRenderer::onActivated() { RenderWorld::add(gameObject().engine()->system<RenderWorld>().meshes, this); }
+void MeshRenderer::onDeactivated() { RenderWorld::remove(gameObject().engine()->system<RenderWorld>().meshes, this); }
+
+}  // namespace platform

@@ -1,0 +1,130 @@
+#include "platform/render/ParticleSystem.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.hpp"
+#include "platform/render/RenderWorld.hpp"
+
+namespace platform {
+
+void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
+    t.field("duration", &ParticleSystem::duration)
+        .field("looping", &ParticleSystem::looping)
+        .field("playOnAwake", &ParticleSystem::playOnAwake)
+        .field("startLifetime", &ParticleSystem::startLifetime)
+        .field("startSpeed", &ParticleSystem::startSpeed)
+        .field("startSize", &ParticleSystem::startSize)
+        .field("endSize", &ParticleSystem::endSize)
+        .field("startColor", &ParticleSystem::startColor)
+        .field("endColor", &ParticleSystem::endColor)
+        .field("gravityModifier", &ParticleSystem::gravityModifier)
+        .field("rateOverTime", &ParticleSystem::rateOverTime)
+        .field("burstCount", &ParticleSystem::burstCount)
+        .field("maxParticles", &ParticleSystem::maxParticles)
+        .field("shape", &ParticleSystem::shape)
+        .field("shapeAngle", &ParticleSystem::shapeAngle)
+        .field("shapeRadius", &ParticleSystem::shapeRadius)
+        .field("simulateInWorldSpace", &ParticleSystem::simulateInWorldSpace)
+        .field("useUnscaledTime", &ParticleSystem::useUnscaledTime)
+        .method("Play", &ParticleSystem::play)
+        .method("Stop", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::stopEmitting));
+}
+
+void ParticleSystem::stopEmitting() { stop(false); }
+
+float ParticleSystem::random01() {
+    // xorshift: particle looks need no shared, seeded game randomness
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    return static_cast<float>(rng_ & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+}
+
+void ParticleSystem::play() {
+    playing_ = true;
+    playTime_ = 0.0f;
+    emitDebt_ = 0.0f;
+    if (burstCount > 0) emit(burstCount);
+}
+
+void ParticleSystem::stop(bool clearParticles) {
+    playing_ = false;
+    if (clearParticles) particles_.clear();
+}
+
+void ParticleSystem::emit(int count) {
+    const Transform& t = transform();
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < std::max(0, maxParticles); ++i) {
+        Particle p;
+        Vec3 dir(0, 0, 1);
+        Vec3 offset(0.0f);
+        if (shape == ParticleShape::Sphere) {
+            const float z = random01() * 2 - 1, a = random01() * 2 * math::kPi, r = std::sqrt(1 - z * z);
+            dir = {r * std::cos(a), r * std::sin(a), z};
+            offset = dir * (shapeRadius * random01());
+        } else if (shape == ParticleShape::Cone) {
+            const float ang = glm::radians(shapeAngle) * std::sqrt(random01());
+            const float a = random01() * 2 * math::kPi;
+            dir = {std::sin(ang) * std::cos(a), std::sin(ang) * std::sin(a), std::cos(ang)};
+            offset = Vec3(std::cos(a), std::sin(a), 0) * (shapeRadius * random01());
+        }
+        if (simulateInWorldSpace) {
+            p.position = t.transformPoint(offset);
+            p.velocity = t.transformDirection(dir) * startSpeed;
+        } else {
+            p.position = offset;
+            p.velocity = dir * startSpeed;
+        }
+        p.lifetime = std::max(0.01f, startLifetime * (0.8f + 0.4f * random01()));
+        p.size = startSize;
+        particles_.push_back(p);
+    }
+}
+
+Color ParticleSystem::colorAt(const Particle& p) const { return Color::lerp(startColor, endColor, p.age / p.lifetime); }
+
+float ParticleSystem::sizeAt(const Particle& p) const {
+    const float k = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+    return startSize + (endSize - startSize) * k;
+}
+
+void ParticleSystem::simulate(float dt) {
+    if (dt <= 0.0f || !std::isfinite(dt)) return;
+    const Vec3 g(0, -9.81f * gravityModifier, 0);
+    for (auto& p : particles_) {
+        p.age += dt;
+        p.velocity += g * dt;
+        p.position += p.velocity * dt;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    if (!playing_) return;
+    playTime_ += dt;
+    emitDebt_ += rateOverTime * dt;
+    const int n = static_cast<int>(emitDebt_);
+    if (n > 0) {
+        emit(n);
+        emitDebt_ -= static_cast<float>(n);
+    }
+    if (playTime_ >= duration) {
+        if (looping) {
+            playTime_ = 0.0f;
+            if (burstCount > 0) emit(burstCount);
+        } else {
+            playing_ = false;
+        }
+    }
+}
+
+void ParticleSystem::onActivated() {
+    RenderWorld::add(gameObject().engine()->system<RenderWorld>().particles, this);
+    if (playOnAwake && !playing_ && particles_.empty()) play();
+}
+
+void ParticleSystem::onDeactivated() {
+    RenderWorld::remove(gameObject().engine()->system<RenderWorld>().particles, this);
+    playing_ = false;
+    particles_.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+#include "platform/render/RenderSettings.hpp"
+
+#include "platform/core/Engine.hpp"
+#include "platform/render/RenderWorld.hpp"
+
+namespace platform {
+
+SkyMaterial SkyMaterial::day() { return SkyMaterial{}; }
+
+SkyMaterial SkyMaterial::night() {
+    SkyMaterial s;
+    s.kind = SkyKind::Night;
+    s.top = {0.02f, 0.03f, 0.08f, 1};
+    s.horizon = {0.08f, 0.11f, 0.2f, 1};
+    s.ground = {0.04f, 0.04f, 0.05f, 1};
+    s.sun = {0.85f, 0.9f, 1.0f, 1};  // the moon
+    s.sunDirection = {0.4f, -0.5f, 0.8f};
+    s.sunSize = 0.02f;
+    s.stars = true;
+    return s;
+}
+
+SkyMaterial SkyMaterial::dusk() {
+    SkyMaterial s;
+    s.kind = SkyKind::Dusk;
+    s.top = {0.2f, 0.25f, 0.5f, 1};
+    s.horizon = {0.95f, 0.6f, 0.4f, 1};
+    s.ground = {0.3f, 0.25f, 0.25f, 1};
+    s.sun = {1.0f, 0.7f, 0.4f, 1};
+    s.sunDirection = {-0.2f, -0.15f, 0.95f};
+    return s;
+}
+
+void SkyMaterial::describe(TypeBuilder<SkyMaterial>& t) {
+    t.field("kind", &SkyMaterial::kind)
+        .field("top", &SkyMaterial::top)
+        .field("horizon", &SkyMaterial::horizon)
+        .field("ground", &SkyMaterial::ground)
+        .field("sun", &SkyMaterial::sun)
+        .field("sunDirection", &SkyMaterial::sunDirection)
+        .field("sunSize", &SkyMaterial::sunSize)
+        .field("stars", &SkyMaterial::stars);
+}
+
+void RenderSettings::describe(TypeBuilder<RenderSettings>& t) {
+    t.field("skybox", &RenderSettings::skybox)
+        .field("ambientLight", &RenderSettings::ambientLight)
+        .field("fog", &RenderSettings::fog)
+        .field("fogColor", &RenderSettings::fogColor)
+        .field("fogDensity", &RenderSettings::fogDensity)
+        .field("fogStartDistance", &RenderSettings::fogStartDistance)
+        .field("fogEndDistance", &RenderSettings::fogEndDistance);
+}
+
+void RenderSettings::onActivated() { RenderWorld::add(gameObject().engine()->system<RenderWorld>().settings, this); }
+void RenderSettings::onDeactivated() {
+    RenderWorld::remove(gameObject().engine()->system<RenderWorld>().settings, this);
+}
+
+RenderSettings* RenderSettings::current() {
+    RenderWorld* w = RenderWorld::current();
+    if (!w || w->settings.empty()) return nullptr;
+    return w->settings.back();
+}
+
+const RenderSettings& RenderSettings::currentOrDefault() {
+    if (RenderSettings* s = current()) return *s;
+    static const RenderSettings defaults;
+    return defaults;
+}
+
+}  // namespace platform
