@@ -1,0 +1,275 @@
+#include "platform/anim/Animation.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/anim/AnimationSystem.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/scene/Registry.hpp"
+
+namespace platform {
+
+void Animation::describe(TypeBuilder<Animation>& t) {
+    t.field("clips", &Animation::clips)
+        .field("clip", &Animation::clip)
+        .field("playAutomatically", &Animation::playAutomatically)
+        .methodRaw("play",
+                   [](Animation& a, const Arg& arg) {
+                       if (arg.kind == Arg::Kind::String && !arg.s.empty()) a.play(arg.s);
+                       else a.play();
+                   })
+        .methodRaw("crossFade", [](Animation& a, const Arg& arg) { a.crossFade(arg.s); })
+        .methodRaw("stop", [](Animation& a, const Arg& arg) {
+            if (arg.kind == Arg::Kind::String && !arg.s.empty()) a.stop(arg.s);
+            else a.stop();
+        });
+}
+
+bool sendAnimationEvent(GameObject& object, const AnimationEvent& event) {
+    bool answered = false;
+    // Index loop: a receiver may add components while it runs.
+    for (size_t i = 0; i < object.components().size(); ++i) {
+        Component* c = object.components()[i].get();
+        if (!c || c->destroyQueued()) continue;
+        const TypeInfo* type = Registry::instance().typeOf(*c);
+        if (!type || !type->method(event.method)) continue;
+        Ref<GameObject> alive(&object);
+        callMethod(*c, event.method, event.argument);
+        answered = true;
+        if (!alive) break;
+    }
+    return answered;
+}
+
+AnimationState* Animation::find(const std::string& name) const {
+    for (auto& s : states_)
+        if (s->name() == name) return s.get();
+    return nullptr;
+}
+
+AnimationState* Animation::addClip(std::shared_ptr<AnimationClip> c, const std::string& name) {
+    if (!c) return nullptr;
+    const std::string n = name.empty() ? c->name() : name;
+    auto s = std::make_unique<AnimationState>(n, std::move(c));
+    AnimationState* raw = s.get();
+    for (auto& existing : states_)
+        if (existing->name() == n) {
+            existing = std::move(s);
+            return raw;
+        }
+    states_.push_back(std::move(s));
+    return raw;
+}
+
+void Animation::removeClip(const std::string& name) {
+    std::erase_if(states_, [&](const std::unique_ptr<AnimationState>& s) { return s->name() == name; });
+    std::erase_if(clips, [&](const std::shared_ptr<AnimationClip>& c) { return c && c->name() == name; });
+    syncedClips_ = clips.size();
+}
+
+size_t Animation::clipCount() const { return states_.size(); }
+
+void Animation::syncClipFields() {
+    // The scene loader fills the fields directly; states follow them here.
+    if (syncedClips_ == clips.size() && (!clip || find(clip->name()))) return;
+    for (auto& c : clips)
+        if (c && !find(c->name())) addClip(c);
+    if (clip && !find(clip->name())) addClip(clip);
+    syncedClips_ = clips.size();
+}
+
+AnimationState* Animation::state(const std::string& name) {
+    syncClipFields();
+    AnimationState* s = find(name);
+    if (!s) Log::debug("Animation on '" + gameObject().name() + "': no clip named '" + name + "'");
+    return s;
+}
+
+const AnimationState* Animation::state(const std::string& name) const {
+    return const_cast<Animation*>(this)->state(name);
+}
+
+void Animation::startState(AnimationState& s) {
+    if (!s.enabled) s.begin();
+    s.weight = 1.0f;
+    s.fading_ = false;
+}
+
+void Animation::stopState(AnimationState& s) {
+    s.enabled = false;
+    s.setTime(0.0f);
+    s.fading_ = false;
+}
+
+bool Animation::play() {
+    syncClipFields();
+    if (!clip) {
+        Log::debug("Animation on '" + gameObject().name() + "': no default clip to play");
+        return false;
+    }
+    return play(clip->name());
+}
+
+bool Animation::play(const std::string& name) {
+    AnimationState* s = state(name);
+    if (!s) return false;
+    for (auto& o : states_)
+        if (o.get() != s && o->layer == s->layer && o->enabled) stopState(*o);
+    startState(*s);
+    return true;
+}
+
+void Animation::fadeTo(AnimationState& s, float target, float seconds, bool stopWhenFaded) {
+    target = std::clamp(std::isfinite(target) ? target : 1.0f, 0.0f, 1.0f);
+    s.fadeTarget_ = target;
+    s.stopWhenFaded_ = stopWhenFaded && target <= 0.0f;
+    s.fadeRate_ = std::fabs(target - s.weight) / seconds;
+    s.fading_ = s.fadeRate_ > 0.0f;
+    if (!s.fading_ && s.stopWhenFaded_) stopState(s);
+}
+
+void Animation::crossFade(const std::string& name, float seconds) {
+    AnimationState* s = state(name);
+    if (!s) return;
+    if (!(seconds > 0.0f) || !std::isfinite(seconds)) {
+        play(name);
+        return;
+    }
+    if (!s->enabled) {
+        s->begin();
+        s->weight = 0.0f;
+    }
+    fadeTo(*s, 1.0f, seconds, false);
+    for (auto& o : states_)
+        if (o.get() != s && o->layer == s->layer && o->enabled) fadeTo(*o, 0.0f, seconds, true);
+}
+
+void Animation::blend(const std::string& name, float targetWeight, float seconds) {
+    AnimationState* s = state(name);
+    if (!s) return;
+    if (!s->enabled) {
+        s->begin();
+        s->weight = 0.0f;
+    }
+    if (!(seconds > 0.0f) || !std::isfinite(seconds)) {
+        s->weight = std::clamp(std::isfinite(targetWeight) ? targetWeight : 1.0f, 0.0f, 1.0f);
+        s->fading_ = false;
+        return;
+    }
+    fadeTo(*s, targetWeight, seconds, false);
+}
+
+void Animation::stop() {
+    for (auto& s : states_) stopState(*s);
+    autoPlayPending_ = false;
+}
+
+void Animation::stop(const std::string& name) {
+    if (AnimationState* s = state(name)) stopState(*s);
+}
+
+void Animation::rewind() {
+    for (auto& s : states_) s->rewind();
+}
+
+void Animation::rewind(const std::string& name) {
+    if (AnimationState* s = state(name)) s->rewind();
+}
+
+bool Animation::isPlaying() const {
+    for (auto& s : states_)
+        if (s->enabled) return true;
+    return false;
+}
+
+bool Animation::isPlaying(const std::string& name) const {
+    const AnimationState* s = find(name);
+    return s && s->enabled;
+}
+
+void Animation::rebind() {
+    mixer_.reset();
+    for (auto& s : states_) s->binding_ = -1;
+}
+
+void Animation::writePose() {
+    std::vector<AnimationState*> live;
+    for (auto& s : states_)
+        if ((s->enabled || s->finishing_) && s->clip()) live.push_back(s.get());
+    if (live.empty()) return;
+    std::stable_sort(live.begin(), live.end(), [](AnimationState* a, AnimationState* b) { return a->layer > b->layer; });
+    const std::string owner = "Animation on '" + gameObject().name() + "'";
+    for (size_t i = 0; i < live.size();) {
+        const int layer = live[i]->layer;
+        mixer_.beginLayer();
+        for (; i < live.size() && live[i]->layer == layer; ++i) {
+            AnimationState& s = *live[i];
+            if (s.binding_ < 0) s.binding_ = mixer_.bind(gameObject(), *s.clip(), owner);
+            const float t = s.finishing_ ? static_cast<float>(s.clip()->localTime(s.finishTime_, WrapMode::Once))
+                                         : s.localTime();
+            s.finishing_ = false;
+            mixer_.add(s.binding_, *s.clip(), t, s.weight);
+        }
+        mixer_.endLayer();
+    }
+    mixer_.apply();
+}
+
+void Animation::sample() {
+    syncClipFields();
+    writePose();
+}
+
+void Animation::dispatch(const std::vector<const AnimationEvent*>& fired) {
+    if (fired.empty()) return;
+    // The receivers may stop, replace or destroy clips: work from copies.
+    std::vector<AnimationEvent> events;
+    events.reserve(fired.size());
+    for (const AnimationEvent* e : fired) events.push_back(*e);
+    Ref<Animation> self(this);
+    for (const AnimationEvent& e : events) {
+        if (!self) return;
+        if (!sendAnimationEvent(gameObject(), e) && unanswered_.insert(e.method).second)
+            Log::debug("Animation on '" + gameObject().name() + "': no component has a method '" + e.method +
+                       "' for an animation event");
+    }
+}
+
+void Animation::tick(float dt) {
+    if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
+    syncClipFields();
+    if (autoPlayPending_) {
+        autoPlayPending_ = false;
+        if (playAutomatically && clip && !isPlaying()) play();
+    }
+    std::vector<const AnimationEvent*> fired;
+    for (auto& s : states_) s->advance(dt, fired);
+    for (auto& s : states_) {
+        if (!s->fading_ || !s->enabled) continue;
+        const float step = s->fadeRate_ * dt;
+        if (std::fabs(s->fadeTarget_ - s->weight) <= step) {
+            s->weight = s->fadeTarget_;
+            s->fading_ = false;
+            if (s->stopWhenFaded_) stopState(*s);
+        } else {
+            s->weight += s->fadeTarget_ > s->weight ? step : -step;
+        }
+    }
+    writePose();
+    dispatch(fired);
+}
+
+void Animation::onActivated() {
+    autoPlayPending_ = true;
+    if (Engine* e = gameObject().engine()) e->system<AnimationSystem>().add(*this);
+}
+
+void Animation::onDeactivated() {
+    if (Engine* e = gameObject().engine())
+        if (auto* sys = e->findSystem<AnimationSystem>()) sys->remove(*this);
+}
+
+void Animation::onRemoved() { onDeactivated(); }
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+#pragma once
+// Plays named clips on an object and the transforms below it, with cross-fades and layers.
+// Sampled every frame in the Animate phase with scaled delta time.
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/anim/AnimationClip.hpp"
+#include "platform/anim/AnimationState.hpp"
+#include "platform/anim/PoseMixer.hpp"
+#include "platform/core/Component.hpp"
+
+namespace platform {
+
+template <class T>
+class TypeBuilder;
+
+class Animation : public Component {
+public:
+    static void describe(TypeBuilder<Animation>& t);
+
+    // Scene fields. Each clip becomes a state named after the clip.
+    std::vector<std::shared_ptr<AnimationClip>> clips;
+    std::shared_ptr<AnimationClip> clip;  // the default clip
+    bool playAutomatically = true;
+
+    // Adds a clip as a state (under its own name when `name` is empty); replaces a state of the same name.
+    AnimationState* addClip(std::shared_ptr<AnimationClip> c, const std::string& name = "");
+    void removeClip(const std::string& name);
+    size_t clipCount() const;
+
+    // Plays the default clip, or a named one, stopping the others of its layer. A state already
+    // playing goes on from where it is. False (with a debug line) when there is no such clip.
+    bool play();
+    bool play(const std::string& name);
+    // Fades `name` in over `seconds` and the other states of its layer out; they stop once faded.
+    void crossFade(const std::string& name, float seconds = 0.3f);
+    // Moves the weight of `name` towards `targetWeight` over `seconds`, leaving the others alone.
+    void blend(const std::string& name, float targetWeight = 1.0f, float seconds = 0.3f);
+    void stop();
+    void stop(const std::string& name);
+    void rewind();
+    void rewind(const std::string& name);
+    bool isPlaying() const;
+    bool isPlaying(const std::string& name) const;
+
+    // The state of a clip; null (with a debug line) when there is none of that name.
+    AnimationState* state(const std::string& name);
+    const AnimationState* state(const std::string& name) const;
+    const std::vector<std::unique_ptr<AnimationState>>& states() const { return states_; }
+
+    // Applies the current pose now, without moving any playhead.
+    void sample();
+    // Binds the clips afresh (call after rebuilding the hierarchy below this object).
+    void rebind();
+
+    // One frame of playback: playheads, fades, events, then the pose. Called by the animation system.
+    void tick(float dt);
+
+protected:
+    void onActivated() override;
+    void onDeactivated() override;
+    void onRemoved() override;
+
+private:
+    void syncClipFields();
+    AnimationState* find(const std::string& name) const;
+    void startState(AnimationState& s);
+    static void stopState(AnimationState& s);
+    void fadeTo(AnimationState& s, float target, float seconds, bool stopWhenFaded);
+    void writePose();
+    void dispatch(const std::vector<const AnimationEvent*>& fired);
+
+    std::vector<std::unique_ptr<AnimationState>> states_;
+    PoseMixer mixer_;
+    size_t syncedClips_ = 0;
+    bool autoPlayPending_ = false;
+    std::set<std::string> unanswered_;  // event methods already reported as missing
+};
+
+// Calls `method` on every component of `object` that has it (as clip events do); false when none has.
+bool sendAnimationEvent(GameObject& object, const AnimationEvent& event);
+
+}  // namespace platform
