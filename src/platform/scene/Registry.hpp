@@ -150,6 +150,14 @@ inline const T* fromSelf(const void* p) {
     return fromSelf<T>(const_cast<void*>(p));
 }
 
+namespace detail {
+// Asset types that know how to load themselves (a static loadAsset, or a plain data struct that
+// describes itself) are noted when a field of that type is described, so that a scene can name
+// them without anyone registering a loader first.
+template <class M>
+void noteFieldType();
+}  // namespace detail
+
 template <class T>
 class TypeBuilder {
 public:
@@ -166,6 +174,7 @@ public:
         f.copy = [member](void* dst, const void* src, const CloneMap& map) {
             FieldCodec<M>::copy(fromSelf<T>(dst)->*member, fromSelf<T>(src)->*member, map);
         };
+        detail::noteFieldType<M>();
         replaceOrAdd(info_.fields, std::move(f));
         return *this;
     }
@@ -184,6 +193,7 @@ public:
             return true;
         };
         f.copy = [set, get](void* dst, const void* src, const CloneMap&) { set(*fromSelf<T>(dst), get(*fromSelf<T>(src))); };
+        detail::noteFieldType<V>();
         replaceOrAdd(info_.fields, std::move(f));
         return *this;
     }
@@ -597,5 +607,67 @@ struct FieldCodec<S> {
     }
     static void copy(S& d, const S& s, const CloneMap& map) { Registry::describeStruct<S>().copyFields(&d, &s, map); }
 };
+
+// ---------------------------------------------------------------------------------------------
+// Assets that load themselves
+
+namespace detail {
+using AssetLoadFn = std::function<std::shared_ptr<void>(const std::string& name, std::string& error)>;
+// Used by Resources::loadAny when no loader was registered for the type.
+void addAssetFallback(std::type_index type, AssetLoadFn fn);
+// Resources::loadData, reachable from here without including Resources.hpp.
+bool loadDataAsset(const std::string& name, const TypeInfo& type, void* out, std::string& error);
+
+template <class A>
+concept SelfLoadingAsset = requires(const std::string& n, std::string& e) {
+    { A::loadAsset(n, e) } -> std::convertible_to<std::shared_ptr<A>>;
+};
+
+// The loader an asset type brings with it, or null.
+template <class A>
+AssetLoadFn ownLoaderFor() {
+    if constexpr (SelfLoadingAsset<A>) {
+        return [](const std::string& name, std::string& error) -> std::shared_ptr<void> {
+            return std::static_pointer_cast<void>(A::loadAsset(name, error));
+        };
+    } else if constexpr (Describable<A> && !std::is_base_of_v<Component, A>) {
+        return [](const std::string& name, std::string& error) -> std::shared_ptr<void> {
+            auto a = std::make_shared<A>();
+            if (!loadDataAsset(name, Registry::describeStruct<A>(), a.get(), error)) return nullptr;
+            return a;
+        };
+    } else {
+        return nullptr;
+    }
+}
+
+template <class A>
+void noteAssetType() {
+    static const bool once = [] {
+        if (AssetLoadFn fn = ownLoaderFor<A>()) addAssetFallback(std::type_index(typeid(A)), std::move(fn));
+        return true;
+    }();
+    (void)once;
+}
+
+template <class M>
+struct AssetElement {
+    using type = void;
+};
+template <class A>
+struct AssetElement<std::shared_ptr<A>> {
+    using type = A;
+};
+template <class A>
+struct AssetElement<std::vector<std::shared_ptr<A>>> {
+    using type = A;
+};
+
+template <class M>
+void noteFieldType() {
+    using A = typename AssetElement<M>::type;
+    if constexpr (!std::is_void_v<A>) noteAssetType<A>();
+}
+}  // namespace detail
 
 }  // namespace platform

@@ -92,6 +92,28 @@ std::optional<std::string> Resources::loadText(const std::string& name) {
     return text;
 }
 
+std::string Resources::displayPath(const std::string& path) {
+    const fs::path root = fs::path(contentRoot()).lexically_normal();
+    const fs::path p = fs::path(path).lexically_normal();
+    const fs::path rel = p.lexically_relative(root);
+    if (rel.empty() || rel.native().starts_with("..")) return path;
+    return (fs::path("content") / rel).generic_string();
+}
+
+namespace {
+std::unordered_map<std::type_index, detail::AssetLoadFn>& fallbacks() {
+    static std::unordered_map<std::type_index, detail::AssetLoadFn> f;
+    return f;
+}
+}  // namespace
+
+namespace detail {
+void addAssetFallback(std::type_index type, AssetLoadFn fn) { fallbacks()[type] = std::move(fn); }
+bool loadDataAsset(const std::string& name, const TypeInfo& type, void* out, std::string& error) {
+    return Resources::loadData(name, type, out, error);
+}
+}  // namespace detail
+
 std::unordered_map<std::type_index, Resources::Loader>& Resources::loaders() {
     static std::unordered_map<std::type_index, Loader> l;
     return l;
@@ -111,6 +133,8 @@ std::shared_ptr<void> Resources::loadAny(std::type_index type, const std::string
     Loader loader;
     if (auto it = loaders().find(type); it != loaders().end()) loader = it->second;
     if (!loader) loader = fallback;
+    if (!loader)
+        if (auto it = fallbacks().find(type); it != fallbacks().end()) loader = it->second;
     if (!loader) {
         error = "no loader for assets of this kind (\"" + name + "\")";
         return nullptr;
@@ -143,22 +167,23 @@ bool Resources::loadData(const std::string& name, const TypeInfo& type, void* ou
         error = name + ": no such data file under " + contentRoot();
         return false;
     }
+    const std::string shown = displayPath(*path);
     std::string text;
     if (!readFile(*path, text, error)) return false;
     json::Document doc;
     json::ParseError pe;
     if (!json::Document::parse(text, doc, pe)) {
-        error = *path + ": " + pe.message;
+        error = shown + ": " + pe.message;
         return false;
     }
     if (!doc.root().isObject()) {
-        error = *path + ": expected an object at the top";
+        error = shown + ": expected an object at the top";
         return false;
     }
     DataContext ctx;
-    ctx.file = *path;
+    ctx.file = shown;
     if (!type.readObject(out, doc.root(), ctx, "") || !ctx.firstError.empty()) {
-        error = ctx.firstError.empty() ? *path + ": invalid data" : ctx.firstError;
+        error = ctx.firstError.empty() ? shown + ": invalid data" : ctx.firstError;
         return false;
     }
     return true;

@@ -29,6 +29,9 @@ public:
     static std::optional<std::string> loadText(const std::string& name);
     // Reads a whole file; false with a message when it cannot be read.
     static bool readFile(const std::string& path, std::string& out, std::string& error);
+    // How messages name a file: "content/scenes/Street.json" for files under the content root,
+    // the path as given otherwise.
+    static std::string displayPath(const std::string& path);
 
     using Loader = std::function<std::shared_ptr<void>(const std::string& name, std::string& error)>;
     template <class A>
@@ -38,7 +41,8 @@ public:
         };
     }
     // Typed, cached load. Plain structs that describe themselves load as JSON data assets without a
-    // loader of their own. Null (and `error` filled) when the asset cannot be loaded.
+    // loader of their own, and a type with a static loadAsset(name, error) loads through it.
+    // Null (and `error` filled) when the asset cannot be loaded.
     template <class A>
     static std::shared_ptr<A> load(const std::string& name, std::string& error) {
         return std::static_pointer_cast<A>(loadAny(std::type_index(typeid(A)), name, error, dataLoaderFor<A>()));
@@ -62,17 +66,10 @@ public:
     static bool loadData(const std::string& name, const TypeInfo& type, void* out, std::string& error);
 
 private:
+    // Data structs that describe themselves, and types with a static loadAsset(name, error).
     template <class A>
     static Loader dataLoaderFor() {
-        if constexpr (Describable<A> && !std::is_base_of_v<Component, A>) {
-            return [](const std::string& name, std::string& error) -> std::shared_ptr<void> {
-                auto a = std::make_shared<A>();
-                if (!loadData(name, Registry::describeStruct<A>(), a.get(), error)) return nullptr;
-                return a;
-            };
-        } else {
-            return nullptr;
-        }
+        return detail::ownLoaderFor<A>();
     }
     static std::string key(std::type_index t, const std::string& name) { return std::string(t.name()) + "|" + name; }
     static std::unordered_map<std::type_index, Loader>& loaders();

@@ -1,0 +1,568 @@
+#include "platform/scene/SceneLoader.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/core/Log.hpp"
+#include "platform/scene/Registry.hpp"
+#include "platform/scene/Resources.hpp"
+
+namespace platform {
+
+namespace {
+
+// Deep enough for any hand-made hierarchy; stops a runaway file before the stack does.
+constexpr int kMaxDepth = 200;
+
+std::string join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
+std::string index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+
+bool isHeaderKey(const std::string& k) {
+    return k == "name" || k == "tag" || k == "layer" || k == "active" || k == "position" || k == "rotation" ||
+           k == "scale";
+}
+
+std::string chain(const std::vector<std::string>& stack, size_t from, const std::string& last) {
+    std::string out;
+    for (size_t i = from; i < stack.size(); ++i) out += stack[i] + " -> ";
+    return out + last;
+}
+
+}  // namespace
+
+// One run of the loader: builds, resolves, and either wakes the result or takes it all down again.
+class SceneBuild final : public LoadContext {
+public:
+    explicit SceneBuild(SceneLoader& loader) : loader_(loader), engine_(loader.engine_) {}
+
+    SceneLoadResult loadFile(const std::string& name) {
+        const std::string n = SceneFile::normalise(name);
+        std::string err;
+        auto file = fileFor(n, err, nullptr);
+        if (!file) return failed(err);
+        stack_.push_back(n);
+        scope_ = std::make_shared<Scope>(Scope{file.get(), file, nullptr});
+        return run([&] {
+            json::Value top = file->root();
+            if (top.has("objects")) {
+                json::Value objects = top["objects"];
+                if (!objects.isArray()) return fail(*scope_, "objects", "expected a list, found " + detail::describeType(objects));
+                std::vector<GameObject*> out;
+                const bool single = objects.size() == 1;
+                for (size_t i = 0; i < objects.size() && ok(); ++i)
+                    buildEntry(objects[i], index("objects", i), loader_.parent_, out, 0, single);
+                return ok();
+            }
+            if (top.size() == 0) return true;  // an empty file is an empty scene
+            std::vector<GameObject*> out;
+            return buildEntry(top, "", loader_.parent_, out, 0, true);
+        });
+    }
+
+    SceneLoadResult instantiate(const Prefab& prefab) {
+        stack_.push_back(prefab.name());
+        scope_ = std::make_shared<Scope>(Scope{&prefab.file(), prefab.sharedFile(), nullptr});
+        return run([&] {
+            std::vector<GameObject*> out;
+            return buildPrefabRoot(prefab, loader_.parent_, out, 0) != nullptr;
+        });
+    }
+
+    // --- LoadContext ---------------------------------------------------------------------
+    void error(const std::string& path, const std::string& problem) override { fail(*scope_, path, problem); }
+
+    void deferReference(const std::string& path, const std::string& reference, Assign assign) override {
+        deferred_.push_back(Deferred{scope_, path, reference, std::move(assign), owner_, field_, false});
+    }
+
+    std::shared_ptr<void> loadAsset(std::type_index type, const std::string& name, std::string& problem) override {
+        return Resources::loadAny(type, name, problem);
+    }
+
+private:
+    struct Scope {
+        const SceneFile* file;
+        std::shared_ptr<const void> keep;  // keeps the file alive until references are resolved
+        GameObject* root;                  // what "./" starts from; null in a scene file
+    };
+    struct Deferred {
+        std::shared_ptr<Scope> scope;
+        std::string path;
+        std::string reference;
+        Assign assign;
+        const Component* owner;
+        const FieldInfo* field;
+        bool dead;
+    };
+
+    bool ok() const { return error_.empty(); }
+
+    bool fail(const Scope& scope, const std::string& path, const std::string& problem) {
+        if (error_.empty()) error_ = scope.file->label + (path.empty() ? "" : ": " + path) + ": " + problem;
+        return false;
+    }
+    bool failRaw(const std::string& message) {
+        if (error_.empty()) error_ = message;
+        return false;
+    }
+    static SceneLoadResult failed(const std::string& message) {
+        SceneLoadResult r;
+        r.error = message;
+        return r;
+    }
+
+    template <class Build>
+    SceneLoadResult run(Build&& build) {
+        SceneLoadResult result;
+        {
+            std::optional<Engine::ActivationBatch> batch(std::in_place, engine_);
+            if (build() && ok()) resolveAll();
+            if (!ok()) {
+                // Nothing has woken yet: take the half-built objects down without a callback.
+                for (auto it = created_.rbegin(); it != created_.rend(); ++it)
+                    if (GameObject* g = it->get()) engine_.destroyImmediate(*g);
+                batch.reset();
+                result.error = error_;
+                return result;
+            }
+            result.roots = created_;
+            if (loader_.beforeWake) loader_.beforeWake(result.roots);
+        }
+        result.ok = true;
+        return result;
+    }
+
+    std::shared_ptr<const SceneFile> fileFor(const std::string& n, std::string& err, SceneFile::Failure* failure) {
+        if (auto it = loader_.files_.find(n); it != loader_.files_.end()) return it->second;
+        auto file = SceneFile::read(n, err, failure);
+        if (file) loader_.files_[n] = file;
+        return file;
+    }
+
+    GameObject& make(const std::string& name, Transform* parent) {
+        GameObject& g = engine_.createObject(name, parent);
+        if (parent == loader_.parent_) created_.emplace_back(&g);
+        return g;
+    }
+
+    bool cycle(const std::string& n, const std::string& what, const std::string& at) {
+        auto it = std::find(stack_.begin(), stack_.end(), n);
+        if (it == stack_.end()) return false;
+        fail(*scope_, at, what + " cycle: " + chain(stack_, static_cast<size_t>(it - stack_.begin()), n));
+        return true;
+    }
+
+    // --- Entries ---------------------------------------------------------------------------
+    bool buildEntries(json::Value list, const std::string& path, Transform* parent, std::vector<GameObject*>& out,
+                      int depth) {
+        if (!list.isArray()) return fail(*scope_, path, "expected a list, found " + detail::describeType(list));
+        for (size_t i = 0; i < list.size() && ok(); ++i) buildEntry(list[i], index(path, i), parent, out, depth, false);
+        return ok();
+    }
+
+    bool buildEntry(json::Value e, const std::string& path, Transform* parent, std::vector<GameObject*>& out, int depth,
+                    bool fileRoot) {
+        if (!ok()) return false;
+        if (depth > kMaxDepth) return fail(*scope_, path, "objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
+        if (!e.isObject()) return fail(*scope_, path, "expected an object entry, found " + detail::describeType(e));
+        if (e.has("include")) return include(e, path, parent, out, depth);
+        GameObject* g = e.has("prefab") ? buildInstance(e, path, parent, depth, fileRoot)
+                                         : buildPlain(e, path, parent, depth, fileRoot);
+        if (g) out.push_back(g);
+        return ok();
+    }
+
+    GameObject* buildPlain(json::Value e, const std::string& path, Transform* parent, int depth, bool fileRoot) {
+        for (const std::string& k : e.keys())
+            if (!isHeaderKey(k) && k != "components" && k != "children") {
+                fail(*scope_, join(path, k), "unknown key \"" + k + "\" in an object entry");
+                return nullptr;
+            }
+        std::string name = "GameObject";
+        if (e.has("name")) {
+            auto s = e["name"].getString();
+            if (!s) {
+                fail(*scope_, join(path, "name"), "expected a string, found " + detail::describeType(e["name"]));
+                return nullptr;
+            }
+            name = *s;
+        }
+        GameObject& g = make(name, parent);
+        if (fileRoot) scope_->root = &g;
+        if (!applyHeader(g, e, path)) return nullptr;
+        if (e.has("components")) {
+            json::Value list = e["components"];
+            const std::string at = join(path, "components");
+            if (!list.isArray()) {
+                fail(*scope_, at, "expected a list, found " + detail::describeType(list));
+                return nullptr;
+            }
+            for (size_t i = 0; i < list.size(); ++i)
+                if (!addComponent(g, list[i], index(at, i))) return nullptr;
+        }
+        if (e.has("children")) {
+            std::vector<GameObject*> kids;
+            if (!buildEntries(e["children"], join(path, "children"), &g.transform(), kids, depth + 1)) return nullptr;
+        }
+        return &g;
+    }
+
+    GameObject* buildInstance(json::Value e, const std::string& path, Transform* parent, int depth, bool fileRoot) {
+        for (const std::string& k : e.keys())
+            if (!isHeaderKey(k) && k != "prefab" && k != "components" && k != "children" && k != "overrides") {
+                fail(*scope_, join(path, k), "unknown key \"" + k + "\" in a prefab instance");
+                return nullptr;
+            }
+        const std::string at = join(path, "prefab");
+        auto pname = e["prefab"].getString();
+        if (!pname || pname->empty()) {
+            fail(*scope_, at, "expected a prefab name, found " + detail::describeType(e["prefab"]));
+            return nullptr;
+        }
+        const std::string n = SceneFile::normalise(*pname);
+        if (cycle(n, "prefab", at)) return nullptr;
+        if (!Resources::resolve(n, {".json"})) {
+            fail(*scope_, at, "no such file " + SceneFile::labelFor(n));
+            return nullptr;
+        }
+        std::string err;
+        auto prefab = Resources::load<Prefab>(n, err);
+        if (!prefab) {
+            failRaw(err);
+            return nullptr;
+        }
+        std::vector<GameObject*> out;
+        GameObject* root = buildPrefabRoot(*prefab, parent, out, depth);
+        if (!root) return nullptr;
+        if (fileRoot) scope_->root = root;
+        if (!applyHeader(*root, e, path)) return nullptr;
+        if (e.has("components")) {
+            json::Value list = e["components"];
+            const std::string cat = join(path, "components");
+            if (!list.isArray()) {
+                fail(*scope_, cat, "expected a list, found " + detail::describeType(list));
+                return nullptr;
+            }
+            for (size_t i = 0; i < list.size(); ++i) {
+                const std::string ci = index(cat, i);
+                auto type = list[i]["type"].getString();
+                Component* existing = type ? root->getComponentByName(*type) : nullptr;
+                const TypeInfo* info = existing ? Registry::instance().typeOf(*existing) : nullptr;
+                if (existing && info) {
+                    if (!readFields(*existing, *info, list[i], ci, true)) return nullptr;
+                } else if (!addComponent(*root, list[i], ci)) {
+                    return nullptr;
+                }
+            }
+        }
+        if (e.has("overrides") && !applyOverrides(*root, e["overrides"], join(path, "overrides"))) return nullptr;
+        if (e.has("children")) {
+            std::vector<GameObject*> kids;
+            if (!buildEntries(e["children"], join(path, "children"), &root->transform(), kids, depth + 1)) return nullptr;
+        }
+        return root;
+    }
+
+    GameObject* buildPrefabRoot(const Prefab& prefab, Transform* parent, std::vector<GameObject*>& out, int depth) {
+        auto saved = scope_;
+        stack_.push_back(prefab.name());
+        scope_ = std::make_shared<Scope>(Scope{&prefab.file(), prefab.sharedFile(), nullptr});
+        const size_t before = out.size();
+        if (prefab.root().has("include"))
+            fail(*scope_, join(prefab.rootPath(), "include"), "a prefab's root cannot be an include");
+        else
+            buildEntry(prefab.root(), prefab.rootPath(), parent, out, depth + 1, true);
+        scope_ = saved;
+        stack_.pop_back();
+        if (!ok()) return nullptr;
+        if (out.size() != before + 1) {
+            failRaw(prefab.file().label + ": the prefab built no root object");
+            return nullptr;
+        }
+        return out.back();
+    }
+
+    bool include(json::Value e, const std::string& path, Transform* parent, std::vector<GameObject*>& out, int depth) {
+        for (const std::string& k : e.keys())
+            if (k != "include") return fail(*scope_, join(path, k), "an include entry takes nothing but \"include\"");
+        const std::string at = join(path, "include");
+        auto name = e["include"].getString();
+        if (!name || name->empty())
+            return fail(*scope_, at, "expected a file name, found " + detail::describeType(e["include"]));
+        const std::string n = SceneFile::normalise(*name);
+        if (cycle(n, "include", at)) return false;
+        std::string err;
+        SceneFile::Failure why = SceneFile::Failure::None;
+        auto file = fileFor(n, err, &why);
+        if (!file) return why == SceneFile::Failure::Missing ? fail(*scope_, at, "no such file " + SceneFile::labelFor(n))
+                                                              : failRaw(err);
+        auto saved = scope_;
+        stack_.push_back(n);
+        scope_ = std::make_shared<Scope>(Scope{file.get(), file, nullptr});
+        json::Value objects = file->root()["objects"];
+        if (!objects.isArray())
+            fail(*scope_, "objects", "an included file holds {\"objects\": [...]}, found " + detail::describeType(objects));
+        else
+            buildEntries(objects, "objects", parent, out, depth + 1);
+        scope_ = saved;
+        stack_.pop_back();
+        return ok();
+    }
+
+    bool applyHeader(GameObject& g, json::Value e, const std::string& path) {
+        for (const std::string& k : e.keys()) {
+            if (!isHeaderKey(k)) continue;
+            json::Value v = e[k];
+            const std::string at = join(path, k);
+            if (k == "name" || k == "tag") {
+                auto s = v.getString();
+                if (!s) return fail(*scope_, at, "expected a string, found " + detail::describeType(v));
+                if (k == "name")
+                    g.setName(*s);
+                else
+                    g.setTag(*s);
+            } else if (k == "layer") {
+                auto l = v.getInt();
+                if (!l || *l < 0 || *l > 31)
+                    return fail(*scope_, at, "expected a layer number 0..31, found " +
+                                                 (l ? std::to_string(*l) : detail::describeType(v)));
+                g.setLayer(static_cast<int>(*l));
+            } else if (k == "active") {
+                auto b = v.getBool();
+                if (!b) return fail(*scope_, at, "expected true or false, found " + detail::describeType(v));
+                g.setActive(*b);
+            } else if (k == "rotation") {
+                Quat q;
+                if (!FieldCodec<Quat>::read(q, v, *this, at)) return false;
+                g.transform().setLocalRotation(q);
+            } else {
+                Vec3 p = k == "scale" ? g.transform().localScale() : g.transform().localPosition();
+                if (!FieldCodec<Vec3>::read(p, v, *this, at)) return false;
+                if (k == "scale")
+                    g.transform().setLocalScale(p);
+                else
+                    g.transform().setLocalPosition(p);
+            }
+        }
+        return true;
+    }
+
+    bool addComponent(GameObject& g, json::Value ce, const std::string& at) {
+        if (!ce.isObject()) return fail(*scope_, at, "expected a component entry, found " + detail::describeType(ce));
+        auto type = ce["type"].getString();
+        if (!type)
+            return fail(*scope_, join(at, "type"),
+                        ce.has("type") ? "expected a component type name, found " + detail::describeType(ce["type"])
+                                       : "a component entry needs a \"type\"");
+        const TypeInfo* info = Registry::instance().find(*type);
+        if (!info || !info->create) return fail(*scope_, join(at, "type"), "unknown component type \"" + *type + "\"");
+        Component& c = g.attach(info->create());
+        return readFields(c, *info, ce, at, false);
+    }
+
+    bool readFields(Component& c, const TypeInfo& info, json::Value obj, const std::string& at, bool overriding) {
+        if (!obj.isObject()) return fail(*scope_, at, "expected an object of fields, found " + detail::describeType(obj));
+        for (const std::string& key : obj.keys()) {
+            const std::string fat = join(at, key);
+            if (key == "type") continue;
+            if (key == "enabled") {
+                auto b = obj[key].getBool();
+                if (!b) return fail(*scope_, fat, "expected true or false, found " + detail::describeType(obj[key]));
+                c.setEnabled(*b);
+                continue;
+            }
+            const FieldInfo* f = info.field(key);
+            if (!f) return fail(*scope_, fat, "unknown field \"" + key + "\" for " + info.name);
+            if (overriding)  // the field is read again: what its first reading asked for no longer counts
+                for (auto& d : deferred_)
+                    if (d.owner == &c && d.field == f) d.dead = true;
+            owner_ = &c;
+            field_ = f;
+            const bool good = f->read(selfPointer(&c), obj.member(key), *this, fat);
+            owner_ = nullptr;
+            field_ = nullptr;
+            if (!good) return fail(*scope_, fat, "invalid value");
+        }
+        return true;
+    }
+
+    bool applyOverrides(GameObject& root, json::Value ov, const std::string& path) {
+        if (!ov.isObject()) return fail(*scope_, path, "expected an object of \"path#Type\": {fields}, found " + detail::describeType(ov));
+        for (const std::string& key : ov.keys()) {
+            const std::string at = path + "[" + json::quote(key) + "]";
+            std::string objPath = key, type;
+            if (size_t hash = key.rfind('#'); hash != std::string::npos) {
+                objPath = key.substr(0, hash);
+                type = key.substr(hash + 1);
+            }
+            while (objPath.starts_with("./")) objPath.erase(0, 2);
+            if (objPath == ".") objPath.clear();
+            GameObject* target = &root;
+            if (!objPath.empty()) {
+                Transform* t = root.transform().find(objPath);
+                if (!t) return fail(*scope_, at, "no object \"" + objPath + "\" inside the prefab");
+                target = &t->gameObject();
+            }
+            json::Value v = ov[key];
+            if (!v.isObject()) return fail(*scope_, at, "expected an object, found " + detail::describeType(v));
+            if (type.empty()) {
+                for (const std::string& k : v.keys())
+                    if (!isHeaderKey(k)) return fail(*scope_, join(at, k), "unknown key \"" + k + "\" in an object override");
+                if (!applyHeader(*target, v, at)) return false;
+                continue;
+            }
+            Component* c = target->getComponentByName(type);
+            const TypeInfo* info = c ? Registry::instance().typeOf(*c) : nullptr;
+            if (!c || !info) return fail(*scope_, at, "object '" + target->name() + "' has no component " + type);
+            if (!readFields(*c, *info, v, at, true)) return false;
+        }
+        return true;
+    }
+
+    // --- References ------------------------------------------------------------------------
+    void indexRoots() {
+        std::unordered_set<const GameObject*> skip;
+        for (auto& r : loader_.ignored_)
+            if (r) skip.insert(r.get());
+        for (auto& r : created_)
+            if (GameObject* g = r.get()) {
+                byName_[g->name()].push_back(g);
+                skip.insert(g);
+            }
+        for (GameObject* g : engine_.roots())
+            if (!skip.count(g) && !g->destroyQueued()) byName_[g->name()].push_back(g);
+    }
+
+    GameObject* resolvePath(const Scope& scope, const std::string& reference, std::string& typeName) {
+        std::string p = reference;
+        typeName.clear();
+        if (size_t hash = p.rfind('#'); hash != std::string::npos && p.find('/', hash) == std::string::npos) {
+            typeName = p.substr(hash + 1);
+            p.resize(hash);
+        }
+        if (p == "." || p.starts_with("./")) {
+            p = p.size() <= 2 ? std::string() : p.substr(2);
+            if (scope.root) {
+                if (p.empty()) return scope.root;
+                Transform* t = scope.root->transform().find(p);
+                return t ? &t->gameObject() : nullptr;
+            }
+        }
+        if (p.starts_with("/")) p.erase(0, 1);
+        if (p.empty()) return nullptr;
+        const size_t slash = p.find('/');
+        const std::string first = p.substr(0, slash);
+        const std::string rest = slash == std::string::npos ? std::string() : p.substr(slash + 1);
+        auto it = byName_.find(first);
+        if (it == byName_.end()) return nullptr;
+        for (GameObject* g : it->second) {
+            if (rest.empty()) return g;
+            if (Transform* t = g->transform().find(rest)) return &t->gameObject();
+        }
+        return nullptr;
+    }
+
+    bool resolveAll() {
+        if (deferred_.empty()) return true;
+        indexRoots();
+        for (auto& d : deferred_) {
+            if (d.dead) continue;
+            std::string typeName;
+            GameObject* g = resolvePath(*d.scope, d.reference, typeName);
+            if (!g) return fail(*d.scope, d.path, "unresolved reference \"" + d.reference + "\"");
+            std::string problem;
+            if (!d.assign(g, typeName, problem))
+                return fail(*d.scope, d.path, problem.empty() ? "reference \"" + d.reference + "\" does not fit" : problem);
+        }
+        return true;
+    }
+
+    SceneLoader& loader_;
+    Engine& engine_;
+    std::shared_ptr<Scope> scope_;
+    std::vector<std::string> stack_;  // files being built, outermost first (for cycles)
+    std::vector<Ref<GameObject>> created_;
+    std::vector<Deferred> deferred_;
+    std::unordered_map<std::string, std::vector<GameObject*>> byName_;
+    const Component* owner_ = nullptr;
+    const FieldInfo* field_ = nullptr;
+    std::string error_;
+};
+
+SceneLoader::SceneLoader(Engine& engine) : engine_(engine) {
+    // Components may name prefabs in their fields without anyone registering a loader.
+    detail::noteAssetType<Prefab>();
+    if (!engine_.methodInvoker)
+        engine_.methodInvoker = [](Component& c, const std::string& method) { return callMethod(c, method, Arg::none()); };
+}
+
+SceneLoadResult SceneLoader::load(const std::string& name) {
+    SceneBuild build(*this);
+    return build.loadFile(name);
+}
+
+SceneLoadResult SceneLoader::instantiate(const Prefab& prefab) {
+    SceneBuild build(*this);
+    return build.instantiate(prefab);
+}
+
+bool SceneLoader::preload(const std::string& name, std::string& error) {
+    std::vector<std::string> seen;
+    return preloadFile(SceneFile::normalise(name), "", seen, error);
+}
+
+bool SceneLoader::preloadFile(const std::string& n, const std::string& from, std::vector<std::string>& seen,
+                              std::string& error) {
+    if (std::find(seen.begin(), seen.end(), n) != seen.end()) return true;  // cycles are reported by the build
+    seen.push_back(n);
+    std::shared_ptr<const SceneFile> file;
+    if (auto it = files_.find(n); it != files_.end()) {
+        file = it->second;
+    } else {
+        SceneFile::Failure why = SceneFile::Failure::None;
+        file = SceneFile::read(n, error, &why);
+        if (!file) {
+            if (why == SceneFile::Failure::Missing && !from.empty()) error = from + ": no such file " + SceneFile::labelFor(n);
+            return false;
+        }
+        files_[n] = file;
+    }
+    json::Value top = file->root();
+    return preloadEntries(*file, top.has("objects") ? top["objects"] : top, top.has("objects") ? "objects" : "", seen,
+                          error);
+}
+
+bool SceneLoader::preloadEntries(const SceneFile& file, json::Value entries, const std::string& path,
+                                 std::vector<std::string>& seen, std::string& error) {
+    auto visit = [&](json::Value e, const std::string& at) -> bool {
+        if (!e.isObject()) return true;  // the build reports malformed entries
+        if (auto inc = e["include"].getString()) {
+            if (!preloadFile(SceneFile::normalise(*inc), file.label + ": " + join(at, "include"), seen, error)) return false;
+        }
+        if (auto pre = e["prefab"].getString()) {
+            const std::string n = SceneFile::normalise(*pre);
+            if (std::find(seen.begin(), seen.end(), n) == seen.end()) {
+                seen.push_back(n);
+                if (!Resources::resolve(n, {".json"})) {
+                    error = file.label + ": " + join(at, "prefab") + ": no such file " + SceneFile::labelFor(n);
+                    return false;
+                }
+                auto prefab = Resources::load<Prefab>(n, error);
+                if (!prefab) return false;
+                if (!preloadEntries(prefab->file(), prefab->root(), prefab->rootPath(), seen, error)) return false;
+            }
+        }
+        if (e.has("children") && !preloadEntries(file, e["children"], join(at, "children"), seen, error)) return false;
+        return true;
+    };
+    if (entries.isArray()) {
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (!visit(entries[i], index(path, i))) return false;
+        return true;
+    }
+    return visit(entries, path);
+}
+
+}  // namespace platform

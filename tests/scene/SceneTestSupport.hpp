@@ -1,0 +1,144 @@
+#pragma once
+// Small component types and a throw-away content folder for the scene tests.
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.hpp"
+#include "platform/scene/Prefab.hpp"
+#include "platform/scene/Registry.hpp"
+#include "platform/scene/Resources.hpp"
+
+namespace scenetest {
+
+using namespace platform;
+
+inline std::vector<std::string>& journal() {
+    static std::vector<std::string> j;
+    return j;
+}
+
+// Records its callbacks and holds one field of each kind the loader fills.
+struct Probe : Behaviour {
+    float speed = 0.0f;
+    int count = 0;
+    std::string label;
+    Vec3 offset{0.0f};
+    Ref<GameObject> target;
+    Ref<Probe> peer;
+    Ref<Component> picked;
+    std::vector<Ref<GameObject>> route;
+
+    static void describe(TypeBuilder<Probe>& t) {
+        t.field("speed", &Probe::speed)
+            .field("count", &Probe::count)
+            .field("label", &Probe::label)
+            .field("offset", &Probe::offset)
+            .field("target", &Probe::target)
+            .field("peer", &Probe::peer)
+            .field("picked", &Probe::picked)
+            .field("route", &Probe::route);
+    }
+    void note(const std::string& what) { journal().push_back(gameObject().name() + "." + what); }
+    void awake() override {
+        // What a component sees in awake: its references must already be set.
+        note("awake" + std::string(peer ? " peer=" + peer->gameObject().name() : "") +
+             (target ? " target=" + target->name() : ""));
+    }
+    void onEnable() override { note("onEnable"); }
+    void start() override { note("start"); }
+    void update() override { note("update"); }
+    void onDestroy() override { note("onDestroy"); }
+};
+
+struct Counter : Behaviour {
+    int total = 0;
+    std::string lastWord;
+    void Add(int n) { total += n; }
+    void Bump() { ++total; }
+    void Say(std::string w) { lastWord = std::move(w); }
+    static void describe(TypeBuilder<Counter>& t) {
+        t.field("total", &Counter::total).method("Add", &Counter::Add).method("Bump", &Counter::Bump).method("Say", &Counter::Say);
+    }
+};
+
+// A plain component with nothing to describe.
+struct Marker : Component {};
+
+struct Trigger : Behaviour {
+    SceneEvent<> onFire;
+    static void describe(TypeBuilder<Trigger>& t) { t.field("onFire", &Trigger::onFire); }
+};
+
+struct Spawner : Behaviour {
+    std::shared_ptr<Prefab> prefab;
+    static void describe(TypeBuilder<Spawner>& t) { t.field("prefab", &Spawner::prefab); }
+};
+
+// A data asset: a plain struct read from content/data.
+struct Tuning {
+    float speed = 1.0f;
+    int lives = 3;
+    std::string title;
+    static void describe(TypeBuilder<Tuning>& t) {
+        t.field("speed", &Tuning::speed).field("lives", &Tuning::lives).field("title", &Tuning::title);
+    }
+};
+
+struct Tuned : Behaviour {
+    std::shared_ptr<Tuning> tuning;
+    static void describe(TypeBuilder<Tuned>& t) { t.field("tuning", &Tuned::tuning); }
+};
+
+inline void registerTestComponents() {
+    static const bool once = [] {
+        Registry& r = Registry::instance();
+        r.add<Probe>("Probe");
+        r.add<Counter>("Counter");
+        r.add<Marker>("Marker");
+        r.add<Trigger>("Trigger");
+        r.add<Spawner>("Spawner");
+        r.add<Tuned>("Tuned");
+        return true;
+    }();
+    (void)once;
+}
+
+// A content folder of its own for one test; the previous content root comes back afterwards.
+class ContentDir {
+public:
+    ContentDir() {
+        static std::atomic<int> counter{0};
+        root_ = std::filesystem::temp_directory_path() /
+                ("longshot-scene-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(root_);
+        previous_ = Resources::contentRoot();
+        Resources::setContentRoot(root_.string());
+        Resources::clearCache();
+    }
+    ~ContentDir() {
+        Resources::setContentRoot(previous_);
+        Resources::clearCache();
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    ContentDir(const ContentDir&) = delete;
+    ContentDir& operator=(const ContentDir&) = delete;
+
+    void write(const std::string& name, const std::string& text) const {
+        const auto path = root_ / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    const std::filesystem::path& root() const { return root_; }
+
+private:
+    std::filesystem::path root_;
+    std::string previous_;
+};
+
+}  // namespace scenetest
