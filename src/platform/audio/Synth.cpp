@@ -1,0 +1,243 @@
+#include "platform/audio/Synth.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+constexpr double kTau = 6.283185307179586;
+// Longest sound made in one call; keeps a typo in seconds from eating the machine's memory.
+constexpr float kMaxSeconds = 600.0f;
+
+size_t frameCount(float seconds, int rate) {
+    if (!std::isfinite(seconds) || seconds <= 0.0f) return 0;
+    return static_cast<size_t>(std::lround(std::min(seconds, kMaxSeconds) * static_cast<float>(rate)));
+}
+
+float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+float wave(Waveform w, double phase) {
+    switch (w) {
+        case Waveform::Sine: return static_cast<float>(std::sin(kTau * phase));
+        case Waveform::Square: return phase < 0.5 ? 1.0f : -1.0f;
+        case Waveform::Triangle: return static_cast<float>(1.0 - 4.0 * std::abs(phase - 0.5));
+        case Waveform::Saw: return static_cast<float>(2.0 * phase - 1.0);
+    }
+    return 0.0f;
+}
+
+// A biquad of the usual cookbook forms, run once over the sound.
+enum class Filter { LowPass, HighPass, BandPass };
+void biquad(Sound& s, Filter kind, float hz, float q) {
+    if (s.samples.empty() || s.rate <= 0) return;
+    const double nyquist = 0.49 * s.rate;
+    const double f = std::clamp(static_cast<double>(finiteOr(hz, 1000.0f)), 1.0, nyquist);
+    const double qq = std::max(0.05, static_cast<double>(finiteOr(q, 0.7071f)));
+    const double w0 = kTau * f / s.rate;
+    const double cw = std::cos(w0), alpha = std::sin(w0) / (2.0 * qq);
+    double b0, b1, b2;
+    switch (kind) {
+        case Filter::LowPass: b0 = (1 - cw) / 2; b1 = 1 - cw; b2 = (1 - cw) / 2; break;
+        case Filter::HighPass: b0 = (1 + cw) / 2; b1 = -(1 + cw); b2 = (1 + cw) / 2; break;
+        default: b0 = alpha; b1 = 0; b2 = -alpha; break;
+    }
+    const double a0 = 1 + alpha, a1 = -2 * cw, a2 = 1 - alpha;
+    b0 /= a0; b1 /= a0; b2 /= a0;
+    const double c1 = a1 / a0, c2 = a2 / a0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (float& v : s.samples) {
+        const double x = v;
+        const double y = b0 * x + b1 * x1 + b2 * x2 - c1 * y1 - c2 * y2;
+        x2 = x1; x1 = x; y2 = y1; y1 = y;
+        v = static_cast<float>(y);
+    }
+}
+}  // namespace
+
+Synth::Synth(int rate, uint32_t seed) : rate_(std::clamp(rate, 8000, 192000)), state_(seed ? seed : 0x9E3779B9u) {}
+
+float Synth::random() {
+    // xorshift32: small, fast and the same on every platform.
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return static_cast<float>(state_) / 2147483648.0f - 1.0f;
+}
+
+Sound Synth::silence(float seconds) const {
+    Sound s;
+    s.rate = rate_;
+    s.samples.assign(frameCount(seconds, rate_), 0.0f);
+    return s;
+}
+
+Sound Synth::tone(Waveform w, float hz, float seconds, float amplitude) const {
+    return sweep(w, hz, hz, seconds, amplitude, false);
+}
+
+Sound Synth::sweep(Waveform w, float fromHz, float toHz, float seconds, float amplitude, bool exponential) const {
+    Sound s = silence(seconds);
+    const double f0 = std::clamp(static_cast<double>(finiteOr(fromHz, 0.0f)), 0.0, 0.5 * rate_);
+    const double f1 = std::clamp(static_cast<double>(finiteOr(toHz, 0.0f)), 0.0, 0.5 * rate_);
+    const float amp = finiteOr(amplitude, 0.0f);
+    const size_t n = s.samples.size();
+    const bool expo = exponential && f0 > 0.0 && f1 > 0.0 && f0 != f1;
+    double phase = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) : 0.0;
+        const double hz = expo ? f0 * std::pow(f1 / f0, t) : f0 + (f1 - f0) * t;
+        s.samples[i] = amp * wave(w, phase);
+        phase += hz / rate_;
+        phase -= std::floor(phase);
+    }
+    return s;
+}
+
+Sound Synth::noise(float seconds, float amplitude, NoiseColor color) {
+    Sound s = silence(seconds);
+    const float amp = finiteOr(amplitude, 0.0f);
+    double b0 = 0, b1 = 0, b2 = 0;
+    for (float& v : s.samples) {
+        const float w = random();
+        switch (color) {
+            case NoiseColor::White: v = w; break;
+            case NoiseColor::Pink:
+                b0 = 0.99765 * b0 + w * 0.0990460;
+                b1 = 0.96300 * b1 + w * 0.2965164;
+                b2 = 0.57000 * b2 + w * 1.0526913;
+                v = static_cast<float>(b0 + b1 + b2 + w * 0.1848);
+                break;
+            case NoiseColor::Brown:
+                b0 = (b0 + 0.02 * w) / 1.02;
+                v = static_cast<float>(b0);
+                break;
+        }
+    }
+    if (color == NoiseColor::White) gain(s, amp);
+    else normalize(s, std::abs(amp));
+    return s;
+}
+
+void Synth::lowPass(Sound& s, float cutoffHz, float q) { biquad(s, Filter::LowPass, cutoffHz, q); }
+void Synth::highPass(Sound& s, float cutoffHz, float q) { biquad(s, Filter::HighPass, cutoffHz, q); }
+void Synth::bandPass(Sound& s, float centreHz, float q) { biquad(s, Filter::BandPass, centreHz, q); }
+
+void Synth::envelope(Sound& s, const Adsr& e) {
+    const size_t n = s.samples.size();
+    if (n == 0 || s.rate <= 0) return;
+    const double rate = s.rate;
+    const double a = std::max(0.0f, finiteOr(e.attack, 0.0f)) * rate;
+    const double d = std::max(0.0f, finiteOr(e.decay, 0.0f)) * rate;
+    const double sus = std::clamp(finiteOr(e.sustain, 1.0f), 0.0f, 1.0f);
+    const double r = std::min(static_cast<double>(n), std::max(0.0f, finiteOr(e.release, 0.0f)) * rate);
+    const double releaseAt = static_cast<double>(n) - r;
+    auto held = [&](double i) {
+        if (i < a) return i / a;
+        if (i < a + d) return 1.0 - (1.0 - sus) * (i - a) / d;
+        return sus;
+    };
+    // A release that starts during the attack or decay falls from wherever the level got to.
+    const double fromLevel = held(releaseAt);
+    for (size_t k = 0; k < n; ++k) {
+        const double i = static_cast<double>(k);
+        const double level = i < releaseAt ? held(i) : fromLevel * (1.0 - (i - releaseAt) / std::max(r, 1.0));
+        s.samples[k] *= static_cast<float>(level);
+    }
+}
+
+void Synth::decay(Sound& s, float seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0.0f || s.rate <= 0) return;
+    const double k = std::log(0.001) / (static_cast<double>(seconds) * s.rate);
+    for (size_t i = 0; i < s.samples.size(); ++i) s.samples[i] *= static_cast<float>(std::exp(k * static_cast<double>(i)));
+}
+
+void Synth::fadeIn(Sound& s, float seconds) {
+    const size_t m = std::min(s.samples.size(), frameCount(seconds, s.rate));
+    for (size_t i = 0; i < m; ++i) s.samples[i] *= static_cast<float>(i) / static_cast<float>(m);
+}
+
+void Synth::fadeOut(Sound& s, float seconds) {
+    const size_t n = s.samples.size();
+    const size_t m = std::min(n, frameCount(seconds, s.rate));
+    for (size_t i = 0; i < m; ++i) s.samples[n - 1 - i] *= static_cast<float>(i) / static_cast<float>(m);
+}
+
+void Synth::gain(Sound& s, float factor) {
+    const float g = finiteOr(factor, 0.0f);
+    for (float& v : s.samples) v *= g;
+}
+
+void Synth::normalize(Sound& s, float peak) {
+    float top = 0.0f;
+    for (float v : s.samples) top = std::max(top, std::abs(v));
+    if (top > 0.0f) gain(s, finiteOr(peak, 0.9f) / top);
+}
+
+void Synth::drive(Sound& s, float amount) {
+    const float k = std::max(0.0f, finiteOr(amount, 0.0f));
+    if (k <= 0.0f) return;
+    const float norm = 1.0f / std::tanh(k);
+    for (float& v : s.samples) v = std::tanh(k * v) * norm;
+}
+
+void Synth::echo(Sound& s, float delay, float feedback, int repeats) {
+    const size_t d = frameCount(delay, s.rate);
+    const float fb = std::clamp(finiteOr(feedback, 0.0f), -0.99f, 0.99f);
+    if (d == 0 || fb == 0.0f || repeats <= 0 || s.samples.empty()) return;
+    s.samples.resize(s.samples.size() + d * static_cast<size_t>(std::min(repeats, 64)), 0.0f);
+    for (size_t i = d; i < s.samples.size(); ++i) s.samples[i] += fb * s.samples[i - d];
+}
+
+void Synth::place(Sound& into, const Sound& part, float atSeconds, float g) {
+    if (part.samples.empty()) return;
+    const size_t at = frameCount(atSeconds, into.rate);
+    if (into.samples.size() < at + part.samples.size()) into.samples.resize(at + part.samples.size(), 0.0f);
+    const float k = finiteOr(g, 0.0f);
+    for (size_t i = 0; i < part.samples.size(); ++i) into.samples[at + i] += part.samples[i] * k;
+}
+
+Sound Synth::mix(const std::vector<Sound>& parts) {
+    Sound out;
+    if (!parts.empty()) out.rate = parts.front().rate;
+    for (const Sound& p : parts) place(out, p, 0.0f);
+    return out;
+}
+
+Sound Synth::concat(const std::vector<Sound>& parts) {
+    Sound out;
+    if (!parts.empty()) out.rate = parts.front().rate;
+    for (const Sound& p : parts) out.samples.insert(out.samples.end(), p.samples.begin(), p.samples.end());
+    return out;
+}
+
+Sound Synth::repeat(const Sound& s, int times) {
+    Sound out;
+    out.rate = s.rate;
+    const int n = std::clamp(times, 0, 10000);
+    out.samples.reserve(s.samples.size() * static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) out.samples.insert(out.samples.end(), s.samples.begin(), s.samples.end());
+    return out;
+}
+
+float Synth::noteHz(int midiNote) { return 440.0f * std::pow(2.0f, static_cast<float>(midiNote - 69) / 12.0f); }
+
+namespace {
+float clean(float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; }
+}  // namespace
+
+std::shared_ptr<AudioClip> Synth::toClip(const std::string& name, const Sound& s) {
+    std::vector<float> data(s.samples.size());
+    std::transform(s.samples.begin(), s.samples.end(), data.begin(), clean);
+    return AudioClip::create(name, 1, s.rate, std::move(data));
+}
+
+std::shared_ptr<AudioClip> Synth::toStereoClip(const std::string& name, const Sound& left, const Sound& right) {
+    const size_t n = std::max(left.samples.size(), right.samples.size());
+    std::vector<float> data(2 * n, 0.0f);
+    for (size_t i = 0; i < left.samples.size(); ++i) data[2 * i] = clean(left.samples[i]);
+    for (size_t i = 0; i < right.samples.size(); ++i) data[2 * i + 1] = clean(right.samples[i]);
+    return AudioClip::create(name, 2, left.rate, std::move(data));
+}
+
+}  // namespace platform
