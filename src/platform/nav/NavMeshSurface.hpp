@@ -1,0 +1,25 @@
+#pragma once
+#include "platform/core/Component.hpp"
+#include "platform/core/LayerMask.hpp"
+#include "platform/nav/NavBuildSettings.hpp"
+
+namespace platform {
+
+template <class T>
+class TypeBuilder;
+
+// Builds the level's navigation mesh from its static colliders as the level starts.
+class NavMeshSurface : public Behaviour {
+public:
+    LayerMask layerMask = LayerMask::everything();
+    NavBuildSettings settings;
+
+    static void describe(TypeBuilder<NavMeshSurface>& t);
+
+    void start() override;
+    // Builds again from the colliders as they are now; false (with a log line) when nothing
+    // walkable came out, in which case the previous mesh stays.
+    bool rebuild();
+};
+
+}  // namespace platform

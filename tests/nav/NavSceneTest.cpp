@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/nav/NavAgent.hpp"
+#include "platform/nav/NavMeshIgnore.hpp"
+#include "platform/nav/NavMeshSurface.hpp"
+#include "platform/nav/NavMeshSystem.hpp"
+#include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/CapsuleCollider.hpp"
+#include "platform/physics/Rigidbody.hpp"
+#include "platform/physics/SphereCollider.hpp"
+#include "platform/scene/Registry.hpp"
+
+using namespace platform;
+
+namespace {
+
+struct NavSceneTest : ::testing::Test {
+    Engine engine;
+    NavMeshSystem& nav = engine.system<NavMeshSystem>();
+
+    GameObject& box(const char* name, const Vec3& at, const Vec3& size, int layer = 0) {
+        GameObject& go = engine.createObject(name);
+        go.setLayer(layer);
+        go.transform().setPosition(at);
+        go.addComponent<BoxCollider>().setSize(size);
+        return go;
+    }
+    // A 40 x 40 m floor whose top is at y = 0.
+    void floor() { box("Floor", {0, -0.5f, 0}, {40, 1, 40}); }
+    bool walkableAt(const Vec3& p) { return nav.samplePosition(p, 0.4f).has_value(); }
+};
+
+}  // namespace
+
+TEST_F(NavSceneTest, OnlyStaticSolidCollidersOnChosenLayersShapeTheMesh) {
+    // Each case puts one 3 m cube at the origin; the ground there is blocked only when the cube
+    // counts as level geometry.
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> tweak;
+        bool blocks;
+    };
+    const Case cases[] = {
+        {"static box", [](GameObject&) {}, true},
+        {"scaled and turned", [](GameObject& g) { g.transform().setLocalScale({0.5f, 1, 0.5f}); g.transform().setEulerAngles({0, 30, 0}); }, true},
+        {"kinematic body", [](GameObject& g) { g.addComponent<Rigidbody>().setIsKinematic(true); }, true},
+        {"moving body", [](GameObject& g) { g.addComponent<Rigidbody>().setUseGravity(false); }, false},
+        {"trigger", [](GameObject& g) { g.getComponent<BoxCollider>()->setIsTrigger(true); }, false},
+        {"collider disabled", [](GameObject& g) { g.getComponent<BoxCollider>()->setEnabled(false); }, false},
+        {"other layer", [](GameObject& g) { g.setLayer(9); }, false},
+        {"ignored", [](GameObject& g) { g.addComponent<NavMeshIgnore>(); }, false},
+    };
+    for (const Case& c : cases) {
+        Engine local;
+        NavMeshSystem& n = local.system<NavMeshSystem>();
+        GameObject& fl = local.createObject("Floor");
+        fl.transform().setPosition({0, -0.5f, 0});
+        fl.addComponent<BoxCollider>().setSize({40, 1, 40});
+        GameObject& cube = local.createObject("Cube");
+        cube.transform().setPosition({0, 1.5f, 0});
+        cube.addComponent<BoxCollider>().setSize({3, 3, 3});
+        c.tweak(cube);
+        ASSERT_TRUE(n.buildFromScene({}, LayerMask::everything() & ~LayerMask::of({9}))) << c.name << n.lastError();
+        EXPECT_EQ(!n.samplePosition({0, 0, 0}, 0.4f).has_value(), c.blocks) << c.name;
+        EXPECT_TRUE(n.samplePosition({10, 0, 10}, 0.4f).has_value()) << c.name;
+    }
+}
+
+TEST_F(NavSceneTest, IgnoreCoversChildrenAndRoundShapesBlockToo) {
+    floor();
+    GameObject& props = engine.createObject("Props");
+    props.addComponent<NavMeshIgnore>();
+    GameObject& crate = box("Crate", {8, 1, 8}, {2, 2, 2});
+    crate.transform().setParent(&props.transform());
+
+    GameObject& rock = engine.createObject("Rock");
+    rock.transform().setPosition({-8, 0.5f, 0});
+    rock.addComponent<SphereCollider>().setRadius(1.5f);
+    GameObject& pipe = engine.createObject("Pipe");
+    pipe.transform().setPosition({0, 0.8f, -8});
+    auto& cap = pipe.addComponent<CapsuleCollider>();
+    cap.setRadius(0.8f);
+    cap.setHeight(6);
+    cap.setDirection(0);
+
+    ASSERT_TRUE(nav.buildFromScene()) << nav.lastError();
+    EXPECT_TRUE(walkableAt({8, 0, 8})) << "the crate is under an ignored parent";
+    EXPECT_FALSE(walkableAt({-8, 0, 0}));
+    EXPECT_FALSE(walkableAt({2, 0, -8})) << "along the pipe's length";
+    EXPECT_TRUE(walkableAt({0, 0, 0}));
+}
+
+TEST_F(NavSceneTest, SurfaceBuildsAsTheLevelStartsAndRebuildsOnRequest) {
+    floor();
+    NavAgent* agent = nullptr;
+    NavMeshSurface* surface = nullptr;
+    {
+        Engine::ActivationBatch batch(engine);  // as the scene loader wakes a level
+        GameObject& level = engine.createObject("Level");
+        surface = &level.addComponent<NavMeshSurface>();
+        GameObject& guard = engine.createObject("Guard");
+        guard.transform().setPosition({-10, 0, 0});
+        agent = &guard.addComponent<NavAgent>();
+    }
+    EXPECT_FALSE(nav.navMesh());
+    engine.step(1.0 / 60);
+    ASSERT_TRUE(nav.navMesh());
+    EXPECT_TRUE(agent->isOnNavMesh());
+
+    box("Wall", {0, 1, 0}, {1, 2, 12});
+    EXPECT_TRUE(walkableAt({0, 0, 0})) << "the mesh is only rebuilt when asked";
+    ASSERT_TRUE(surface->rebuild());
+    EXPECT_FALSE(walkableAt({0, 0, 0}));
+    ASSERT_TRUE(agent->setDestination({10, 0, 0}));
+    EXPECT_GT(agent->remainingDistance(), 22.0f) << "around the new wall";
+}
+
+TEST_F(NavSceneTest, NoCollidersKeepsTheOldMeshAndSaysWhy) {
+    LogCapture log;
+    Log::setConsole(false);
+    EXPECT_FALSE(nav.buildFromScene());
+    EXPECT_FALSE(nav.lastError().empty());
+    floor();
+    ASSERT_TRUE(nav.buildFromScene());
+    auto before = nav.navMesh();
+    EXPECT_FALSE(nav.buildFromScene({}, LayerMask::nothing()));
+    EXPECT_EQ(nav.navMesh(), before);
+    Log::setConsole(true);
+}
+
+TEST(NavRegistry, ComponentsAndTheirFieldsAreRegisteredByName) {
+    Registry& r = Registry::instance();
+    registerNavComponents(r);
+    const TypeInfo* agent = r.find("NavAgent");
+    ASSERT_NE(agent, nullptr);
+    for (const char* f : {"speed", "angularSpeed", "acceleration", "stoppingDistance", "isStopped"})
+        EXPECT_NE(agent->field(f), nullptr) << f;
+    const TypeInfo* surface = r.find("NavMeshSurface");
+    ASSERT_NE(surface, nullptr);
+    EXPECT_NE(surface->field("layerMask"), nullptr);
+    EXPECT_NE(surface->field("settings"), nullptr);
+    EXPECT_NE(surface->method("rebuild"), nullptr);
+    EXPECT_NE(r.find("NavMeshIgnore"), nullptr);
+}
