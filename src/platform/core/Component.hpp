@@ -54,6 +54,7 @@ protected:
 private:
     friend class GameObject;
     friend class Engine;
+    friend class Registry;
     GameObject* gameObject_ = nullptr;
     std::string typeName_;
     bool enabled_ = true;

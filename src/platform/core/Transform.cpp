@@ -16,6 +16,8 @@ Transform::Transform() = default;
 
 void Transform::touched() { ownVersion_ = ++g_poseCounter; }
 
+uint64_t Transform::poseCounter() { return g_poseCounter; }
+
 uint64_t Transform::version() const {
     uint64_t v = ownVersion_;
     for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->ownVersion_);

@@ -69,6 +69,9 @@ public:
 
     // Counts every change of pose anywhere above or at this transform; caches compare against it.
     uint64_t version() const;
+    // The engine-wide count of pose changes: it goes up by one for every change of any transform,
+    // so a cache can tell whether anything at all moved since it last looked.
+    static uint64_t poseCounter();
 
 private:
     friend class GameObject;

@@ -10,6 +10,11 @@
 
 namespace platform {
 
+const std::vector<std::pair<const char*, CameraClear>>& enumNames(CameraClear) {
+    static const std::vector<std::pair<const char*, CameraClear>> names = {{"Skybox", CameraClear::Skybox}, {"SolidColor", CameraClear::SolidColor}, {"DepthOnly", CameraClear::DepthOnly}, {"Nothing", CameraClear::Nothing}};
+    return names;
+}
+
 void Camera::describe(TypeBuilder<Camera>& t) {
     t.field("fieldOfView", &Camera::fieldOfView)
         .field("nearClipPlane", &Camera::nearClipPlane)

@@ -1,4 +1,6 @@
 #pragma once
+#include <utility>
+#include <vector>
 #include "platform/core/Component.hpp"
 #include "platform/core/LayerMask.hpp"
 #include "platform/core/Math.hpp"
@@ -13,6 +15,7 @@ struct Ray {
 };
 
 enum class CameraClear { Skybox, SolidColor, DepthOnly, Nothing };
+const std::vector<std::pair<const char*, CameraClear>>& enumNames(CameraClear);
 
 // A view into the world. Cameras draw in depth order; a weapon camera with a higher depth and a
 // culling mask of its own draws the rifle over the world.

@@ -5,8 +5,13 @@
 
 namespace platform {
 
+const std::vector<std::pair<const char*, LightType>>& enumNames(LightType) {
+    static const std::vector<std::pair<const char*, LightType>> names = {{"Directional", LightType::Directional}, {"Point", LightType::Point}, {"Spot", LightType::Spot}};
+    return names;
+}
+
 void Light::describe(TypeBuilder<Light>& t) {
-    t.field("type", &Light::type)
+    t.field("lightType", &Light::type)  // "type" names the component in scene files
         .field("color", &Light::color)
         .field("intensity", &Light::intensity)
         .field("range", &Light::range)

@@ -1,4 +1,6 @@
 #pragma once
+#include <utility>
+#include <vector>
 #include "platform/core/Component.hpp"
 #include "platform/core/LayerMask.hpp"
 #include "platform/core/Math.hpp"
@@ -7,6 +9,7 @@
 namespace platform {
 
 enum class LightType { Directional, Point, Spot };
+const std::vector<std::pair<const char*, LightType>>& enumNames(LightType);
 
 // A light. Directional lights shine along the object's forward axis; point and spot lights fall
 // off to nothing at `range`.

@@ -7,6 +7,11 @@
 
 namespace platform {
 
+const std::vector<std::pair<const char*, PrimitiveMesh>>& enumNames(PrimitiveMesh) {
+    static const std::vector<std::pair<const char*, PrimitiveMesh>> names = {{"Box", PrimitiveMesh::Box}, {"Sphere", PrimitiveMesh::Sphere}, {"Capsule", PrimitiveMesh::Capsule}, {"Cylinder", PrimitiveMesh::Cylinder}, {"Plane", PrimitiveMesh::Plane}, {"Quad", PrimitiveMesh::Quad}, {"Cone", PrimitiveMesh::Cone}};
+    return names;
+}
+
 void Material::describe(TypeBuilder<Material>& t) {
     t.field("color", &Material::color)
         .field("emission", &Material::emission)

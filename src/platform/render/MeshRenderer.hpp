@@ -1,4 +1,6 @@
 #pragma once
+#include <utility>
+#include <vector>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 namespace platform {
 
 enum class PrimitiveMesh { Box, Sphere, Capsule, Cylinder, Plane, Quad, Cone };
+const std::vector<std::pair<const char*, PrimitiveMesh>>& enumNames(PrimitiveMesh);
 
 struct Material {
     Color color = Color::white();

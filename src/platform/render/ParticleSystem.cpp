@@ -8,6 +8,11 @@
 
 namespace platform {
 
+const std::vector<std::pair<const char*, ParticleShape>>& enumNames(ParticleShape) {
+    static const std::vector<std::pair<const char*, ParticleShape>> names = {{"Point", ParticleShape::Point}, {"Sphere", ParticleShape::Sphere}, {"Cone", ParticleShape::Cone}};
+    return names;
+}
+
 void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
     t.field("duration", &ParticleSystem::duration)
         .field("looping", &ParticleSystem::looping)

@@ -1,4 +1,6 @@
 #pragma once
+#include <utility>
+#include <vector>
 #include <vector>
 
 #include "platform/core/Component.hpp"
@@ -8,6 +10,7 @@
 namespace platform {
 
 enum class ParticleShape { Point, Sphere, Cone };
+const std::vector<std::pair<const char*, ParticleShape>>& enumNames(ParticleShape);
 
 struct Particle {
     Vec3 position{0.0f};

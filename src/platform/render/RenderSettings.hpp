@@ -1,4 +1,6 @@
 #pragma once
+#include <utility>
+#include <vector>
 #include "platform/core/Component.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/scene/Registry.hpp"
@@ -6,7 +8,9 @@
 namespace platform {
 
 enum class SkyKind { Day, Night, Dusk, Solid };
+const std::vector<std::pair<const char*, SkyKind>>& enumNames(SkyKind);
 enum class FogMode { Off, Linear, Exponential };
+const std::vector<std::pair<const char*, FogMode>>& enumNames(FogMode);
 
 // A sky material: a vertical gradient with a sun or moon disc.
 struct SkyMaterial {

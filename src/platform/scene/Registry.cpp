@@ -68,7 +68,9 @@ const TypeInfo* Registry::find(std::type_index type) const {
 std::unique_ptr<Component> Registry::create(const std::string& name) const {
     const TypeInfo* t = find(name);
     if (!t || !t->create) return nullptr;
-    return t->create();
+    auto c = t->create();
+    c->typeName_ = t->name;
+    return c;
 }
 
 Component* Registry::addTo(GameObject& object, const std::string& name) const {

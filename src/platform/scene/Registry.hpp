@@ -108,6 +108,9 @@ struct FieldInfo {
     std::function<bool(void* self, const json::Value& v, LoadContext& ctx, const std::string& path)> read;
     // Copies the field from `src` to `dst`, remapping references into the cloned tree.
     std::function<void(void* dst, const void* src, const CloneMap& map)> copy;
+    // Number fields only (null otherwise): direct access for animation tracks and tweens.
+    std::function<void(void* self, float value)> setNumber;
+    std::function<float(const void* self)> getNumber;
 };
 
 struct MethodInfo {

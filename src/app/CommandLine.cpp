@@ -1,0 +1,156 @@
+#include "app/CommandLine.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace longshot {
+
+namespace {
+
+bool parseDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(s.c_str(), &end);
+    if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+bool parseInt(const std::string& s, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || end != s.c_str() + s.size()) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+std::string usage() {
+    return "Usage: longshot [options]\n"
+           "\n"
+           "  --help                 show this help and exit\n"
+           "  --window WxH           window size in pixels (default 1280x720)\n"
+           "  --fullscreen           start in fullscreen (F11 toggles while playing)\n"
+           "  --no-vsync             do not wait for the display's refresh\n"
+           "  --screenshot FILE.png  render --frames N frames (default 60), save a PNG and exit\n"
+           "  --headless             run without a window, on a virtual clock of 1/60 s steps\n"
+           "  --scene NAME           first scene (default: LoadingScene, which opens the stored level)\n"
+           "  --seconds S            stop after S seconds of game-loop time\n"
+           "  --frames N             stop after N frames\n"
+           "  --seed N               seed for all game randomness (repeatable runs)\n"
+           "  --data-dir DIR         where the save file lives (default $XDG_DATA_HOME/longshot)\n"
+           "  --content DIR          where the game content lives (default: found automatically)\n"
+           "  --bot --level C:L      play chapter C, level L through the on-screen controls\n"
+           "  --bot --chapter C      play every level of chapter C; non-zero exit if one is lost\n";
+}
+
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    auto need = [&](size_t& i, const std::string& flag, std::string& value) {
+        if (i + 1 >= args.size()) {
+            r.error = flag + " needs a value";
+            return false;
+        }
+        value = args[++i];
+        return true;
+    };
+    bool screenshotFrames = false;
+    for (size_t i = 0; i < args.size() && r.error.empty(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--no-vsync") {
+            o.noVsync = true;
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--scene") {
+            if (need(i, a, v)) {
+                if (v.empty() || v.find('/') != std::string::npos || v.find("..") != std::string::npos)
+                    r.error = "--scene takes a scene name such as GamePlayScene";
+                else
+                    o.scene = v;
+            }
+        } else if (a == "--seconds") {
+            double d = 0;
+            if (need(i, a, v)) {
+                if (!parseDouble(v, d) || d < 0) r.error = "--seconds takes a number of seconds >= 0, not '" + v + "'";
+                else o.seconds = d;
+            }
+        } else if (a == "--frames") {
+            long long n = 0;
+            if (need(i, a, v)) {
+                if (!parseInt(v, n) || n < 0 || n > 100000000) r.error = "--frames takes a whole number >= 0, not '" + v + "'";
+                else o.frames = static_cast<int>(n);
+                screenshotFrames = true;
+            }
+        } else if (a == "--seed") {
+            long long n = 0;
+            if (need(i, a, v)) {
+                if (!parseInt(v, n) || n < 0) r.error = "--seed takes a whole number >= 0, not '" + v + "'";
+                else o.seed = static_cast<unsigned long long>(n);
+            }
+        } else if (a == "--data-dir") {
+            if (need(i, a, v)) {
+                if (v.empty()) r.error = "--data-dir needs a directory";
+                else o.dataDir = v;
+            }
+        } else if (a == "--content") {
+            if (need(i, a, v)) {
+                if (v.empty()) r.error = "--content needs a directory";
+                else o.contentDir = v;
+            }
+        } else if (a == "--window") {
+            if (need(i, a, v)) {
+                const auto x = v.find('x');
+                long long w = 0, h = 0;
+                if (x == std::string::npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) || w < 160 ||
+                    h < 120 || w > 16384 || h > 16384)
+                    r.error = "--window takes WIDTHxHEIGHT, such as 1280x720, not '" + v + "'";
+                else {
+                    o.windowWidth = static_cast<int>(w);
+                    o.windowHeight = static_cast<int>(h);
+                }
+            }
+        } else if (a == "--screenshot") {
+            if (need(i, a, v)) {
+                if (v.empty()) r.error = "--screenshot needs a file name";
+                else o.screenshot = v;
+            }
+        } else if (a == "--level") {
+            if (need(i, a, v)) {
+                const auto c = v.find(':');
+                long long ch = 0, lv = 0;
+                if (c == std::string::npos || !parseInt(v.substr(0, c), ch) || !parseInt(v.substr(c + 1), lv) || ch < 0 || lv < 0)
+                    r.error = "--level takes CHAPTER:LEVEL, such as 0:2, not '" + v + "'";
+                else
+                    o.botLevel = v;
+            }
+        } else if (a == "--chapter") {
+            long long n = 0;
+            if (need(i, a, v)) {
+                if (!parseInt(v, n) || n < 0) r.error = "--chapter takes a chapter number, not '" + v + "'";
+                else o.botChapter = static_cast<int>(n);
+            }
+        } else {
+            r.error = "unknown option '" + a + "' (see --help)";
+        }
+    }
+    if (r.error.empty() && o.seconds && o.frames) r.error = "give --seconds or --frames, not both";
+    if (r.error.empty() && o.bot && o.botLevel.empty() && !o.botChapter)
+        r.error = "--bot needs --level C:L or --chapter C";
+    if (r.error.empty() && !o.screenshot.empty() && !screenshotFrames) o.frames = 60;
+    return r;
+}
+
+}  // namespace longshot

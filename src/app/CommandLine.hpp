@@ -1,0 +1,36 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace longshot {
+
+// Everything the command line can ask of the game.
+struct Options {
+    bool help = false;
+    bool headless = false;
+    std::string scene;           // first scene; empty: the loading scene
+    std::optional<double> seconds;
+    std::optional<int> frames;
+    std::optional<unsigned long long> seed;
+    std::string dataDir;         // empty: $XDG_DATA_HOME/longshot
+    std::string contentDir;      // empty: found beside the binary or in the source tree
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool fullscreen = false;
+    std::string screenshot;      // write a PNG after `frames` frames and exit
+    bool bot = false;
+    std::string botLevel;        // "C:L"
+    std::optional<int> botChapter;
+    bool noVsync = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the command line is good
+};
+
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+std::string usage();
+
+}  // namespace longshot

@@ -1,0 +1,7 @@
+#include "platform/backend/headless/Backend.hpp"
+
+namespace platform {
+
+bool HeadlessBackend::start(Engine&, std::string&) { return true; }
+
+}  // namespace platform

@@ -1,0 +1,261 @@
+#include "platform/backend/sdl/SdlBackend.hpp"
+
+#include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "platform/backend/sdl/GlRenderer.hpp"
+#include "platform/backend/sdl/SdlInput.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/audio/AudioMixer.hpp"
+#include "platform/render/RenderWorld.hpp"
+#include "platform/services/Device.hpp"
+
+namespace platform {
+
+struct SdlBackend::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::unique_ptr<gl::GlRenderer> renderer;
+    Engine* engine = nullptr;
+    Engine::HookId renderHook;
+    Uint64 lastCounter = 0;
+    int framesDrawn = 0;
+    bool captureThisFrame = false;
+    std::vector<uint8_t> captured;
+    int capturedW = 0, capturedH = 0;
+    bool fullscreen = false;
+    SdlInput input;
+    std::string pendingF12;
+    SDL_Haptic* haptic = nullptr;
+    SDL_AudioDeviceID audio = 0;
+    AudioMixer* mixer = nullptr;
+
+    // Runs on SDL's audio thread: it only mixes (the mixer guards its voice list).
+    static void audioCallback(void* user, Uint8* stream, int len) {
+        auto* self = static_cast<Impl*>(user);
+        const int frames = len / static_cast<int>(2 * sizeof(float));
+        self->mixer->mix(reinterpret_cast<float*>(stream), frames);
+    }
+    void openAudio() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            Log::info(std::string("no sound: ") + SDL_GetError());
+            return;
+        }
+        mixer = &engine->system<AudioMixer>();
+        SDL_AudioSpec want{}, have{};
+        want.freq = 48000;
+        want.format = AUDIO_F32SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        want.callback = &Impl::audioCallback;
+        want.userdata = this;
+        audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        if (audio == 0) {
+            Log::info(std::string("no sound device: ") + SDL_GetError());
+            return;
+        }
+        mixer->setSampleRate(have.freq);
+        mixer->setDeviceAttached(true);
+        SDL_PauseAudioDevice(audio, 0);
+    }
+    void closeAudio() {
+        if (audio == 0) return;
+        SDL_CloseAudioDevice(audio);  // waits for a running callback to finish
+        audio = 0;
+        if (mixer) mixer->setDeviceAttached(false);
+    }
+};
+
+bool SdlBackend::displayAvailable() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && std::string(driver) == "offscreen") return true;
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+SdlBackend::SdlBackend(WindowOptions options) : impl_(std::make_unique<Impl>()), options_(std::move(options)) {}
+
+SdlBackend::~SdlBackend() {
+    impl_->closeAudio();
+    if (impl_->engine) impl_->engine->removeHook(impl_->renderHook);
+    impl_->input.shutdown();
+    Device::setUrlOpener(nullptr);
+    Device::setVibrator(nullptr);
+    if (impl_->haptic) SDL_HapticClose(impl_->haptic);
+    impl_->renderer.reset();  // GL objects go before their context
+    if (impl_->context) SDL_GL_DeleteContext(impl_->context);
+    if (impl_->window) SDL_DestroyWindow(impl_->window);
+    SDL_Quit();
+}
+
+bool SdlBackend::start(Engine& engine, std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start the video system: ") + SDL_GetError();
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::info(std::string("no game controller support: ") + SDL_GetError());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    impl_->fullscreen = options_.fullscreen;
+    impl_->window = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                                     options_.height, flags);
+    if (!impl_->window) {
+        // Some drivers have no multisampling: try again without.
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        impl_->window = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                         options_.width, options_.height, flags);
+    }
+    if (!impl_->window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    impl_->context = SDL_GL_CreateContext(impl_->window);
+    if (!impl_->context) {
+        error = std::string("cannot create an OpenGL ES 3 context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetSwapInterval(options_.vsync && options_.screenshotPath.empty() ? 1 : 0);
+    impl_->renderer = std::make_unique<gl::GlRenderer>();
+    if (!impl_->renderer->init(error)) return false;
+    if (!impl_->input.initDrawing(*impl_->renderer, error)) return false;
+
+    impl_->engine = &engine;
+    Device::setUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0 && SDL_NumHaptics() > 0) {
+        impl_->haptic = SDL_HapticOpen(0);
+        if (impl_->haptic && SDL_HapticRumbleInit(impl_->haptic) == 0) {
+            SDL_Haptic* h = impl_->haptic;
+            Device::setVibrator([h] { SDL_HapticRumblePlay(h, 0.6f, 200); });
+        }
+    }
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &dw, &dh);
+    impl_->input.start(engine, impl_->window);
+    impl_->input.screenResized(dw, dh);
+    impl_->renderHook = engine.addHook(Phase::Render, 100, [this] {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+        RenderWorld& world = impl_->engine->system<RenderWorld>();
+        impl_->renderer->render(world, w, h);
+        impl_->input.drawOverlay(*impl_->renderer, w, h);
+        if (impl_->captureThisFrame) {
+            impl_->capturedW = w;
+            impl_->capturedH = h;
+            impl_->captured.assign(static_cast<size_t>(w) * h * 4, 0);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, impl_->captured.data());
+            impl_->captureThisFrame = false;
+        }
+    });
+    impl_->openAudio();
+    impl_->lastCounter = SDL_GetPerformanceCounter();
+    Log::info(std::string("window ") + std::to_string(dw) + "x" + std::to_string(dh) + ", " +
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    return true;
+}
+
+bool SdlBackend::beginFrame(double& frameSeconds) {
+    SDL_Event ev;
+    bool keepGoing = true;
+    while (SDL_PollEvent(&ev)) {
+        if (ev.type == SDL_QUIT) keepGoing = false;
+        if (ev.type == SDL_WINDOWEVENT && (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+            int w = 0, h = 0;
+            SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+            impl_->input.screenResized(w, h);
+        }
+        if (ev.type == SDL_KEYDOWN && !ev.key.repeat) {
+            if (ev.key.keysym.sym == SDLK_F11) {
+                impl_->fullscreen = !impl_->fullscreen;
+                SDL_SetWindowFullscreen(impl_->window, impl_->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                continue;
+            }
+            if (ev.key.keysym.sym == SDLK_F12) {
+                char name[64];
+                std::time_t now = std::time(nullptr);
+                std::strftime(name, sizeof name, "longshot-%Y%m%d-%H%M%S.png", std::localtime(&now));
+                impl_->pendingF12 = name;
+                impl_->captureThisFrame = true;
+                continue;
+            }
+        }
+        impl_->input.handle(ev);
+    }
+    if (options_.fixedStep || !options_.screenshotPath.empty()) {
+        frameSeconds = 1.0 / 60.0;
+    } else {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        frameSeconds = static_cast<double>(now - impl_->lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+        impl_->lastCounter = now;
+    }
+    if (!options_.screenshotPath.empty() && impl_->framesDrawn + 1 >= options_.screenshotFrames) impl_->captureThisFrame = true;
+    impl_->input.beginFrame();
+    return keepGoing;
+}
+
+void SdlBackend::endFrame() {
+    SDL_GL_SwapWindow(impl_->window);
+    ++impl_->framesDrawn;
+    if (!impl_->pendingF12.empty() && !impl_->captured.empty()) {
+        std::string error;
+        if (saveScreenshot(impl_->pendingF12, error))
+            Log::info("screenshot saved to " + impl_->pendingF12);
+        else
+            Log::warning(error);
+        impl_->pendingF12.clear();
+    }
+    if (!options_.screenshotPath.empty() && impl_->framesDrawn >= options_.screenshotFrames && !finished_) {
+        std::string error;
+        if (!saveScreenshot(options_.screenshotPath, error)) {
+            Log::error(error);
+            screenshotFailed_ = true;
+        } else {
+            Log::info("screenshot saved to " + options_.screenshotPath);
+        }
+        finished_ = true;
+    }
+}
+
+bool SdlBackend::saveScreenshot(const std::string& path, std::string& error) {
+    if (impl_->captured.empty()) {
+        error = "no frame has been captured yet";
+        return false;
+    }
+    const int w = impl_->capturedW, h = impl_->capturedH;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!s) {
+        error = std::string("cannot make an image: ") + SDL_GetError();
+        return false;
+    }
+    // GL rows start at the bottom; image rows start at the top.
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* src = impl_->captured.data() + static_cast<size_t>(h - 1 - y) * w * 4;
+        uint8_t* dst = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+        std::copy(src, src + static_cast<size_t>(w) * 4, dst);
+        for (int x = 0; x < w; ++x) dst[x * 4 + 3] = 255;
+    }
+    const int rc = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        error = "cannot write " + path + ": " + IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+int SdlBackend::drawCallsLastFrame() const { return impl_->renderer ? impl_->renderer->stats().drawCalls : 0; }
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.hpp"
+
+using namespace longshot;
+
+TEST(CommandLine, HeadlessRunWithAllFlags) {
+    auto r = parseCommandLine({"--headless", "--scene", "Sandbox", "--seconds", "5", "--seed", "7", "--data-dir", "/tmp/x"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.scene, "Sandbox");
+    EXPECT_DOUBLE_EQ(*r.options.seconds, 5.0);
+    EXPECT_EQ(*r.options.seed, 7u);
+    EXPECT_EQ(r.options.dataDir, "/tmp/x");
+}
+
+TEST(CommandLine, ScreenshotDefaultsToSixtyFrames) {
+    auto r = parseCommandLine({"--screenshot", "a.png"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(*r.options.frames, 60);
+    auto w = parseCommandLine({"--window", "800x600"});
+    EXPECT_EQ(w.options.windowWidth, 800);
+    EXPECT_EQ(w.options.windowHeight, 600);
+}
+
+TEST(CommandLine, BadValuesGiveOneClearMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string fragment;
+    };
+    const Case cases[] = {
+        {{"--seconds"}, "needs a value"},
+        {{"--seconds", "abc"}, "--seconds takes"},
+        {{"--seconds", "nan"}, "--seconds takes"},
+        {{"--frames", "-3"}, "--frames takes"},
+        {{"--frames", "10", "--seconds", "1"}, "not both"},
+        {{"--window", "10x10"}, "--window takes"},
+        {{"--window", "800by600"}, "--window takes"},
+        {{"--scene", "../etc/passwd"}, "--scene takes"},
+        {{"--bot"}, "--bot needs"},
+        {{"--level", "1-2"}, "--level takes"},
+        {{"--wat"}, "unknown option"},
+    };
+    for (const auto& c : cases) {
+        auto r = parseCommandLine(c.args);
+        EXPECT_NE(r.error.find(c.fragment), std::string::npos) << c.args[0] << " -> " << r.error;
+    }
+}
+
+TEST(CommandLine, HelpListsEveryFlag) {
+    const std::string u = usage();
+    for (const char* flag : {"--help", "--window", "--fullscreen", "--screenshot", "--headless", "--scene", "--seconds",
+                             "--frames", "--seed", "--data-dir", "--content", "--bot", "--level", "--chapter"})
+        EXPECT_NE(u.find(flag), std::string::npos) << flag;
+}
