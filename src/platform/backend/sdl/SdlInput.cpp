@@ -116,9 +116,11 @@ void SdlInput::handle(const SDL_Event& ev) {
             const Vec2 p = toScreen(ev.button.x, ev.button.y);
             const int b = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
             if (b == 0 && adCardTakesClick(p, !down)) break;
-            Input::setMousePosition(p);
-            Input::setMouseButton(b, down);
-            if (es) {
+            // The event system passes pointers on to Input itself: feed them once, there.
+            if (!es) {
+                Input::setMousePosition(p);
+                Input::setMouseButton(b, down);
+            } else {
                 if (down)
                     es->pointerDown(-1 - b, p);
                 else
@@ -128,8 +130,10 @@ void SdlInput::handle(const SDL_Event& ev) {
         }
         case SDL_MOUSEWHEEL: {
             const Vec2 d(static_cast<float>(ev.wheel.x), static_cast<float>(ev.wheel.y));
-            Input::addScroll(d);
-            if (es) es->scroll(Input::mousePosition(), d);
+            if (es)
+                es->scroll(Input::mousePosition(), d);
+            else
+                Input::addScroll(d);
             break;
         }
         case SDL_FINGERDOWN:
@@ -140,15 +144,15 @@ void SdlInput::handle(const SDL_Event& ev) {
             const int id = static_cast<int>(static_cast<uint64_t>(ev.tfinger.fingerId) % 1000u);
             if (ev.type == SDL_FINGERDOWN) {
                 if (adCardTakesClick(p, false)) break;
-                Input::touchBegan(id, p);
                 if (es) es->pointerDown(id, p);
+                else Input::touchBegan(id, p);
             } else if (ev.type == SDL_FINGERMOTION) {
-                Input::touchMoved(id, p);
                 if (es) es->pointerMove(id, p);
+                else Input::touchMoved(id, p);
             } else {
                 if (adCardTakesClick(p, true)) break;
-                Input::touchEnded(id, p);
                 if (es) es->pointerUp(id, p);
+                else Input::touchEnded(id, p);
             }
             break;
         }

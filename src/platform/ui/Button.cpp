@@ -1,0 +1,39 @@
+#include "platform/ui/Button.hpp"
+
+namespace platform {
+
+void Button::describe(TypeBuilder<Button>& t) {
+    t.base<Selectable>()
+        .field("onClick", &Button::onClick)
+        .field("onDown", &Button::onDown)
+        .field("onUp", &Button::onUp)
+        .method("press", &Button::press);
+}
+
+void Button::onPointerClick(PointerEventData&) {
+    if (!isActiveAndEnabled() || !isInteractable()) return;
+    onClick.invoke();
+}
+
+void Button::onPointerDown(PointerEventData& e) {
+    Selectable::onPointerDown(e);
+    if (!isInteractable()) return;
+    ++held_;
+    onDown.invoke();
+}
+
+void Button::onPointerUp(PointerEventData& e) {
+    Selectable::onPointerUp(e);
+    // A press that was announced is always released, even if the button was switched off while
+    // held: a HUD button held to fire must not stay down.
+    if (held_ == 0) return;
+    --held_;
+    onUp.invoke();
+}
+
+void Button::press() {
+    if (!isActiveAndEnabled() || !isInteractable()) return;
+    onClick.invoke();
+}
+
+}  // namespace platform
