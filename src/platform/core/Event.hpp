@@ -82,37 +82,26 @@ struct HandlerSlots : EventSlotBase {
 };
 }  // namespace detail
 
-template <class... Args>
-class Event {
+namespace detail {
+// What events and delegates share: the handler list and subscriptions into it.
+template <class Fn>
+class Multicast {
 public:
-    using Handler = std::function<void(Args...)>;
-    Event() : slots_(std::make_shared<detail::HandlerSlots<void(Args...)>>()) {}
-    Event(const Event&) = delete;
-    Event& operator=(const Event&) = delete;
+    using Handler = std::function<Fn>;
+    Multicast() : slots_(std::make_shared<HandlerSlots<Fn>>()) {}
+    Multicast(const Multicast&) = delete;
+    Multicast& operator=(const Multicast&) = delete;
 
     [[nodiscard]] Subscription subscribe(Handler handler) {
         const uint64_t id = slots_->nextId++;
         slots_->slots.push_back({id, std::move(handler)});
-        return Subscription(std::weak_ptr<detail::EventSlotBase>(slots_), id);
+        return Subscription(std::weak_ptr<EventSlotBase>(slots_), id);
     }
     bool hasSubscribers() const {
         for (auto& s : slots_->slots)
             if (s.id != 0) return true;
         return false;
     }
-    void raise(Args... args) {
-        auto keep = slots_;  // the event's owner may die inside a handler
-        ++keep->raising;
-        const size_t n = keep->slots.size();
-        for (size_t i = 0; i < n && i < keep->slots.size(); ++i) {
-            if (keep->slots[i].id == 0) continue;
-            auto fn = keep->slots[i].fn;  // a copy: the handler may unsubscribe itself
-            fn(args...);
-        }
-        --keep->raising;
-        keep->compact();
-    }
-    void operator()(Args... args) { raise(args...); }
     void clear() {
         for (auto& s : slots_->slots) {
             s.id = 0;
@@ -122,8 +111,34 @@ public:
         slots_->compact();
     }
 
+protected:
+    // Calls `call(handler)` for every handler present when the raise began and still subscribed.
+    template <class Call>
+    void each(Call&& call) {
+        auto keep = slots_;  // the event's owner may die inside a handler
+        ++keep->raising;
+        const size_t n = keep->slots.size();
+        for (size_t i = 0; i < n && i < keep->slots.size(); ++i) {
+            if (keep->slots[i].id == 0) continue;
+            auto fn = keep->slots[i].fn;  // a copy: the handler may unsubscribe itself
+            call(fn);
+        }
+        --keep->raising;
+        keep->compact();
+    }
+
 private:
-    std::shared_ptr<detail::HandlerSlots<void(Args...)>> slots_;
+    std::shared_ptr<HandlerSlots<Fn>> slots_;
+};
+}  // namespace detail
+
+template <class... Args>
+class Event : public detail::Multicast<void(Args...)> {
+public:
+    void raise(Args... args) {
+        this->each([&](auto& fn) { fn(args...); });
+    }
+    void operator()(Args... args) { raise(args...); }
 };
 
 // A multicast event whose raise returns the last handler's result (false with no handlers).
@@ -131,41 +146,14 @@ template <class Signature>
 class Delegate;
 
 template <class... Args>
-class Delegate<bool(Args...)> {
+class Delegate<bool(Args...)> : public detail::Multicast<bool(Args...)> {
 public:
-    using Handler = std::function<bool(Args...)>;
-    Delegate() : slots_(std::make_shared<detail::HandlerSlots<bool(Args...)>>()) {}
-    Delegate(const Delegate&) = delete;
-    Delegate& operator=(const Delegate&) = delete;
-
-    [[nodiscard]] Subscription subscribe(Handler handler) {
-        const uint64_t id = slots_->nextId++;
-        slots_->slots.push_back({id, std::move(handler)});
-        return Subscription(std::weak_ptr<detail::EventSlotBase>(slots_), id);
-    }
-    bool hasSubscribers() const {
-        for (auto& s : slots_->slots)
-            if (s.id != 0) return true;
-        return false;
-    }
     bool raise(Args... args) {
-        auto keep = slots_;
-        ++keep->raising;
         bool result = false;
-        const size_t n = keep->slots.size();
-        for (size_t i = 0; i < n && i < keep->slots.size(); ++i) {
-            if (keep->slots[i].id == 0) continue;
-            auto fn = keep->slots[i].fn;
-            result = fn(args...);
-        }
-        --keep->raising;
-        keep->compact();
+        this->each([&](auto& fn) { result = fn(args...); });
         return result;
     }
     bool operator()(Args... args) { return raise(args...); }
-
-private:
-    std::shared_ptr<detail::HandlerSlots<bool(Args...)>> slots_;
 };
 
 }  // namespace platform
