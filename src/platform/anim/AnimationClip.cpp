@@ -405,14 +405,9 @@ std::shared_ptr<AnimationClip> AnimationClip::parse(const std::string& text, con
 
 namespace {
 std::shared_ptr<AnimationClip> loadClipFile(const std::string& name, std::string& error) {
-    auto path = Resources::resolve(name, {".json"});
-    if (!path) {
-        error = name + ": no such clip under " + Resources::contentRoot();
-        return nullptr;
-    }
-    std::string text;
-    if (!Resources::readFile(*path, text, error)) return nullptr;
-    return AnimationClip::parse(text, *path, error);
+    std::string path, text;
+    if (!Resources::readNamed(name, {".json"}, "clip", path, text, error)) return nullptr;
+    return AnimationClip::parse(text, path, error);
 }
 }  // namespace
 

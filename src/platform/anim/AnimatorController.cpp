@@ -327,14 +327,9 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
 
 namespace {
 std::shared_ptr<AnimatorController> loadControllerFile(const std::string& name, std::string& error) {
-    auto path = Resources::resolve(name, {".json"});
-    if (!path) {
-        error = name + ": no such animator controller under " + Resources::contentRoot();
-        return nullptr;
-    }
-    std::string text;
-    if (!Resources::readFile(*path, text, error)) return nullptr;
-    return AnimatorController::parse(text, *path, error);
+    std::string path, text;
+    if (!Resources::readNamed(name, {".json"}, "animator controller", path, text, error)) return nullptr;
+    return AnimatorController::parse(text, path, error);
 }
 }  // namespace
 

@@ -80,6 +80,17 @@ bool Resources::readFile(const std::string& path, std::string& out, std::string&
     return true;
 }
 
+bool Resources::readNamed(const std::string& name, std::initializer_list<const char*> extensions, const char* what,
+                          std::string& path, std::string& text, std::string& error) {
+    auto found = resolve(name, extensions);
+    if (!found) {
+        error = name + ": no such " + what + " under " + contentRoot();
+        return false;
+    }
+    path = *found;
+    return readFile(path, text, error);
+}
+
 std::optional<std::string> Resources::loadText(const std::string& name) {
     auto path = resolve(name, {".json", ".txt"});
     if (!path) path = resolve("data/" + name, {".json", ".txt"});

@@ -29,6 +29,10 @@ public:
     static std::optional<std::string> loadText(const std::string& name);
     // Reads a whole file; false with a message when it cannot be read.
     static bool readFile(const std::string& path, std::string& out, std::string& error);
+    // Finds a named asset file and reads it: the loaders of file-based assets start here. `what`
+    // names the kind in the message when nothing is found ("clip", "animator controller").
+    static bool readNamed(const std::string& name, std::initializer_list<const char*> extensions, const char* what,
+                          std::string& path, std::string& text, std::string& error);
     // How messages name a file: "content/scenes/Street.json" for files under the content root,
     // the path as given otherwise.
     static std::string displayPath(const std::string& path);
