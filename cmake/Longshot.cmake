@@ -35,6 +35,6 @@ endfunction()
 
 function(longshot_bench name)
   add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE longshot_all benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE platform_sdl benchmark::benchmark benchmark::benchmark_main)
   target_compile_definitions(${name} PRIVATE LONGSHOT_CONTENT_DIR="${LONGSHOT_CONTENT_DIR}")
 endfunction()

@@ -148,12 +148,10 @@ struct PhysicsWorld::Impl {
 
     bool dirty = true;     // something was added, removed or changed outside transforms
     bool reassign = true;  // colliders may belong to another body now
-    // Poses change through Transform setters we cannot observe. Every change bumps one global
-    // counter, so touching a private transform and finding the count just one above the last
-    // touch tells us nothing else moved, and a query can skip the scan of every collider.
-    GameObject probe{"PhysicsProbe"};
-    uint64_t probeStamp = 0;
-    bool probeFlip = false;
+    // Poses change through Transform setters we cannot observe, but every change bumps one
+    // engine-wide counter: when it has not moved since the last sync, a query can skip the scan
+    // of every collider.
+    uint64_t seenPoses = 0;
     // Objects added one by one leave a poor broadphase tree; a level load rebuilds it once.
     size_t addedSinceOptimize = 0;
 
@@ -178,12 +176,6 @@ struct PhysicsWorld::Impl {
                 b->rb->world_ = nullptr;
                 b->rb->slot_ = -1;
             }
-    }
-
-    uint64_t touchProbe() {
-        probeFlip = !probeFlip;
-        probe.transform().setLocalPosition(Vec3(probeFlip ? 1.0f : 0.0f, 0.0f, 0.0f));
-        return probe.transform().version();
     }
 
     float fixedDt() const {
@@ -332,12 +324,7 @@ struct PhysicsWorld::Impl {
     // --- Sync -----------------------------------------------------------------------------
 
     void sync(bool force) {
-        if (!force && !dirty) {
-            const uint64_t v = touchProbe();
-            const bool untouched = v == probeStamp + 1;
-            probeStamp = v;
-            if (untouched) return;
-        }
+        if (!force && !dirty && Transform::poseCounter() == seenPoses) return;
         if (reassign) assignAll();
         for (size_t i = 0; i < colliders.size(); ++i)
             if (auto* s = colliders[i].get()) syncCollider(static_cast<int>(i), *s);
@@ -347,7 +334,7 @@ struct PhysicsWorld::Impl {
         addedSinceOptimize = 0;
         dirty = false;
         reassign = false;
-        probeStamp = touchProbe();
+        seenPoses = Transform::poseCounter();
     }
 
     int desiredBody(const ColliderSlot& s) const {
