@@ -1,0 +1,12 @@
+#include "mission/LevelCompleteReward.hpp"
+
+#include "mission/LevelData.hpp"
+
+void LevelCompleteReward::onEnable() {
+    if (!LevelReward) return;
+    LevelReward->setText(std::to_string(LevelData::SelectedLevel().rewardCoins));
+}
+
+void LevelCompleteReward::describe(platform::TypeBuilder<LevelCompleteReward>& t) {
+    t.field("LevelReward", &LevelCompleteReward::LevelReward);
+}
