@@ -1,0 +1,7 @@
+#pragma once
+namespace platform {
+class Registry;
+}
+
+// Adds VornAdSdkHelper, MainMenuRewardedVideo, BannerAdDailyBonus and AdsCallerAfterAnims.
+void registerAdsComponents(platform::Registry& registry);

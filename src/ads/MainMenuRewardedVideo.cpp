@@ -1,0 +1,55 @@
+#include "ads/MainMenuRewardedVideo.hpp"
+
+#include "ads/VornAdSdkHelper.hpp"
+#include "audio/SniperSoundManager.hpp"
+#include "economy/Constants.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/services/Analytics.hpp"
+
+using namespace platform;
+
+void MainMenuRewardedVideo::describe(TypeBuilder<MainMenuRewardedVideo>& t) {
+    t.field("rewardCoinsAnim", &MainMenuRewardedVideo::rewardCoinsAnim)
+        .field("notEnoughEnergyDialog", &MainMenuRewardedVideo::notEnoughEnergyDialog)
+        .field("notEnoughCoinsDialog", &MainMenuRewardedVideo::notEnoughCoinsDialog)
+        .field("coins", &MainMenuRewardedVideo::coins)
+        .method("WatchVideoCall", &MainMenuRewardedVideo::WatchVideoCall)
+        .method("WatchVideoCall_Energy", &MainMenuRewardedVideo::WatchVideoCall_Energy)
+        .method("GiveReward", &MainMenuRewardedVideo::GiveReward);
+}
+
+void MainMenuRewardedVideo::onEnable() {
+    completed_ = VornAdSdkHelper::SubscribeRewardedVideoCompleted([this] { GiveReward(); });
+}
+
+void MainMenuRewardedVideo::onDisable() { completed_.reset(); }
+
+void MainMenuRewardedVideo::WatchVideoCall() {
+    coins = true;
+    VornAdSdkHelper::ShowRewardedVideo();
+}
+
+void MainMenuRewardedVideo::WatchVideoCall_Energy() {
+    Analytics::designEvent("WatchVideo_GetEnergy_Clicked");
+    coins = false;
+    VornAdSdkHelper::ShowRewardedVideo();
+}
+
+void MainMenuRewardedVideo::GiveReward() {
+    if (coins)
+        RewardCoins();
+    else
+        RewardEnergy();
+}
+
+void MainMenuRewardedVideo::RewardCoins() {
+    if (auto* sm = Sniper::SoundManager::instance.get()) sm->CashAddSound(kCashSoundDuration, false);
+    Sniper::Constants::SetCoins(Sniper::Constants::GetCoins() + kRewardCoins);
+    if (refreshEconomy) refreshEconomy();
+    if (rewardCoinsAnim) rewardCoinsAnim->setActive(true);
+    if (notEnoughCoinsDialog) notEnoughCoinsDialog->setActive(false);
+}
+
+void MainMenuRewardedVideo::RewardEnergy() {
+    if (notEnoughEnergyDialog) notEnoughEnergyDialog->setActive(false);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The main menu's rewarded videos: 500 coins, or closing the not-enough-energy dialog.
+#include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
+#include "platform/scene/Registry.hpp"
+
+class MainMenuRewardedVideo : public platform::Behaviour {
+public:
+    static constexpr int kRewardCoins = 500;
+    static constexpr float kCashSoundDuration = 1.0f;
+
+    platform::Ref<platform::GameObject> rewardCoinsAnim;
+    platform::Ref<platform::GameObject> notEnoughEnergyDialog;
+    platform::Ref<platform::GameObject> notEnoughCoinsDialog;
+    bool coins = true;  // the pending video pays coins (true) or energy (false)
+
+    static void describe(platform::TypeBuilder<MainMenuRewardedVideo>& t);
+
+    void WatchVideoCall();
+    void WatchVideoCall_Energy();
+    void GiveReward();
+    void RewardCoins();
+    void RewardEnergy();
+
+    // Asked after a coin reward to refresh the economy's displays (the economy screens set it).
+    static inline std::function<void()> refreshEconomy;
+
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    platform::Subscription completed_;
+};

@@ -1,0 +1,8 @@
+#pragma once
+namespace platform {
+class Registry;
+}
+
+// Adds SoundManager, Sniper.SoundManager and PlaySound to the registry and makes the game's
+// sounds (GameSounds::registerAll).
+void registerGameAudioComponents(platform::Registry& registry);
