@@ -1,0 +1,16 @@
+#include "frontend/LoadingTexts.hpp"
+
+using namespace platform;
+
+void LoadingTexts::describe(TypeBuilder<LoadingTexts>& t) {
+    t.field("LoadingComponent", &LoadingTexts::LoadingComponent).field("LoadingText", &LoadingTexts::LoadingText);
+}
+
+void LoadingTexts::start() { startRoutine(cycle()); }
+
+Routine LoadingTexts::cycle() {
+    for (size_t i = 0; i < LoadingText.size(); ++i) {
+        if (auto* t = LoadingComponent.get()) t->text = LoadingText[i];
+        co_await seconds(kSecondsPerText);
+    }
+}

@@ -1,0 +1,475 @@
+#include "mission/GamePlayManager.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "ads/VornAdSdkHelper.hpp"
+#include "audio/SoundManager.hpp"
+#include "economy/Constants.hpp"
+#include "mission/GamePlayUIManager.hpp"
+#include "mission/HeaderFooter.hpp"
+#include "mission/LevelCompleteFail.hpp"
+#include "mission/LevelData.hpp"
+#include "mission/LevelScript.hpp"
+#include "mission/ObjectiveScreen.hpp"
+#include "mission/PauseScrene.hpp"
+#include "mission/SessionManager.hpp"
+#include "mission/TextWrap.hpp"
+#include "mission/SingleSceneTemplateConstants.hpp"
+#include "mission/SingleSceneTemplateEconomyManager.hpp"
+#include "platform/anim/Animator.hpp"
+#include "platform/audio/AudioMixer.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/scene/SceneManager.hpp"
+#include "platform/services/AdService.hpp"
+#include "platform/services/Analytics.hpp"
+#include "platform/settings/StoredSettings.hpp"
+#include "platform/time/Time.hpp"
+#include "platform/ui/Image.hpp"
+
+using namespace platform;
+using Sniper::Constants;
+using Tags = SingleSceneTemplate::Constants;
+using Scene = SingleSceneTemplate::Constants::SceneNameEnum;
+using Economy = SingleSceneTemplate::EconomyManager;
+
+namespace {
+
+constexpr float kDossierCloseSeconds = 1.3f;
+constexpr float kAlertAfterShotSeconds = 2.0f;
+constexpr float kHideLevelSeconds = 1.0f;
+
+std::string missionNumber() { return std::to_string(SessionManager::currentLevelNumber + 1); }
+
+void setActive(const Ref<GameObject>& o, bool on) {
+    if (auto* g = o.get()) g->setActive(on);
+}
+
+template <class C>
+void setActive(const Ref<C>& c, bool on) {
+    if (auto* p = c.get()) p->gameObject().setActive(on);
+}
+
+bool tagged(GameObject* button, const std::string& tag) { return button && button->compareTag(tag); }
+
+void loadLoadingScene(bool async) {
+    SceneManager& sm = SceneManager::current();
+    const std::string name = Tags::SceneName(Scene::LoadingScene);
+    if (async) sm.loadSceneAsync(name);
+    else sm.loadScene(name);
+}
+
+}  // namespace
+
+void GamePlayManager::describe(TypeBuilder<GamePlayManager>& t) {
+    t.field("levelsArr", &GamePlayManager::levelsArr)
+        .field("Targets", &GamePlayManager::Targets)
+        .field("playerRigRoot", &GamePlayManager::playerRigRoot)
+        .field("fpsPlayerScript", &GamePlayManager::fpsPlayerScript)
+        .field("playerWeapons", &GamePlayManager::playerWeapons)
+        .field("gamePlayUIManager", &GamePlayManager::gamePlayUIManager)
+        .field("objectiveScript", &GamePlayManager::objectiveScript)
+        .field("headerFooterScript", &GamePlayManager::headerFooterScript)
+        .field("pauseScript", &GamePlayManager::pauseScript)
+        .field("levelCompleteScript", &GamePlayManager::levelCompleteScript)
+        .field("levelFailScript", &GamePlayManager::levelFailScript)
+        .field("daySkyBox", &GamePlayManager::daySkyBox)
+        .field("nightSkyBox", &GamePlayManager::nightSkyBox)
+        .field("soundGroup", &GamePlayManager::soundGroup)
+        .field("musicGroup", &GamePlayManager::musicGroup)
+        .field("Breathing", &GamePlayManager::Breathing)
+        .field("BreathIn", &GamePlayManager::BreathIn)
+        .field("BreathOut", &GamePlayManager::BreathOut)
+        .field("Pause_button", &GamePlayManager::Pause_button)
+        .field("Pause_bg", &GamePlayManager::Pause_bg)
+        .field("MiniMap_obj", &GamePlayManager::MiniMap_obj)
+        .field("minimap", &GamePlayManager::minimap)
+        .field("blur_image", &GamePlayManager::blur_image)
+        .field("Death_Camera", &GamePlayManager::Death_Camera)
+        .field("DeathCam", &GamePlayManager::DeathCam)
+        .field("Weapons", &GamePlayManager::Weapons)
+        .field("reviveDialog", &GamePlayManager::reviveDialog)
+        .field("RewardDoubleButton", &GamePlayManager::RewardDoubleButton)
+        .field("MainCamera", &GamePlayManager::MainCamera)
+        .field("EnemyInBound", &GamePlayManager::EnemyInBound)
+        .method("OnEnableSCOPE", &GamePlayManager::OnEnableSCOPE)
+        .method("OnDisableSCOPE", &GamePlayManager::OnDisableSCOPE)
+        .method("FireRtotaionInit", &GamePlayManager::FireRtotaionInit)
+        .method("WatchVideoCall", &GamePlayManager::WatchVideoCall)
+        .method("WatchVideoToSkipLevel", &GamePlayManager::WatchVideoToSkipLevel)
+        .method("countKill", &GamePlayManager::countKill);
+}
+
+// --- Mission start ---------------------------------------------------------------------------
+
+int GamePlayManager::PreviousLevel(int chapterIndex) {
+    int sum = 0;
+    for (int i = 0; i < chapterIndex; ++i) sum += Constants::GetLevelsInChapter(i);
+    return sum;
+}
+
+int GamePlayManager::levelNumber() const { return SessionManager::currentLevelNumber; }
+
+void GamePlayManager::awake() {
+    instance = this;
+    SessionManager::SetLevelFromStoredSelection();
+    // A stored selection the scene has no level object for would leave the player nowhere.
+    if (!levelsArr.empty()) {
+        const int last = static_cast<int>(levelsArr.size()) - 1;
+        const int n = SessionManager::currentLevelNumber;
+        if (n < 0 || n > last) {
+            const int clamped = std::clamp(n, 0, last);
+            Log::warning("the scene has no level " + std::to_string(n) + "; playing level " + std::to_string(clamped));
+            SessionManager::currentLevelNumber = clamped;
+        }
+    } else {
+        Log::warning("GamePlayManager: the scene lists no level objects");
+    }
+
+    if (GameObject* sm = gameObject().engine()->findWithTag("SoundManager")) {
+        const auto& children = sm->transform().children();
+        if (!children.empty())
+            if (auto* src = children.front()->gameObject().getComponent<AudioSource>()) src->volume = 0.0f;
+    }
+    if (!Economy::loadGameEconomy()) Log::warning("game data: " + Economy::lastError());
+    Analytics::designEvent("User_Started_" + missionNumber());
+
+    const int n = levelNumber();
+    GameObject* levelObject = n < static_cast<int>(levelsArr.size()) ? levelsArr[static_cast<size_t>(n)].get() : nullptr;
+    LevelScript* script = levelObject ? levelObject->getComponent<LevelScript>() : nullptr;
+    if (auto* rig = playerRigRoot.get(); rig && script && script->FPSTransform) {
+        rig->transform().setPosition(script->FPSTransform->position());
+        rig->transform().setRotation(script->FPSTransform->rotation());
+    }
+    if (auto* vitals = fpsPlayerScript.get()) setActive(vitals->weaponCameraObj, false);
+    setObjectiveScreen(true);
+    setHeader(true);
+    // A target level opens its dossier beside the briefing.
+    if (script && script->isTarget)
+        if (GameObject* dossier = targetDossier()) dossier->setActive(true);
+
+    SessionManager::currentSelectedGunIndex = Constants::GetCurrentWeapon() + 1;
+    if (auto* arsenal = playerWeapons.get()) arsenal->firstWeapon = SessionManager::currentSelectedGunIndex;
+}
+
+void GamePlayManager::onEnable() {
+    subs_.clear();
+    subs_.push_back(AdService::onRewardedVideoCompleted.subscribe([this](int) { WatchVideoCall(); }));
+    subs_.push_back(PlayerVitals::OnHit.subscribe([this](float hp) { FPSPlayer_OnUpdateHealth(hp); }));
+    subs_.push_back(PlayerVitals::OnAboutToDie.subscribe([this](float hp) { AboutToDie(hp); }));
+    subs_.push_back(GamePlayUIManager::OnButtonDown.subscribe([this](GameObject* b) { GamePlayUIManager_OnButtonDown(b); }));
+    subs_.push_back(GamePlayUIManager::OnButtonUp.subscribe([this](GameObject* b) { GamePlayUIManager_OnButtonUp(b); }));
+    subs_.push_back(GamePlayUIManager::OnPauseBtnEvent.subscribe([this] { GamePlayUIManager_OnPauseBtnEvent(); }));
+    subs_.push_back(LevelCompleteFail::OnLevelEndBtnEvent.subscribe(
+        [this](GameObject* b) { LevelCompleteFail_OnLevelEndBtnEvent(b); }));
+    subs_.push_back(ObjectiveScreen::onOBJbuttonclick.subscribe([this](GameObject* b) { ObjectiveScreen_onOBJbuttonclick(b); }));
+    subs_.push_back(PauseScrene::onPausebuttonclick.subscribe([this](GameObject* b) { PauseScrene_onPausebuttonclick(b); }));
+}
+
+void GamePlayManager::onDisable() { subs_.clear(); }
+
+void GamePlayManager::onDestroy() {
+    subs_.clear();
+    if (instance.get() == this) instance = nullptr;
+}
+
+void GamePlayManager::start() {
+    VornAdSdkHelper::ShowBanner(VornAdSdkHelper::kBannerGameplay);
+    if (AudioMixer* mixer = AudioMixer::current()) {
+        const bool soundOn = StoredSettings::getInt("SOUND", 1) != 0;
+        const bool musicOn = StoredSettings::getInt("MUSIC", 1) != 0;
+        mixer->setFloat("SoundVolume", soundOn ? 0.0f : AudioMixer::kMinDecibels);
+        mixer->setFloat("MusicVolume", musicOn ? 0.0f : AudioMixer::kMinDecibels);
+    }
+    startGamePlay();
+    if (auto* vitals = fpsPlayerScript.get()) vitals->skipDeath = true;
+}
+
+void GamePlayManager::startGamePlay() {
+    const int n = levelNumber();
+    GameObject* levelObject = n < static_cast<int>(levelsArr.size()) ? levelsArr[static_cast<size_t>(n)].get() : nullptr;
+    if (!levelObject) {
+        Log::warning("GamePlayManager: no level object for level " + std::to_string(n));
+        return;
+    }
+    levelObject->setActive(true);
+    currentLevelScript = levelObject->getComponent<LevelScript>();
+    if (!currentLevelScript) Log::warning("level object '" + levelObject->name() + "' has no LevelScript");
+    LoadDayNightSettings();
+    startRoutine(updateGameplayUICR());
+}
+
+void GamePlayManager::LoadDayNightSettings() {
+    LevelScript* level = currentLevelScript.get();
+    RenderSettings* rs = RenderSettings::current();
+    if (!level || !rs) {
+        Log::debug("day/night: no level script or no render settings");
+        return;
+    }
+    if (level->isDay) {
+        rs->setSkybox(daySkyBox);
+        rs->ambientLight = Color(1.0f, 0.9568627f, 0.8392157f, 1.0f);
+    } else {
+        rs->setSkybox(nightSkyBox);
+        rs->ambientLight = Color(0.1323529f, 0.1323529f, 0.1323529f, 1.0f);
+    }
+}
+
+Routine GamePlayManager::updateGameplayUICR() {
+    co_await seconds(0.1f);
+    // The weapon reports its clip through onBulletsUpdate once it is drawn.
+    OnUpdateKillCount();
+}
+
+int GamePlayManager::killTarget() const { return Economy::KillCount(levelNumber()); }
+
+void GamePlayManager::OnUpdateKillCount() {
+    LevelScript* level = currentLevelScript.get();
+    GamePlayUIManager* hud = gamePlayUIManager.get();
+    if (!level || !hud) return;
+    hud->UpdateText("Kills", std::to_string(level->killCount) + "/" + std::to_string(killTarget()));
+}
+
+void GamePlayManager::countKill() {
+    LevelScript* level = currentLevelScript.get();
+    if (!level || isLevelEnd) return;
+    ++level->killCount;
+    level->UpdateKillCount();
+    OnUpdateKillCount();
+    if (level->killCount >= killTarget()) {
+        isLevelEnd = true;
+        startLevelEnd(1.0f, true);
+    }
+}
+
+// --- Objective and start ---------------------------------------------------------------------
+
+GameObject* GamePlayManager::targetDossier() const {
+    const int n = levelNumber();
+    if (n < 0 || n >= static_cast<int>(Targets.size())) return nullptr;
+    return Targets[static_cast<size_t>(n)].get();
+}
+
+bool GamePlayManager::isTargetLevel() const {
+    LevelScript* level = currentLevelScript.get();
+    return level && level->isTarget;
+}
+
+void GamePlayManager::showHud(bool on) { setActive(gamePlayUIManager, on); }
+void GamePlayManager::setObjectiveScreen(bool on) { setActive(objectiveScript, on); }
+void GamePlayManager::setHeader(bool on) { setActive(headerFooterScript, on); }
+
+void GamePlayManager::setWeaponCamera(bool on) {
+    if (auto* vitals = fpsPlayerScript.get()) setActive(vitals->weaponCameraObj, on);
+}
+
+void GamePlayManager::ObjectiveScreen_onOBJbuttonclick(GameObject* button) {
+    SoundManager::PlayFX(FX::ButtonClick);
+    if (!tagged(button, Tags::TAG_BTN_OBJECTIVE_START)) return;
+    SoundManager::SetMusic(Music::GamePlay, MusicState::Play);
+    SoundManager::PlayFX(FX::levelsound);
+    if (isTargetLevel()) {
+        if (GameObject* dossier = targetDossier())
+            if (auto* anim = dossier->getComponent<Animator>()) anim->setTrigger("ObjectiveOKPressed");
+        setObjectiveScreen(false);
+        startRoutine(startAfterDossier());
+        return;
+    }
+    setObjectiveScreen(false);
+    beginMission();
+}
+
+Routine GamePlayManager::startAfterDossier() {
+    co_await seconds(kDossierCloseSeconds);
+    if (GameObject* dossier = targetDossier()) dossier->setActive(false);
+    beginMission();
+}
+
+void GamePlayManager::beginMission() {
+    if (OnStartGamePlay.hasSubscribers()) OnStartGamePlay.raise();
+    setHeader(false);
+    showHud(true);
+    setWeaponCamera(true);
+    if (auto* level = currentLevelScript.get()) level->OnClick_StartGame();
+}
+
+void GamePlayManager::WeaponBehavior_onFireOneShot() { startRoutine(alertAfterFirstShot()); }
+
+Routine GamePlayManager::alertAfterFirstShot() {
+    co_await seconds(kAlertAfterShotSeconds);
+    if (auto* level = currentLevelScript.get()) level->alertAllcharacters();
+}
+
+void GamePlayManager::WeaponBehavior_onBulletsUpdate(int total, int left) {
+    if (auto* hud = gamePlayUIManager.get()) hud->updateRemainingBullets(total, left);
+}
+
+void GamePlayManager::SliderController_OnUpdateXFactor(const std::string& text) {
+    if (auto* hud = gamePlayUIManager.get()) hud->UpdateText("ZoomFactor", text);
+}
+
+void GamePlayManager::GamePlayUIManager_OnButtonDown(GameObject* button) {
+    // The touch look controls take the HUD's fire, zoom and reload buttons from here.
+    Log::debug("HUD button down: " + std::string(button ? button->name() : "none"));
+}
+
+void GamePlayManager::GamePlayUIManager_OnButtonUp(GameObject* button) {
+    Log::debug("HUD button up: " + std::string(button ? button->name() : "none"));
+}
+
+void GamePlayManager::FPSPlayer_OnUpdateHealth(float) {
+    if (auto* hud = gamePlayUIManager.get(); hud && fpsPlayerScript) hud->UpdateHealthFiller(fpsPlayerScript->healthFraction());
+}
+
+void GamePlayManager::OnEnableSCOPE() {
+    if (auto* b = Breathing.get(); b && BreathIn) b->playOneShot(BreathIn);
+}
+
+void GamePlayManager::OnDisableSCOPE() {
+    if (auto* b = Breathing.get(); b && BreathOut) b->playOneShot(BreathOut);
+}
+
+void GamePlayManager::FireRtotaionInit() {
+    // The weapon's start pose hooks in here once the rifle has its behaviour.
+    if (auto* arsenal = playerWeapons.get()) Log::debug("weapon " + std::to_string(arsenal->currentWeaponIndex()) + " ready");
+}
+
+// --- Pause -----------------------------------------------------------------------------------
+
+void GamePlayManager::GamePlayUIManager_OnPauseBtnEvent() {
+    const LevelData* data = LevelData::Instance();
+    const std::string objective = data ? data->CurrentLevel().objective : "";
+    SoundManager::PlayFX(FX::ButtonClick);
+    Time::setTimeScale(0.0f);
+    if (isTargetLevel()) {
+        showHud(false);
+        if (GameObject* dossier = targetDossier()) dossier->setActive(true);
+        Analytics::designEvent("User_Paused_" + missionNumber());
+        setActive(MiniMap_obj, false);
+    } else {
+        if (auto* bg = Pause_bg.get())
+            if (auto* image = bg->getComponent<Image>()) {
+                bg->setActive(true);
+                image->setEnabled(true);
+            }
+        Analytics::designEvent("Game_Paused_" + missionNumber());
+    }
+    SoundManager::SetMusic(Music::GamePlay, MusicState::Pause);
+    if (auto* pause = pauseScript.get()) {
+        if (auto* t = pause->gpText.get()) TextWrap::set(*t, objective);
+        pause->gameObject().setActive(true);
+    }
+}
+
+void GamePlayManager::PauseScrene_onPausebuttonclick(GameObject* button) {
+    SoundManager::PlayFX(FX::ButtonClick);
+    if (tagged(button, Tags::TAG_BTN_PAUSE_RESUME)) {
+        if (isTargetLevel()) {
+            if (GameObject* dossier = targetDossier())
+                if (auto* anim = dossier->getComponent<Animator>()) anim->setTrigger("ObjectiveOKPressed");
+            setObjectiveScreen(false);
+            startRoutine(closeDossierOnResume());
+            Time::setTimeScale(1.0f);
+            setActive(pauseScript, false);
+        } else {
+            Time::setTimeScale(1.0f);
+            setActive(pauseScript, false);
+            showHud(true);
+        }
+        if (auto* bg = Pause_bg.get())
+            if (auto* image = bg->getComponent<Image>()) image->setEnabled(false);
+        Analytics::designEvent("Level_" + missionNumber() + "_Resume");
+        SoundManager::SetMusic(Music::GamePlay, MusicState::UnPause);
+    } else if (tagged(button, Tags::TAG_BTN_PAUSE_HOME)) {
+        SessionManager::LEVEL_END = false;
+        SessionManager::screenNo = 0;
+        SessionManager::loadingSceneIndex = Scene::MM;
+        loadLoadingScene(false);
+        Analytics::designEvent("Level_" + missionNumber() + "_Menu");
+        leaveMission(!isLevelEnd);
+        SoundManager::SetMusic(Music::GamePlay, MusicState::Stop);
+    } else if (tagged(button, Tags::TAG_BTN_PAUSE_RESTART)) {
+        SessionManager::LEVEL_END = false;
+        SessionManager::loadingSceneIndex = Scene::GamePlayScene;
+        loadLoadingScene(false);
+        leaveMission(!isLevelEnd);
+        Analytics::designEvent("Level_" + missionNumber() + "_Pause_Restart");
+        SoundManager::SetMusic(Music::GamePlay, MusicState::Stop);
+    }
+}
+
+Routine GamePlayManager::closeDossierOnResume() {
+    co_await realSeconds(kDossierCloseSeconds);
+    showHud(true);
+    setActive(MiniMap_obj, true);
+    if (GameObject* dossier = targetDossier()) dossier->setActive(false);
+}
+
+void GamePlayManager::leaveMission(bool addKills) {
+    if (!addKills) return;
+    HeaderFooter* header = headerFooterScript.get();
+    if (!header) header = HeaderFooter::Instance.get();
+    LevelScript* level = currentLevelScript.get();
+    if (header && level) header->TotalKills(header->TotalKills() + level->killCount);
+}
+
+// --- Level end -------------------------------------------------------------------------------
+
+void GamePlayManager::startLevelEnd(float delay, bool isLevelComplete) { startRoutine(LevelEndCR(delay, isLevelComplete)); }
+
+Routine GamePlayManager::LevelEndCR(float delay, bool isLevelComplete) {
+    if (InLevCRonce) co_return;
+    showHud(false);
+    InLevCRonce = true;
+    co_await seconds(delay);
+    if (SessionManager::LEVEL_END) co_return;
+    SessionManager::LEVEL_END = true;
+    SoundManager::SetMusic(Music::GamePlay, MusicState::Stop);
+    SoundManager::StopFX(FX::Alert);
+    SessionManager::isSlowMotion = false;
+
+    if (isLevelComplete) {
+        if (auto* screen = levelCompleteScript.get()) {
+            screen->gameObject().setActive(true);
+            screen->showLevelComplete();
+        }
+        static const char* const kChapterKeys[] = {"Chapter2Unlocked", "Chapter3Unlocked", "Chapter4Unlocked",
+                                                   "Chapter5Unlocked"};
+        for (int i = 0; i < 4; ++i) {
+            const bool lastOfChapter =
+                SessionManager::currentLevelNumber + 1 == PreviousLevel(i) + Constants::GetLevelsInChapter(i);
+            if (lastOfChapter && StoredSettings::getInt(kChapterKeys[i], 0) == 0) StoredSettings::setInt(kChapterKeys[i], 1);
+        }
+        Analytics::designEvent("User_Completed_" + missionNumber());
+    } else if (auto* screen = levelFailScript.get()) {
+        screen->gameObject().setActive(true);
+        screen->showLevelFail();
+    }
+
+    co_await seconds(kHideLevelSeconds);
+    if (auto* level = currentLevelScript.get()) level->gameObject().setActive(false);
+}
+
+void GamePlayManager::LevelCompleteFail_OnLevelEndBtnEvent(GameObject* button) {
+    SoundManager::PlayFX(FX::ButtonClick);
+    if (tagged(button, Tags::TAG_BTN_LVLEND_RETRY)) {
+        SessionManager::loadingSceneIndex = Scene::GamePlayScene;
+        Analytics::designEvent("Level_" + missionNumber() + "_RETRY");
+        SessionManager::LEVEL_END = false;
+    } else if (tagged(button, Tags::TAG_BTN_LVLEND_HOME)) {
+        SessionManager::LEVEL_END = false;
+        SessionManager::screenNo = 0;
+        SessionManager::loadingSceneIndex = Scene::MM;
+        Analytics::designEvent("Level_" + missionNumber() + "_MENU");
+    } else if (tagged(button, Tags::TAG_BTN_LVLEND_NEXT)) {
+        SessionManager::LEVEL_END = false;
+        SessionManager::screenNo = 1;
+        SessionManager::currentLevelNumber += 1;
+        const int next = SessionManager::currentLevelNumber;
+        if (StoredSettings::getInt(Tags::levelsUnlocked, 0) < next) StoredSettings::setInt(Tags::levelsUnlocked, next);
+        Analytics::designEvent("Level_" + std::to_string(next) + "_NEXT");
+    }
+    loadLoadingScene(true);
+}

@@ -1,0 +1,141 @@
+#pragma once
+// The controller of the gameplay scene: places the player at the level's firing position with
+// the equipped gun, opens the level, starts it when the objective is accepted, relays HUD input
+// and weapon readouts, pauses, runs the level-end sequence and carries out the result screens'
+// retry, home and next.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClip.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
+#include "platform/kit/PlayerArsenal.hpp"
+#include "platform/kit/PlayerVitals.hpp"
+#include "platform/render/RenderSettings.hpp"
+#include "platform/scene/Registry.hpp"
+
+class LevelScript;
+class GamePlayUIManager;
+class ObjectiveScreen;
+class HeaderFooter;
+class PauseScrene;
+class LevelCompleteFail;
+
+class GamePlayManager : public platform::Behaviour {
+public:
+    static inline platform::Ref<GamePlayManager> instance;
+
+    // --- Scene references ------------------------------------------------------------------
+    std::vector<platform::Ref<platform::GameObject>> levelsArr;  // by global level number
+    std::vector<platform::Ref<platform::GameObject>> Targets;    // dossier panels, by global level number
+    platform::Ref<platform::GameObject> playerRigRoot;
+    platform::Ref<platform::PlayerVitals> fpsPlayerScript;
+    platform::Ref<platform::PlayerArsenal> playerWeapons;
+    platform::Ref<GamePlayUIManager> gamePlayUIManager;
+    platform::Ref<ObjectiveScreen> objectiveScript;
+    platform::Ref<HeaderFooter> headerFooterScript;
+    platform::Ref<PauseScrene> pauseScript;
+    platform::Ref<LevelCompleteFail> levelCompleteScript;
+    platform::Ref<LevelCompleteFail> levelFailScript;
+    platform::SkyMaterial daySkyBox = platform::SkyMaterial::day();
+    platform::SkyMaterial nightSkyBox = platform::SkyMaterial::night();
+    std::string soundGroup = "Sound";  // mixer groups behind "SoundVolume" and "MusicVolume"
+    std::string musicGroup = "Music";
+    platform::Ref<platform::AudioSource> Breathing;
+    std::shared_ptr<platform::AudioClip> BreathIn;
+    std::shared_ptr<platform::AudioClip> BreathOut;
+    platform::Ref<platform::GameObject> Pause_button;
+    platform::Ref<platform::GameObject> Pause_bg;
+    platform::Ref<platform::GameObject> MiniMap_obj;
+    platform::Ref<platform::GameObject> minimap;
+    platform::Ref<platform::GameObject> blur_image;
+    platform::Ref<platform::GameObject> Death_Camera;
+    platform::Ref<platform::GameObject> DeathCam;
+    platform::Ref<platform::GameObject> Weapons;
+    platform::Ref<platform::GameObject> reviveDialog;
+    platform::Ref<platform::GameObject> RewardDoubleButton;
+    platform::Ref<platform::GameObject> MainCamera;
+    platform::Ref<platform::AudioSource> EnemyInBound;
+
+    // --- Mission state -----------------------------------------------------------------------
+    platform::Ref<LevelScript> currentLevelScript;
+    bool isLevelEnd = false;
+    bool InLevCRonce = false;
+    bool isLastBulletFired = false;
+    bool CutSceneRunning = false;
+    bool playerDeathAk = false;
+    bool isRevive = false;
+    bool zoomedBeforeDying = false;
+    bool sniperDeath = false;
+    bool PreDeathCheckInProgress = false;
+
+    // --- Events ------------------------------------------------------------------------------
+    static inline platform::Event<> OnStartGamePlay;
+    static inline platform::Delegate<bool(platform::GameObject*)> onWrongEnemyKilled;
+    static inline platform::Event<> OnGamePlayBtnEvent;
+    static inline platform::Event<> OnRestartEvent;
+    static inline platform::Event<> OnHomeBtnEvent;
+
+    // --- Operations ----------------------------------------------------------------------------
+    // The level-end sequence; only the first one started in a mission proceeds.
+    platform::Routine LevelEndCR(float delay, bool isLevelComplete);
+    void startLevelEnd(float delay, bool isLevelComplete);
+    static int PreviousLevel(int chapterIndex);
+    void OnEnableSCOPE();
+    void OnDisableSCOPE();
+    void OnUpdateKillCount();
+    void LoadDayNightSettings();
+    void FireRtotaionInit();
+    // The global level number this mission plays (clamped into the level objects).
+    int levelNumber() const;
+
+    // Counts one kill for the running level and ends the mission once the target is met. Stands
+    // in for the kill accounting of the characters until they report their deaths themselves.
+    void countKill();
+    int killTarget() const;
+
+    // --- Handlers ------------------------------------------------------------------------------
+    void ObjectiveScreen_onOBJbuttonclick(platform::GameObject* button);
+    void GamePlayUIManager_OnPauseBtnEvent();
+    void PauseScrene_onPausebuttonclick(platform::GameObject* button);
+    void LevelCompleteFail_OnLevelEndBtnEvent(platform::GameObject* button);
+    void GamePlayUIManager_OnButtonDown(platform::GameObject* button);
+    void GamePlayUIManager_OnButtonUp(platform::GameObject* button);
+    void WeaponBehavior_onBulletsUpdate(int total, int left);
+    void WeaponBehavior_onFireOneShot();
+    void WeaponBehavior_OnFirstShotMissed() {}
+    bool WeaponBehavior_BulletTimeEffect() { return false; }
+    void SliderController_OnUpdateXFactor(const std::string& text);
+    // Death, revive and video rewards hook in here.
+    void FPSPlayer_OnUpdateHealth(float hitPoints);
+    void AboutToDie(float hitPoints) { (void)hitPoints; }
+    void WatchVideoCall() {}
+    void WatchVideoToSkipLevel() {}
+
+    void awake() override;
+    void onEnable() override;
+    void start() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+    static void describe(platform::TypeBuilder<GamePlayManager>& t);
+
+private:
+    platform::GameObject* targetDossier() const;
+    bool isTargetLevel() const;
+    void startGamePlay();
+    void beginMission();
+    void showHud(bool on);
+    void setObjectiveScreen(bool on);
+    void setHeader(bool on);
+    void setWeaponCamera(bool on);
+    void leaveMission(bool addKills);
+    platform::Routine updateGameplayUICR();
+    platform::Routine startAfterDossier();
+    platform::Routine closeDossierOnResume();
+    platform::Routine alertAfterFirstShot();
+
+    std::vector<platform::Subscription> subs_;
+};

@@ -1,0 +1,14 @@
+#include "platform/kit/KitComponents.hpp"
+
+#include "platform/kit/PlayerArsenal.hpp"
+#include "platform/kit/PlayerVitals.hpp"
+#include "platform/scene/Registry.hpp"
+
+namespace platform {
+
+void registerKitComponents(Registry& registry) {
+    registry.add<PlayerVitals>("PlayerVitals");
+    registry.add<PlayerArsenal>("PlayerArsenal");
+}
+
+}  // namespace platform

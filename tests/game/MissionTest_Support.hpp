@@ -1,0 +1,116 @@
+#pragma once
+// A fresh engine with the game's components, the real content and a scratch settings folder.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/GameSetup.hpp"
+#include "audio/GameSounds.hpp"
+#include "mission/LevelData.hpp"
+#include "mission/SessionManager.hpp"
+#include "mission/SingleSceneTemplateEconomyManager.hpp"
+#include "platform/backend/headless/EngineSetup.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/scene/Registry.hpp"
+#include "platform/scene/Resources.hpp"
+#include "platform/scene/SceneManager.hpp"
+#include "platform/services/Analytics.hpp"
+#include "platform/settings/StoredSettings.hpp"
+#include "platform/time/Time.hpp"
+#include "platform/ui/EventSystem.hpp"
+#include "platform/ui/Input.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/Screen.hpp"
+
+namespace missiontest {
+
+inline void registerAllOnce() {
+    static const bool done = [] {
+        platform::registerEngineComponents(platform::Registry::instance());
+        longshot::registerGameComponents(platform::Registry::instance());
+        return true;
+    }();
+    (void)done;
+}
+
+struct MissionFixture : ::testing::Test {
+    std::string dir;
+    std::unique_ptr<platform::Engine> engine;
+
+    void SetUp() override {
+        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "longshot-mission-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        platform::Resources::setContentRoot(LONGSHOT_CONTENT_DIR);
+        registerAllOnce();
+        platform::StoredSettings::open(dir);
+        platform::Screen::reset();
+        platform::Input::reset();
+        platform::Analytics::clear();
+        SessionManager::ResetForTests();
+        LevelData::setInstance(nullptr);
+        SingleSceneTemplate::EconomyManager::clear();
+        newEngine();
+    }
+    void TearDown() override {
+        engine.reset();
+        platform::StoredSettings::close();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    // A new engine, as after a restart of the game (the stored settings stay open).
+    void newEngine() {
+        engine.reset();
+        engine = std::make_unique<platform::Engine>();
+        platform::StoredSettings::attach(*engine);
+        engine->system<platform::EventSystem>();
+        longshot::startGame(*engine);
+        platform::Time::setTimeScale(1.0f);
+    }
+
+    platform::SceneManager& scenes() { return engine->system<platform::SceneManager>(); }
+
+    void loadGameplay() {
+        auto r = scenes().loadSceneNow("GamePlayScene");
+        ASSERT_TRUE(r.ok) << r.error;
+        engine->run(2);
+    }
+
+    platform::GameObject* find(const std::string& path) const {
+        for (auto* root : engine->roots()) {
+            const std::string name = root->name();
+            if (path == name) return root;
+            if (path.rfind(name + "/", 0) == 0)
+                if (auto* t = root->transform().find(path.substr(name.size() + 1))) return &t->gameObject();
+        }
+        return nullptr;
+    }
+
+    // Presses a UI button the way a finger does: down and up at its centre on the screen.
+    void tap(const std::string& path) {
+        platform::GameObject* g = find(path);
+        ASSERT_NE(g, nullptr) << path;
+        ASSERT_TRUE(g->activeInHierarchy()) << path << " is not on screen";
+        auto* rt = g->getComponent<platform::RectTransform>();
+        ASSERT_NE(rt, nullptr);
+        const auto c = rt->worldCorners();
+        const platform::Vec2 at((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f);
+        auto& es = engine->system<platform::EventSystem>();
+        es.pointerDown(0, at);
+        engine->run(1);
+        es.pointerUp(0, at);
+        engine->run(1);
+    }
+
+    static bool logged(const std::string& name) {
+        const auto& ev = platform::Analytics::events();
+        return std::any_of(ev.begin(), ev.end(), [&](const platform::AnalyticsEvent& e) { return e.name == name; });
+    }
+};
+
+}  // namespace missiontest
