@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <map>
 #include <set>
@@ -147,6 +148,21 @@ struct PhysicsWorld::Impl {
     std::map<std::pair<uint64_t, uint64_t>, PairState> contactPairs;
 
     bool dirty = true;     // something was added, removed or changed outside transforms
+
+    // A flat grid over x-z for rays. Bullet's tree walk cannot stop at the first hit, so a shot
+    // across a whole level visits most of it; the grid is walked cell by cell from the muzzle and
+    // stops at the cell that holds the nearest hit. Rebuilt after anything moves.
+    struct RayGrid {
+        bool dirty = true;
+        float cell = 8.0f;
+        float minX = 0, minZ = 0;
+        int nx = 0, nz = 0;
+        std::vector<std::vector<int>> cells;
+        std::vector<int> loose;  // parts of bodies and very large shapes: tested by every ray
+        std::vector<uint32_t> stamp;
+        std::vector<Vec3> lo, hi;  // bounds per slot, for a cheap reject before the exact test
+        uint32_t ray = 0;
+    } grid;
     bool reassign = true;  // colliders may belong to another body now
     // Poses change through Transform setters we cannot observe, but every change bumps one
     // engine-wide counter: when it has not moved since the last sync, a query can skip the scan
@@ -321,10 +337,138 @@ struct PhysicsWorld::Impl {
         s.body = -1;
     }
 
+    // --- Ray grid -------------------------------------------------------------------------
+
+    bool rayCandidate(const ColliderSlot& s) const {
+        if (!s.valid || !s.collider) return false;
+        if (s.body >= 0) {
+            const BodySlot* b = bodies[static_cast<size_t>(s.body)].get();
+            return b && b->inWorld;
+        }
+        return s.inWorld;
+    }
+
+    void buildGrid() {
+        grid.dirty = false;
+        grid.cells.clear();
+        grid.loose.clear();
+        grid.stamp.assign(colliders.size(), 0);
+        grid.lo.assign(colliders.size(), Vec3(0.0f));
+        grid.hi.assign(colliders.size(), Vec3(0.0f));
+        grid.ray = 0;
+        Vec3 lo(1e30f), hi(-1e30f);
+        for (size_t i = 0; i < colliders.size(); ++i) {
+            const ColliderSlot* s = colliders[i].get();
+            if (!s || !rayCandidate(*s) || s->body >= 0) continue;
+            Vec3 a, b;
+            s->ws.bounds(a, b);
+            lo = glm::min(lo, a);
+            hi = glm::max(hi, b);
+        }
+        if (lo.x > hi.x) {
+            grid.nx = grid.nz = 0;
+        } else {
+            const float extent = std::max(hi.x - lo.x, hi.z - lo.z);
+            grid.cell = std::max(4.0f, extent / 96.0f);
+            grid.minX = lo.x;
+            grid.minZ = lo.z;
+            grid.nx = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / grid.cell)) + 1);
+            grid.nz = std::max(1, static_cast<int>(std::ceil((hi.z - lo.z) / grid.cell)) + 1);
+            grid.cells.assign(static_cast<size_t>(grid.nx) * grid.nz, {});
+        }
+        for (size_t i = 0; i < colliders.size(); ++i) {
+            const ColliderSlot* s = colliders[i].get();
+            if (!s || !rayCandidate(*s)) continue;
+            if (s->body >= 0 || grid.nx == 0) {
+                grid.loose.push_back(static_cast<int>(i));
+                continue;
+            }
+            Vec3 a, b;
+            s->ws.bounds(a, b);
+            grid.lo[i] = a - Vec3(1e-3f);
+            grid.hi[i] = b + Vec3(1e-3f);
+            const int x0 = cellX(a.x), x1 = cellX(b.x), z0 = cellZ(a.z), z1 = cellZ(b.z);
+            if ((x1 - x0 + 1) * (z1 - z0 + 1) > 256) {
+                grid.loose.push_back(static_cast<int>(i));
+                continue;
+            }
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x) grid.cells[static_cast<size_t>(z) * grid.nx + x].push_back(static_cast<int>(i));
+        }
+    }
+    int cellX(float x) const { return std::clamp(static_cast<int>(std::floor((x - grid.minX) / grid.cell)), 0, grid.nx - 1); }
+    int cellZ(float z) const { return std::clamp(static_cast<int>(std::floor((z - grid.minZ) / grid.cell)), 0, grid.nz - 1); }
+
+    // Calls visit(slot index) for the loose slots, then for the slots of every cell the ray
+    // crosses, nearest first; visit returns the distance of the best hit so far (or +inf), and the
+    // walk stops once that lies inside the cells already visited.
+    template <class Visit>
+    void walkGrid(const Vec3& origin, const Vec3& dir, float maxDistance, Visit&& visit) {
+        if (grid.dirty) buildGrid();
+        if (++grid.ray == 0) {
+            std::fill(grid.stamp.begin(), grid.stamp.end(), 0u);
+            grid.ray = 1;
+        }
+        const Vec3 inv(1.0f / dir.x, 1.0f / dir.y, 1.0f / dir.z);
+        float best = std::numeric_limits<float>::infinity();
+        auto boxMissed = [&](size_t i) {
+            // Slab test against the slot's bounds, up to the nearest hit found so far.
+            const Vec3 a = (grid.lo[i] - origin) * inv, b = (grid.hi[i] - origin) * inv;
+            const Vec3 mn = glm::min(a, b), mx = glm::max(a, b);
+            const float enter = std::max(std::max(mn.x, mn.y), std::max(mn.z, 0.0f));
+            const float leave = std::min(std::min(mx.x, mx.y), std::min(mx.z, std::min(maxDistance, best)));
+            return enter > leave;
+        };
+        auto once = [&](int i, bool bounded) {
+            const size_t k = static_cast<size_t>(i);
+            if (k >= grid.stamp.size() || grid.stamp[k] == grid.ray) return;
+            grid.stamp[k] = grid.ray;
+            if (bounded && boxMissed(k)) return;
+            best = visit(i);
+        };
+        for (int i : grid.loose) once(i, false);
+        if (grid.nx == 0) return;
+        // Clip the ray to the grid's x-z rectangle.
+        const float gx0 = grid.minX, gz0 = grid.minZ, gx1 = gx0 + grid.nx * grid.cell, gz1 = gz0 + grid.nz * grid.cell;
+        float t0 = 0.0f, t1 = maxDistance;
+        auto clip = [&](float o, float d, float lo, float hi) {
+            if (std::fabs(d) < 1e-12f) return o >= lo && o <= hi;
+            float a = (lo - o) / d, b = (hi - o) / d;
+            if (a > b) std::swap(a, b);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, b);
+            return t0 <= t1;
+        };
+        if (!clip(origin.x, dir.x, gx0, gx1) || !clip(origin.z, dir.z, gz0, gz1)) return;
+        const Vec3 start = origin + dir * t0;
+        int x = cellX(start.x), z = cellZ(start.z);
+        const int stepX = dir.x > 0 ? 1 : -1, stepZ = dir.z > 0 ? 1 : -1;
+        const float inf = std::numeric_limits<float>::infinity();
+        const float dX = std::fabs(dir.x) > 1e-12f ? grid.cell / std::fabs(dir.x) : inf;
+        const float dZ = std::fabs(dir.z) > 1e-12f ? grid.cell / std::fabs(dir.z) : inf;
+        const float nextX0 = gx0 + (x + (stepX > 0 ? 1 : 0)) * grid.cell;
+        const float nextZ0 = gz0 + (z + (stepZ > 0 ? 1 : 0)) * grid.cell;
+        float tX = std::fabs(dir.x) > 1e-12f ? (nextX0 - origin.x) / dir.x : inf;
+        float tZ = std::fabs(dir.z) > 1e-12f ? (nextZ0 - origin.z) / dir.z : inf;
+        while (x >= 0 && z >= 0 && x < grid.nx && z < grid.nz) {
+            for (int i : grid.cells[static_cast<size_t>(z) * grid.nx + x]) once(i, true);
+            const float exit = std::min(tX, tZ);
+            if (best <= exit || exit > t1) return;
+            if (tX < tZ) {
+                x += stepX;
+                tX += dX;
+            } else {
+                z += stepZ;
+                tZ += dZ;
+            }
+        }
+    }
+
     // --- Sync -----------------------------------------------------------------------------
 
     void sync(bool force) {
         if (!force && !dirty && Transform::poseCounter() == seenPoses) return;
+        grid.dirty = true;
         if (reassign) assignAll();
         for (size_t i = 0; i < colliders.size(); ++i)
             if (auto* s = colliders[i].get()) syncCollider(static_cast<int>(i), *s);
@@ -1067,7 +1211,11 @@ struct RayGather : btCollisionWorld::RayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         // The shapes are tested exactly here; Bullet only supplies the candidates.
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        impl->forSlots(o, [&](const PhysicsWorld::Impl::ColliderSlot& s) {
+        impl->forSlots(o, [&](const PhysicsWorld::Impl::ColliderSlot& s) { consider(s); });
+        return false;
+    }
+    void consider(const PhysicsWorld::Impl::ColliderSlot& s) const {
+        {
             if (!s.valid) return;
             Collider& c = *s.collider;
             if (!mask.contains(c.gameObject().layer())) return;
@@ -1088,8 +1236,7 @@ struct RayGather : btCollisionWorld::RayResultCallback {
                 best = h;
                 found = true;
             }
-        });
-        return false;
+        }
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult&, bool) override { return m_closestHitFraction; }
 };
@@ -1108,17 +1255,10 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     g.maxDistance = maxDistance;
     g.mask = mask;
     g.triggers = hitsTriggers(triggers, queriesHitTriggers_);
-    // Bullet walks every broadphase node along the whole ray, so a long shot costs as much as
-    // its length. Walking it in growing pieces stops at the piece that holds the nearest hit:
-    // anything entered within a piece overlaps that piece.
-    float start = 0.0f, piece = 4.0f;
-    while (start < maxDistance) {
-        const float end = std::min(maxDistance, start + piece);
-        impl_->world.rayTest(bt(origin + dir * start), bt(origin + dir * end), g);
-        if (g.found && g.best.distance <= end) break;
-        start = end;
-        piece *= 1.5f;
-    }
+    impl_->walkGrid(origin, dir, maxDistance, [&](int i) -> float {
+        if (i >= 0) g.consider(*impl_->colliders[static_cast<size_t>(i)]);
+        return g.found ? g.best.distance : std::numeric_limits<float>::infinity();
+    });
     if (g.found && hit) *hit = g.best;
     return g.found;
 }

@@ -85,6 +85,10 @@ std::vector<std::string> Registry::names() const {
     return out;
 }
 
+void reservedFieldName(const std::string& name) {
+    Log::error("a component describes a field named \"" + name + "\", which scene files use for the entry itself");
+}
+
 bool callMethod(Component& target, const std::string& method, const Arg& arg) {
     const TypeInfo* t = Registry::instance().typeOf(target);
     const MethodInfo* m = t ? t->method(method) : nullptr;

@@ -161,6 +161,9 @@ template <class M>
 void noteFieldType();
 }  // namespace detail
 
+// Logs a description that uses a key the scene format keeps for itself.
+void reservedFieldName(const std::string& name);
+
 template <class T>
 class TypeBuilder {
 public:
@@ -245,6 +248,8 @@ private:
         return *this;
     }
     static void replaceOrAdd(std::vector<FieldInfo>& list, FieldInfo f) {
+        // "type" and "enabled" are keys of the component entry itself in scene files.
+        if (f.name == "type" || f.name == "enabled") reservedFieldName(f.name);
         for (auto& e : list)
             if (e.name == f.name) {
                 e = std::move(f);
