@@ -75,6 +75,7 @@ TEST(GameSounds, RifleShotHitsAtOnceAndRingsOut) {
 }
 
 TEST(GameSounds, MusicLoopsAreTonalBarsOfTheirKey) {
+    GameSounds::registerAll();  // the loops are named assets from start-up on, whatever ran before
     for (Music m : {Music::MainMenu, Music::GamePlay}) {
         auto clip = Resources::load<AudioClip>(GameSounds::nameOf(m));
         ASSERT_TRUE(clip);
