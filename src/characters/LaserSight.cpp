@@ -1,0 +1,17 @@
+#include "characters/LaserSight.hpp"
+
+#include "platform/core/GameObject.hpp"
+
+void LaserSight::describe(platform::TypeBuilder<LaserSight>& t) {
+    t.field("beam", &LaserSight::beam).method("StartLaser", &LaserSight::StartLaser).method("TurnOff", &LaserSight::TurnOff);
+}
+
+void LaserSight::StartLaser() {
+    on_ = true;
+    if (auto* b = beam.get()) b->setActive(true);
+}
+
+void LaserSight::TurnOff() {
+    on_ = false;
+    if (auto* b = beam.get()) b->setActive(false);
+}
