@@ -13,6 +13,7 @@
 #include "platform/scene/Registry.hpp"
 #include "platform/scene/Resources.hpp"
 #include "platform/scene/SceneManager.hpp"
+#include "platform/services/Device.hpp"
 
 using namespace platform;
 
@@ -44,7 +45,11 @@ Pixels readPng(const std::string& path) {
 
 // Draws a small scene through the real window path (offscreen driver, Mesa) and checks pixels
 // where we know what must be: sky above, the lit crate in the middle, ground below, the label.
-TEST(Render, SkyGroundLitBoxAndText) {
+// Every quality level must draw the same picture (lower ones at a lower resolution, scaled up).
+class Render : public ::testing::TestWithParam<int> {};
+
+TEST_P(Render, SkyGroundLitBoxAndText) {
+    Device::setQualityLevel(GetParam());
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const std::string old = Resources::contentRoot();
     Resources::setContentRoot(LONGSHOT_TEST_DATA_DIR);
@@ -104,4 +109,7 @@ TEST(Render, SkyGroundLitBoxAndText) {
         }
     EXPECT_GT(white, 200);
     EXPECT_EQ(whiteRight, 0);
+    Device::setQualityLevel(2);
 }
+
+INSTANTIATE_TEST_SUITE_P(QualityLevels, Render, ::testing::Values(0, 1, 2));

@@ -247,6 +247,9 @@ GlRenderer::~GlRenderer() {
     if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
     if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (fboColor_) glDeleteTextures(1, &fboColor_);
+    if (fboDepth_) glDeleteRenderbuffers(1, &fboDepth_);
 }
 
 bool GlRenderer::init(std::string& error) {
@@ -330,8 +333,36 @@ void GlRenderer::destroyTexture(uint32_t texture) {
     if (texture) glDeleteTextures(1, &texture);
 }
 
-void GlRenderer::render(RenderWorld& world, int width, int height) {
+void GlRenderer::ensureTarget(int w, int h) {
+    if (fbo_ && w == fboW_ && h == fboH_) return;
+    // A texture, not a renderbuffer: a multisampled window cannot be the target of a blit, so
+    // the low-resolution view is drawn onto it as one textured quad.
+    if (!fbo_) {
+        glGenFramebuffers(1, &fbo_);
+        glGenRenderbuffers(1, &fboDepth_);
+    }
+    if (fboColor_) glDeleteTextures(1, &fboColor_);
+    fboColor_ = createTexture(w, h, nullptr, true);
+    glBindRenderbuffer(GL_RENDERBUFFER, fboDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fboColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fboDepth_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    fboW_ = w;
+    fboH_ = h;
+}
+
+void GlRenderer::render(RenderWorld& world, int fullWidth, int fullHeight, int quality) {
     stats_ = {};
+    const float scale = renderScale(quality);
+    int width = fullWidth, height = fullHeight;
+    if (scale < 1.0f) {
+        width = std::max(1, static_cast<int>(static_cast<float>(fullWidth) * scale));
+        height = std::max(1, static_cast<int>(static_cast<float>(fullHeight) * scale));
+        ensureTarget(width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    }
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -341,6 +372,15 @@ void GlRenderer::render(RenderWorld& world, int width, int height) {
         if (!cam->isActiveAndEnabled()) continue;
         drawCamera(world, *cam, width, height);
         ++stats_.cameras;
+    }
+    if (scale < 1.0f) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        begin2D(fullWidth, fullHeight);
+        glDisable(GL_BLEND);
+        const float w = static_cast<float>(fullWidth), h = static_cast<float>(fullHeight);
+        quad2D({Vec2(0, 0), Vec2(w, 0), Vec2(w, h), Vec2(0, h)}, {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)},
+               Color::white(), fboColor_);
+        end2D();
     }
 }
 

@@ -32,8 +32,11 @@ public:
 
     // Needs a current GL ES 3 context. False with a message when shaders do not build.
     bool init(std::string& error);
-    // Draws every camera of the world into the bound framebuffer of size width x height.
-    void render(RenderWorld& world, int width, int height);
+    // Draws every camera of the world into the default framebuffer of size width x height.
+    // Quality 0 and 1 draw the 3D view at a lower resolution and scale it up (the UI stays
+    // sharp); quality 2 draws at full size with the window's multisampling.
+    void render(RenderWorld& world, int width, int height, int quality = 2);
+    static float renderScale(int quality) { return quality <= 0 ? 0.5f : quality == 1 ? 0.75f : 1.0f; }
     const FrameStats& stats() const { return stats_; }
 
     // 2D drawing in pixels, origin bottom-left (the UI drawer uses these after render()).
@@ -70,6 +73,9 @@ private:
     uint32_t uiVao_ = 0, uiVbo_ = 0, whiteTexture_ = 0;
     std::vector<float> uiVerts_;
     uint32_t uiTexture_ = 0;
+    uint32_t fbo_ = 0, fboColor_ = 0, fboDepth_ = 0;
+    int fboW_ = 0, fboH_ = 0;
+    void ensureTarget(int w, int h);
     int uiWidth_ = 1, uiHeight_ = 1;
     FrameStats stats_;
 };

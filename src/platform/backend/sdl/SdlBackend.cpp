@@ -149,7 +149,8 @@ bool SdlBackend::start(Engine& engine, std::string& error) {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(impl_->window, &w, &h);
         RenderWorld& world = impl_->engine->system<RenderWorld>();
-        impl_->renderer->render(world, w, h);
+        world.qualityLevel = Device::qualityLevel();
+        impl_->renderer->render(world, w, h, world.qualityLevel);
         impl_->input.drawOverlay(*impl_->renderer, w, h);
         if (impl_->captureThisFrame) {
             impl_->capturedW = w;
