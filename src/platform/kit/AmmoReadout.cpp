@@ -1,0 +1,30 @@
+#include "platform/kit/AmmoReadout.hpp"
+
+#include "platform/ui/Text.hpp"
+
+namespace platform {
+
+void AmmoReadout::describe(TypeBuilder<AmmoReadout>& t) {
+    t.field("ammoText1", &AmmoReadout::ammoText1)
+        .field("ammoText2", &AmmoReadout::ammoText2)
+        .field("horizontalOffset", &AmmoReadout::horizontalOffset)
+        .field("verticalOffset", &AmmoReadout::verticalOffset)
+        .method("Show", &AmmoReadout::show);
+}
+
+void AmmoReadout::setAmmo(int bulletsLeft, int reserve) {
+    if (bulletsLeft == left_ && reserve == reserve_) return;
+    left_ = bulletsLeft;
+    reserve_ = reserve;
+    const std::string s = std::to_string(bulletsLeft) + " / " + std::to_string(reserve);
+    if (Text* t = ammoText1.get()) t->setText(s);
+    if (Text* t = ammoText2.get()) t->setText(s);
+}
+
+void AmmoReadout::show(bool visible) {
+    shown_ = visible;
+    if (Text* t = ammoText1.get()) t->gameObject().setActive(visible);
+    if (Text* t = ammoText2.get()) t->gameObject().setActive(visible);
+}
+
+}  // namespace platform
