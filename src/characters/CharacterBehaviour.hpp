@@ -1,4 +1,5 @@
 #pragma once
+#include "weapon/Damageable.hpp"
 // The script of a scripted person: named clips, a walk along a path, the run when the level is
 // alerted, small stay scenarios (smoking, a phone booth, a boss's task), the escape report and
 // the death (random death clip, the car it drives, a carried bomb).
@@ -20,7 +21,7 @@ struct Collision;
 class GamePlayManager;
 class LaserSight;
 
-class CharacterBehaviour : public CommonCharacterBehaviour {
+class CharacterBehaviour : public CommonCharacterBehaviour, public ShotCharacter {
 public:
     using CharacterEscaped = platform::Event<platform::GameObject*>;
     using CharacterAlerted = platform::Event<platform::GameObject*>;
@@ -67,6 +68,8 @@ public:
     bool HeadshotKill = false;
     bool isOnVehicle = false;
     bool canBeKilled = true;
+    bool characterCanBeKilled() const override { return canBeKilled; }
+    bool characterIsExploded() const override { return isExploded; }
     bool isAlertHostageKilled = false;
     platform::Ref<platform::Animation> _animationComp;
     platform::Ref<platform::PathFollower> _spMove;

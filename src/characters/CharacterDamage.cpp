@@ -122,7 +122,7 @@ void CharacterDamage::onEnable() {
     for (Rigidbody* b : gameObject().getComponentsInChildren<Rigidbody>(true)) bodies.emplace_back(b);
 }
 
-void CharacterDamage::ApplyDamage(float damage, Vec3 attackDir, Vec3 attackerPos, Transform* attacker,
+void CharacterDamage::ApplyDamage(float damage, const Vec3& attackDir, const Vec3& attackerPos, Transform* attacker,
                                   bool isPlayer, bool isExplosion, Rigidbody* hitBody, float bodyForce) {
     if (hitPoints <= 0.0f) return;  // already dead: later bullets and blasts of the same frame do nothing
     if (!std::isfinite(damage) || damage < 0.0f) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "weapon/Damageable.hpp"
 // Hit points and death of an enemy driven by its AI. A death either lets the body fall as a
 // ragdoll (two or more rigid bodies under the character) or swaps the character for a corpse
 // model. Every counted death is announced once through OnCharacterDied.
@@ -22,7 +23,7 @@ class PlayerVitals;
 class AI;
 class RemoveBody;
 
-class CharacterDamage : public platform::Behaviour {
+class CharacterDamage : public platform::Behaviour, public Damageable {
 public:
     using CharacterDied = platform::Event<>;
     // An enemy died (not raised for characters on layer 23).
@@ -63,9 +64,10 @@ public:
     platform::Ref<platform::GameObject> minimapItem;
 
     // The damage call of weapons, blasts and enemy fire.
-    void ApplyDamage(float damage, platform::Vec3 attackDir, platform::Vec3 attackerPos,
+    void ApplyDamage(float damage, const platform::Vec3& attackDir, const platform::Vec3& attackerPos,
                      platform::Transform* attacker, bool isPlayer, bool isExplosion,
-                     platform::Rigidbody* hitBody = nullptr, float bodyForce = 0.0f);
+                     platform::Rigidbody* hitBody = nullptr, float bodyForce = 0.0f) override;
+    Kind damageKind() const override { return Kind::Character; }
 
     bool isDead() const { return hitPoints <= 0.0f; }
     bool hasRagdoll() const { return bodies.size() > 1; }
