@@ -12,6 +12,8 @@ namespace platform {
 class PlayerArsenal : public Behaviour {
 public:
     int firstWeapon = 1;
+    // A weapon change is under way (weapons wait for it before firing).
+    bool switching = false;
     std::vector<Ref<GameObject>> weaponOrder;
 
     // Draws weapon n (1-based). A number with no weapon behind it falls back to the first weapon

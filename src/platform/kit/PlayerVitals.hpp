@@ -14,6 +14,8 @@ public:
     float maximumHitPoints = 100.0f;
     bool invulnerable = false;
     bool skipDeath = false;
+    // The camera is zoomed to the weapon's scope field of view (set by PlayerSights).
+    bool zoomed = false;
     Ref<GameObject> weaponCameraObj;
 
     // Raised with the hit points left after every hit that took some.
