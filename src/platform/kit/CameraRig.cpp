@@ -1,0 +1,29 @@
+#include "platform/kit/CameraRig.hpp"
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/kit/PlayerArsenal.hpp"
+#include "platform/kit/PlayerVitals.hpp"
+
+namespace platform {
+
+void CameraRig::describe(TypeBuilder<CameraRig>& t) {
+    t.field("playerObj", &CameraRig::playerObj)
+        .field("weaponObj", &CameraRig::weaponObj)
+        .field("rotating", &CameraRig::rotating)
+        .field("thirdPersonActive", &CameraRig::thirdPersonActive);
+}
+
+void CameraRig::awake() {
+    if (!playerObj) {
+        GameObject* p = nullptr;
+        if (auto* v = getComponentInParent<PlayerVitals>()) p = &v->gameObject();
+        if (!p)
+            if (Engine* e = gameObject().engine()) p = e->findWithTag("Player");
+        playerObj = Ref<GameObject>(p);
+    }
+    if (!weaponObj && playerObj)
+        if (auto* a = playerObj->getComponentInChildren<PlayerArsenal>(true)) weaponObj = Ref<GameObject>(&a->gameObject());
+}
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+#include "platform/kit/KitCamera.hpp"
+
+#include "platform/kit/CameraRig.hpp"
+#include "platform/kit/PlayerMover.hpp"
+#include "platform/kit/PlayerSights.hpp"
+#include "platform/scene/Registry.hpp"
+
+namespace platform {
+
+void registerKitCameraComponents(Registry& registry) {
+    registry.add<PlayerSights>("PlayerSights");
+    registry.add<CameraRig>("CameraRig");
+    registry.add<PlayerMover>("PlayerMover");
+}
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#include "weapon/TouchesHandler.hpp"
+
+using namespace platform;
+
+namespace TaviCustomeSlider {
+
+void TouchesHandler::describe(TypeBuilder<TouchesHandler>&) {}
+
+void TouchesHandler::OnBeginDrag(PointerEventData& data) {
+    if (THonDragBegin.hasSubscribers()) THonDragBegin.raise(data);
+}
+
+void TouchesHandler::OnDrag(PointerEventData& data) {
+    if (THonDrag.hasSubscribers()) THonDrag.raise(data);
+}
+
+}  // namespace TaviCustomeSlider
