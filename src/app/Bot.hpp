@@ -1,9 +1,95 @@
 #pragma once
+// Plays levels headless the way a player's fingers would: it taps the objective's start button,
+// drags the look pad to turn towards a target, drags the zoom slider up, waits until the shot's
+// ray lies on the target's head or body and taps the fire button. Every action is a pointer
+// event fed to the UI's event system; the bot only reads the scene to decide where to point.
+#include <string>
+#include <vector>
+
 #include "app/CommandLine.hpp"
+#include "platform/core/Math.hpp"
+
+namespace platform {
+class Engine;
+class GameObject;
+}  // namespace platform
+class WeaponBehavior;
 
 namespace longshot {
 
-// Plays levels headless through the on-screen controls and prints one line per level.
+struct BotResult {
+    bool finished = false;  // a result screen opened
+    bool won = false;
+    std::string failText;   // the failure screen's hint
+    double seconds = 0.0;   // game time from the start button to the result
+    int shots = 0;
+    int kills = 0;
+};
+
+// One line for a played level: "level 0:3 won in 21.4 s, shots 2, kills 2".
+std::string describeResult(int chapter, int level, const BotResult& result);
+
+// Makes a data folder ready for a mission as the menus would leave it: the weapons' stats
+// written, the tutorial done, the chapter sizes known, and the level chosen.
+void prepareSelection(int chapter, int level);
+
+class LevelBot {
+public:
+    enum class Part { Head, Body };
+
+    explicit LevelBot(platform::Engine& engine);
+    ~LevelBot();
+
+    // Taps the objective screen's start button; true once the HUD is up (at most 3 s).
+    bool pressStart();
+    // Turns, zooms and fires one shot at `character` once the ray lies on the part; false when
+    // no shot went within `timeout` seconds of game time.
+    bool shootAt(platform::GameObject* character, Part part, double timeout = 20.0);
+    // Fires one shot wherever the view points (after the weapon is ready).
+    bool fireNow(double timeout = 5.0);
+    // Turns the view (unzoomed) towards a world point until it is within `degrees`.
+    bool lookAt(const platform::Vec3& point, double timeout = 10.0, float degrees = 0.5f);
+    // Lets the game run until a result screen opens or `timeout` passes.
+    bool waitForResult(double timeout);
+    // The whole level: start, then shoot every enemy that must die until a result shows.
+    BotResult play(double timeout = 240.0);
+
+    // The enemies of the current level still standing, nearest first.
+    std::vector<platform::GameObject*> requiredTargets() const;
+    // A character of the current level by name.
+    platform::GameObject* character(const std::string& name) const;
+    BotResult result() const;
+    int shots() const { return shots_; }
+
+    // One frame of the game, with the bot's bookkeeping.
+    void frame();
+
+private:
+    platform::GameObject* find(const std::string& path) const;
+    bool onScreen(const std::string& path, platform::Vec2& centre) const;
+    void tapDown(int id, const platform::Vec2& at);
+    void tapUp(int id, const platform::Vec2& at);
+    WeaponBehavior* weapon() const;
+    platform::Vec3 aimPoint(platform::GameObject* character, Part part) const;
+    bool rayOn(platform::GameObject* character, Part part) const;
+    bool visible(platform::GameObject* character) const;
+    // One look-pad step towards a world point; returns the remaining error in degrees.
+    float steer(const platform::Vec3& point);
+    void endLook();
+    bool zoomIn(double timeout);
+    bool zoomed() const;
+    bool weaponReady() const;
+
+    platform::Engine& engine_;
+    bool looking_ = false;
+    platform::Vec2 lookStart_{0.0f}, lookAt_{0.0f};
+    int shots_ = 0;
+    int lastBullets_ = -1;
+    double startedAt_ = -1.0;
+    double lastShotAt_ = -100.0;
+};
+
+// --bot --level C:L and --bot --chapter C.
 int runBot(const Options& options);
 
 }  // namespace longshot

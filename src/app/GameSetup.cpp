@@ -3,24 +3,34 @@
 #include "ads/AdsComponents.hpp"
 #include "audio/GameAudioComponents.hpp"
 #include "audio/GameSounds.hpp"
+#include "characters/CharacterComponents.hpp"
 #include "economy/EconomyComponents.hpp"
 #include "frontend/FrontendComponents.hpp"
 #include "mission/MissionComponents.hpp"
 #include "mission/MissionDataComponents.hpp"
 #include "mission/SessionManager.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/kit/KitCamera.hpp"
 #include "platform/kit/KitComponents.hpp"
+#include "platform/kit/KitEffects.hpp"
 #include "platform/scene/Registry.hpp"
 #include "util/UtilComponents.hpp"
+#include "weapon/WeaponAimComponents.hpp"
+#include "weapon/WeaponComponents.hpp"
 
 namespace longshot {
 
 void registerGameComponents(platform::Registry& registry) {
     platform::registerKitComponents(registry);
+    platform::registerKitEffectsComponents(registry);
+    platform::registerKitCameraComponents(registry);
     registerUtilComponents(registry);
     registerGameAudioComponents(registry);
     registerEconomyComponents(registry);
     registerAdsComponents(registry);
+    registerWeaponFiringComponents(registry);
+    registerWeaponAimComponents(registry);
+    registerCharacterComponents(registry);
     registerMissionDataComponents(registry);
     registerMissionComponents(registry);
     registerFrontendComponents(registry);
