@@ -4,7 +4,9 @@
 #include "audio/GameAudioComponents.hpp"
 #include "audio/GameSounds.hpp"
 #include "characters/CharacterComponents.hpp"
+#include "economy/Constants.hpp"
 #include "economy/EconomyComponents.hpp"
+#include "economy/WeaponList.hpp"
 #include "frontend/FrontendComponents.hpp"
 #include "mission/MissionComponents.hpp"
 #include "mission/MissionDataComponents.hpp"
@@ -37,6 +39,11 @@ void registerGameComponents(platform::Registry& registry) {
 }
 
 void startGame(platform::Engine&) {
+    // A fresh install gets every weapon's statistics (magazine, maximum zoom, ...) and a quality
+    // level for the device before anything reads them; later starts only apply the stored quality.
+    // The menus would do this on their first screen; until they exist the game does it here.
+    if (const Sniper::WeaponList* weapons = Sniper::WeaponList::Instance())
+        Sniper::Constants::SetFirstTimePreferences(weapons->weapons);
     // The run state takes its first values from the stored settings, which are open by now.
     SessionManager::Initialise();
     GameSounds::registerAll();
