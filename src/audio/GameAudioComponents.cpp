@@ -1,6 +1,7 @@
 #include "audio/GameAudioComponents.hpp"
 
 #include "audio/GameSounds.hpp"
+#include "audio/KillConfirmedSound.hpp"
 #include "audio/PlaySound.hpp"
 #include "audio/SniperSoundManager.hpp"
 #include "audio/SoundManager.hpp"
@@ -11,4 +12,5 @@ void registerGameAudioComponents(platform::Registry& registry) {
     registry.add<SoundManager>("SoundManager");
     registry.add<Sniper::SoundManager>("Sniper.SoundManager");
     registry.add<PlaySound>("PlaySound");
+    registry.add<KillConfirmedSound>("KillConfirmedSound");
 }

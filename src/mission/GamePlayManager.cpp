@@ -5,6 +5,9 @@
 
 #include "ads/VornAdSdkHelper.hpp"
 #include "audio/SoundManager.hpp"
+#include "characters/CharacterBehaviour.hpp"
+#include "characters/CharacterDamage.hpp"
+#include "characters/ScriptedCharacterDamage.hpp"
 #include "economy/Constants.hpp"
 #include "mission/GamePlayUIManager.hpp"
 #include "mission/HeaderFooter.hpp"
@@ -28,6 +31,13 @@
 #include "platform/settings/StoredSettings.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/ui/Image.hpp"
+#include "weapon/SliderController.hpp"
+#include "weapon/WeaponBehavior.hpp"
+
+#if __has_include("setpieces/HostageMechanism.hpp")
+#include "setpieces/HostageMechanism.hpp"
+#define MISSION_HAS_HOSTAGE 1
+#endif
 
 using namespace platform;
 using Sniper::Constants;
@@ -99,7 +109,17 @@ void GamePlayManager::describe(TypeBuilder<GamePlayManager>& t) {
         .method("FireRtotaionInit", &GamePlayManager::FireRtotaionInit)
         .method("WatchVideoCall", &GamePlayManager::WatchVideoCall)
         .method("WatchVideoToSkipLevel", &GamePlayManager::WatchVideoToSkipLevel)
-        .method("countKill", &GamePlayManager::countKill);
+        .field("OnKillCounted", &GamePlayManager::OnKillCounted)
+        .method("countKill", &GamePlayManager::countKill)
+        .method("ScriptedCharacterDamage_onDie", &GamePlayManager::ScriptedCharacterDamage_onDie)
+        .method("CharacterDamage_OnCharacterDied", &GamePlayManager::CharacterDamage_OnCharacterDied)
+        .method("JeepDestoyed", &GamePlayManager::JeepDestoyed)
+        .method("DroneDestroyed", &GamePlayManager::DroneDestroyed)
+        .method("CharacterBehaviour_OnCharacterEscaped", &GamePlayManager::CharacterBehaviour_OnCharacterEscaped)
+        .method("SimpleVehicle_OnEnemyCarEscaped", &GamePlayManager::SimpleVehicle_OnEnemyCarEscaped)
+        .method("BurstTire_OnEnemyCarAccident", &GamePlayManager::BurstTire_OnEnemyCarAccident)
+        .method("Drone_OnCaught", &GamePlayManager::Drone_OnCaught)
+        .method("WeaponBehavior_OnFirstShotMissed", &GamePlayManager::WeaponBehavior_OnFirstShotMissed);
 }
 
 // --- Mission start ---------------------------------------------------------------------------
@@ -166,6 +186,16 @@ void GamePlayManager::onEnable() {
         [this](GameObject* b) { LevelCompleteFail_OnLevelEndBtnEvent(b); }));
     subs_.push_back(ObjectiveScreen::onOBJbuttonclick.subscribe([this](GameObject* b) { ObjectiveScreen_onOBJbuttonclick(b); }));
     subs_.push_back(PauseScrene::onPausebuttonclick.subscribe([this](GameObject* b) { PauseScrene_onPausebuttonclick(b); }));
+    subs_.push_back(WeaponBehavior::onBulletsUpdate.subscribe([this](int total, int left) { WeaponBehavior_onBulletsUpdate(total, left); }));
+    subs_.push_back(WeaponBehavior::onFireOneShot.subscribe([this] { WeaponBehavior_onFireOneShot(); }));
+    subs_.push_back(WeaponBehavior::OnFirstShotMissed.subscribe([this] { WeaponBehavior_OnFirstShotMissed(); }));
+    subs_.push_back(WeaponBehavior::BulletTimeEffect.subscribe(
+        [this](ImpactEffects*, WeaponBehavior*, const RaycastHit&, GameObject*, float, Vec3, Vec3, Transform*, bool, bool) {
+            return WeaponBehavior_BulletTimeEffect();
+        }));
+    subs_.push_back(TaviCustomeSlider::SliderController::OnUpdateXFactor.subscribe([this](std::string text) { SliderController_OnUpdateXFactor(text); }));
+    subs_.push_back(CharacterBehaviour::OnCharacterEscaped.subscribe([this](GameObject* c) { CharacterBehaviour_OnCharacterEscaped(c); }));
+    subs_.push_back(CharacterDamage::OnCharacterDied.subscribe([this] { CharacterDamage_OnCharacterDied(); }));
 }
 
 void GamePlayManager::onDisable() { subs_.clear(); }
@@ -233,15 +263,197 @@ void GamePlayManager::OnUpdateKillCount() {
 }
 
 void GamePlayManager::countKill() {
-    LevelScript* level = currentLevelScript.get();
-    if (!level || isLevelEnd) return;
-    ++level->killCount;
-    level->UpdateKillCount();
-    OnUpdateKillCount();
-    if (level->killCount >= killTarget()) {
+    if (!currentLevelScript || isLevelEnd) return;
+    if (EnemyKillCOuntHelper()) {
         isLevelEnd = true;
         startLevelEnd(1.0f, true);
     }
+}
+
+// --- Outcome rules -----------------------------------------------------------------------------
+
+bool GamePlayManager::EnemyKillCOuntHelper() {
+    LevelScript* level = currentLevelScript.get();
+    if (!level) {
+        Log::debug("kill reported with no level running");
+        return false;
+    }
+    ++level->killCount;
+    level->UpdateKillCount();
+    OnUpdateKillCount();
+    OnKillCounted.invoke();
+    return level->killCount >= killTarget();
+}
+
+void GamePlayManager::setFailHint(LevelFailHintEnum hint) {
+    failHint_ = Tags::LevelFailHintTexts(hint);
+    if (LevelCompleteFail* screen = levelFailScript.get())
+        if (Text* t = screen->txt_failHint.get()) TextWrap::set(*t, failHint_);
+}
+
+// While the finishing bullet flies the message changes but the mission goes on: the bullet's
+// own kill decides.
+void GamePlayManager::Fail(LevelFailHintEnum hint, float delay) {
+    if (isLevelEnd) return;
+    setFailHint(hint);
+    if (isLastBulletFired) return;
+    isLevelEnd = true;
+    startLevelEnd(delay, false);
+}
+
+void GamePlayManager::Count(float delay) {
+    if (EnemyKillCOuntHelper()) startLevelEnd(delay, true);
+}
+
+Component* GamePlayManager::hostageMechanism() const {
+    LevelScript* level = currentLevelScript.get();
+    return level ? level->gameObject().getComponentByName("HostageMechanism") : nullptr;
+}
+
+#ifdef MISSION_HAS_HOSTAGE
+namespace {
+template <class H = ::HostageMechanism>
+bool hostageCharacterAlive(Component& hostage) {
+    if constexpr (requires(H& h) { h.hostageCharacterBehaviour.get()->isDead; }) {
+        auto* h = dynamic_cast<H*>(&hostage);
+        CharacterBehaviour* cb = h ? h->hostageCharacterBehaviour.get() : nullptr;
+        return cb && !cb->isDead;
+    } else {
+        (void)hostage;
+        return true;
+    }
+}
+}  // namespace
+#endif
+
+bool GamePlayManager::hostageAlive(Component& hostage) const {
+#ifdef MISSION_HAS_HOSTAGE
+    return hostageCharacterAlive(hostage);
+#else
+    // Without the hostage set piece built no scene can hold one, so this is never reached.
+    (void)hostage;
+    return true;
+#endif
+}
+
+void GamePlayManager::ScriptedCharacterDamage_onDie(GameObject* character) {
+    LevelScript* level = currentLevelScript.get();
+    if (!character) return;
+    if (level) level->removeCharacter(character);
+    auto* cb = character->getComponent<CharacterBehaviour>();
+    if (!cb) {
+        Log::debug("death of '" + character->name() + "' ignored: it has no CharacterBehaviour");
+        return;
+    }
+    const bool hostageLevel = level && level->isHostageLevel;
+    switch (cb->type) {
+        case CharacterTypeEnum::ENEMY: {
+            auto* damage = character->getComponent<ScriptedCharacterDamage>();
+            if (onWrongEnemyKilled.hasSubscribers() && onWrongEnemyKilled.raise(character)) {
+                Fail(LevelFailHintEnum::WRONG_GUY, kOutcomeDelay);
+            } else if (cb->HeadshotKill && !(damage && damage->hitHeadShot)) {
+                Fail(LevelFailHintEnum::HEADSHOT, kOutcomeDelay);
+            } else if (cb->isExploded) {
+                Fail(LevelFailHintEnum::EXPLODED_KILL, kOutcomeDelay);
+            } else {
+                if (hostageLevel)
+                    if (Component* h = hostageMechanism()) callMethod(*h, "AlertHostage", Arg::none());
+                Count(kOutcomeDelay);
+            }
+            break;
+        }
+        case CharacterTypeEnum::POLICE:
+            Fail(LevelFailHintEnum::POLICE_KILL, kOutcomeDelay);
+            break;
+        case CharacterTypeEnum::CIVILIANFEMALE:
+        case CharacterTypeEnum::CIVILIANMALE:
+            if (cb->isExploded) break;
+            Fail(LevelFailHintEnum::INNOCENTKILL, kOutcomeDelay);
+            if (hostageLevel)
+                if (Component* h = hostageMechanism()) callMethod(*h, "AlertEnemy", Arg::none());
+            break;
+    }
+}
+
+void GamePlayManager::CharacterDamage_OnCharacterDied() {
+    LevelScript* level = currentLevelScript.get();
+    if (level && level->isHostageLevel)
+        if (Component* h = hostageMechanism(); h && hostageAlive(*h)) {
+            setFailHint(LevelFailHintEnum::RESCUE_HOSTAGE_FIRST);
+            if (!isLastBulletFired) startLevelEnd(kOutcomeDelay, false);
+        }
+    if (EnemyKillCOuntHelper() && !isLevelEnd) {
+        isLevelEnd = true;
+        startLevelEnd(kOutcomeDelay, true);
+    }
+}
+
+void GamePlayManager::JeepDestoyed() { Count(kOutcomeDelay); }
+
+void GamePlayManager::DroneDestroyed() { Count(kOutcomeDelay); }
+
+void GamePlayManager::CharacterBehaviour_OnCharacterEscaped(GameObject* character) {
+    if (isLevelEnd || !character) return;
+    if (auto* cb = character->getComponent<CharacterBehaviour>()) {
+        switch (cb->type) {
+            case CharacterTypeEnum::ENEMY:
+                setFailHint(cb->isAlerted ? LevelFailHintEnum::CRIMINAL_ESCAPED : LevelFailHintEnum::WORK_DONE);
+                if (!isLastBulletFired) {
+                    isLevelEnd = true;
+                    startLevelEnd(kEscapeDelay, false);
+                }
+                break;
+            case CharacterTypeEnum::CIVILIANFEMALE:
+            case CharacterTypeEnum::CIVILIANMALE:
+                // The civilian reached safety.
+                isLevelEnd = true;
+                startLevelEnd(kReachedSafetyDelay, true);
+                break;
+            case CharacterTypeEnum::POLICE:
+                break;
+        }
+        return;
+    }
+    if (character->compareTag("CarBackup")) {
+        isLevelEnd = true;
+        startLevelEnd(kReachedSafetyDelay, true);
+        return;
+    }
+    Log::debug("escape of '" + character->name() + "' ignored: it has no CharacterBehaviour");
+}
+
+void GamePlayManager::SimpleVehicle_OnEnemyCarEscaped() {
+    if (isLevelEnd || InLevCRonce) return;
+    Fail(LevelFailHintEnum::CRIMINAL_CAR_ESCAPED, kReachedSafetyDelay);
+}
+
+void GamePlayManager::BurstTire_OnEnemyCarAccident() {
+    if (isLevelEnd) return;
+    isLevelEnd = true;
+    startLevelEnd(kEscapeDelay, true);
+}
+
+void GamePlayManager::Drone_OnCaught() { Fail(LevelFailHintEnum::DRONE_CAUGHT, kEscapeDelay); }
+
+void GamePlayManager::WeaponBehavior_OnFirstShotMissed() {
+    SoundManager::PlayFX(FX::Alert);
+    SoundManager::SetMusic(Music::GamePlay, MusicState::Pause);
+    float alertLength = 0.0f;
+    if (SoundManager* sm = SoundManager::Instance.get())
+        if (AudioSource* alert = sm->sourceFor(FX::Alert); alert && alert->clip) alertLength = alert->clip->length();
+    startRoutine(unpauseMusicAfterAlert(alertLength));
+
+    LevelScript* level = currentLevelScript.get();
+    if (!level || !level->isHostageLevel) return;
+    setFailHint(LevelFailHintEnum::WASTED_BULLET);
+    if (isLastBulletFired) return;
+    isLevelEnd = true;
+    startLevelEnd(kWastedBulletDelay, false);
+}
+
+Routine GamePlayManager::unpauseMusicAfterAlert(float alertSeconds) {
+    co_await seconds(alertSeconds);
+    if (!isLevelEnd) SoundManager::SetMusic(Music::GamePlay, MusicState::UnPause);
 }
 
 // --- Objective and start ---------------------------------------------------------------------

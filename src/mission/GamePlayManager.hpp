@@ -2,7 +2,9 @@
 // The controller of the gameplay scene: places the player at the level's firing position with
 // the equipped gun, opens the level, starts it when the objective is accepted, relays HUD input
 // and weapon readouts, pauses, runs the level-end sequence and carries out the result screens'
-// retry, home and next.
+// retry, home and next. It also keeps the outcome rules: what each death, escape, crash and
+// missed shot reported by the level means for the mission (a counted kill, a failure with its
+// message, or nothing).
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/kit/PlayerArsenal.hpp"
 #include "platform/kit/PlayerVitals.hpp"
 #include "platform/render/RenderSettings.hpp"
+#include "mission/SingleSceneTemplateConstants.hpp"
 #include "platform/scene/Registry.hpp"
 
 class LevelScript;
@@ -77,6 +80,8 @@ public:
     static inline platform::Event<> OnGamePlayBtnEvent;
     static inline platform::Event<> OnRestartEvent;
     static inline platform::Event<> OnHomeBtnEvent;
+    // Raised after every counted kill; the scene wires it to the kill-confirmation voice.
+    platform::SceneEvent<> OnKillCounted;
 
     // --- Operations ----------------------------------------------------------------------------
     // The level-end sequence; only the first one started in a mission proceeds.
@@ -91,10 +96,30 @@ public:
     // The global level number this mission plays (clamped into the level objects).
     int levelNumber() const;
 
-    // Counts one kill for the running level and ends the mission once the target is met. Stands
-    // in for the kill accounting of the characters until they report their deaths themselves.
+    // Counts one kill from outside the rules (tests, the bot) and ends the mission a second later
+    // once the target is met; ignored after the outcome is decided.
     void countKill();
     int killTarget() const;
+    // The failure message chosen so far ("" while none is).
+    const std::string& failHint() const { return failHint_; }
+
+    // --- Outcome rules -------------------------------------------------------------------------
+    using LevelFailHintEnum = SingleSceneTemplate::Constants::LevelFailHintEnum;
+    static constexpr float kOutcomeDelay = 5.0f;
+    static constexpr float kEscapeDelay = 3.0f;
+    static constexpr float kReachedSafetyDelay = 2.0f;
+    static constexpr float kWastedBulletDelay = 1.5f;
+
+    // Counts one kill: true once the level's target is reached.
+    bool EnemyKillCOuntHelper();
+    void ScriptedCharacterDamage_onDie(platform::GameObject* character);
+    void CharacterDamage_OnCharacterDied();
+    void JeepDestoyed();
+    void DroneDestroyed();
+    void CharacterBehaviour_OnCharacterEscaped(platform::GameObject* character);
+    void SimpleVehicle_OnEnemyCarEscaped();
+    void BurstTire_OnEnemyCarAccident();
+    void Drone_OnCaught();
 
     // --- Handlers ------------------------------------------------------------------------------
     void ObjectiveScreen_onOBJbuttonclick(platform::GameObject* button);
@@ -105,7 +130,8 @@ public:
     void GamePlayUIManager_OnButtonUp(platform::GameObject* button);
     void WeaponBehavior_onBulletsUpdate(int total, int left);
     void WeaponBehavior_onFireOneShot();
-    void WeaponBehavior_OnFirstShotMissed() {}
+    void WeaponBehavior_OnFirstShotMissed();
+    // The finishing shot takes hits over here; until it does, every hit lands as usual.
     bool WeaponBehavior_BulletTimeEffect() { return false; }
     void SliderController_OnUpdateXFactor(const std::string& text);
     // Death, revive and video rewards hook in here.
@@ -136,6 +162,14 @@ private:
     platform::Routine startAfterDossier();
     platform::Routine closeDossierOnResume();
     platform::Routine alertAfterFirstShot();
+    platform::Routine unpauseMusicAfterAlert(float seconds);
+    void setFailHint(LevelFailHintEnum hint);
+    void Fail(LevelFailHintEnum hint, float delay);
+    void Count(float delay);
+    platform::Component* hostageMechanism() const;
+    bool hostageAlive(platform::Component& hostage) const;
+
+    std::string failHint_;
 
     std::vector<platform::Subscription> subs_;
 };
