@@ -19,6 +19,7 @@
 #include "util/UtilComponents.hpp"
 #include "weapon/WeaponAimComponents.hpp"
 #include "weapon/WeaponComponents.hpp"
+#include "weapon/WeaponSightComponents.hpp"
 
 namespace longshot {
 
@@ -32,6 +33,7 @@ void registerGameComponents(platform::Registry& registry) {
     registerAdsComponents(registry);
     registerWeaponFiringComponents(registry);
     registerWeaponAimComponents(registry);
+    registerWeaponSightComponents(registry);
     registerCharacterComponents(registry);
     registerMissionDataComponents(registry);
     registerMissionComponents(registry);

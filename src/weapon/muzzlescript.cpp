@@ -1,0 +1,18 @@
+#include "weapon/muzzlescript.hpp"
+
+#include "platform/core/GameObject.hpp"
+#include "platform/physics/Collider.hpp"
+
+using namespace platform;
+
+void muzzlescript::describe(TypeBuilder<muzzlescript>& t) { t.field("Muzzle", &muzzlescript::Muzzle); }
+
+void muzzlescript::onTriggerEnter(Collider& other) {
+    if (!other.compareTag(kBulletTag)) return;
+    if (GameObject* m = Muzzle.get()) m->setActive(true);
+}
+
+void muzzlescript::onTriggerExit(Collider& other) {
+    if (!other.compareTag(kBulletTag)) return;
+    if (GameObject* m = Muzzle.get()) m->setActive(false);
+}
