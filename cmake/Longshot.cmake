@@ -25,12 +25,9 @@ function(longshot_test name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE LONGSHOT_CONTENT_DIR="${LONGSHOT_CONTENT_DIR}"
                                               LONGSHOT_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
-  set(env "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LONGSHOT_LOG=warning")
-  if(name STREQUAL "test_sdl")
-    # Mesa's software renderer keeps allocations for the life of the process; they are not ours.
-    list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
-  endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}")
+  # The environment the tests run in (offscreen video, no sound card, a quiet log) is set by
+  # ./test; a list-valued ENVIRONMENT does not survive test discovery intact.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 function(longshot_bench name)

@@ -13,6 +13,7 @@
 #include "mission/SessionManager.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/kit/KitCamera.hpp"
+#include "projectiles/ProjectileComponents.hpp"
 #include "platform/kit/KitComponents.hpp"
 #include "platform/kit/KitEffects.hpp"
 #include "platform/scene/Registry.hpp"
@@ -35,6 +36,7 @@ void registerGameComponents(platform::Registry& registry) {
     registerWeaponAimComponents(registry);
     registerWeaponSightComponents(registry);
     registerCharacterComponents(registry);
+    registerProjectileComponents(registry);
     registerMissionDataComponents(registry);
     registerMissionComponents(registry);
     registerFrontendComponents(registry);

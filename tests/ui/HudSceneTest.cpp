@@ -86,7 +86,7 @@ TEST_F(HudSceneTest, EveryUiTypeIsRegisteredWithItsFields) {
                            "Button", "Toggle", "ToggleGroup", "Slider", "ScrollRect"};
     for (const char* t : types) EXPECT_NE(Registry::instance().find(t), nullptr) << t;
     const TypeInfo* image = Registry::instance().find("Image");
-    for (const char* f : {"color", "raycastTarget", "sprite", "type", "fillMethod", "fillOrigin", "fillAmount",
+    for (const char* f : {"color", "raycastTarget", "sprite", "imageType", "fillMethod", "fillOrigin", "fillAmount",
                           "fillClockwise", "preserveAspect"})
         EXPECT_NE(image->field(f), nullptr) << f;
     EXPECT_NE(Registry::instance().find("Button")->field("targetGraphic"), nullptr) << "inherited from Selectable";
