@@ -1,6 +1,8 @@
 #include <algorithm>
 
 #include "UiFixture.hpp"
+#include "platform/ui/CanvasGroup.hpp"
+#include "platform/ui/UiWorld.hpp"
 #include "platform/ui/Sprite.hpp"
 #include "platform/ui/Text.hpp"
 
@@ -95,6 +97,52 @@ TEST_F(UiFixture, PreserveAspectCentresTheIcon) {
     img.sprite = "rounded";  // stretches to any rectangle
     a = img.drawArea();
     EXPECT_TRUE(near2(a.min, {-100, -50}));
+}
+
+// Drawing and raycasting walk the same tree: the draw list shows what the walk lets through and
+// with which combined alpha, and a group above the canvas reaches both.
+TEST_F(UiFixture, DrawListFollowsGroupsAndLeavesNestedSortingCanvasesOut) {
+    GameObject& fader = engine.createObject("Fader");
+    auto& outer = fader.addComponent<CanvasGroup>();
+    outer.alpha = 0.5f;
+    GameObject& root = engine.createObject("Canvas", &fader.transform());
+    root.addComponent<RectTransform>();
+    root.addComponent<Canvas>();
+    root.addComponent<CanvasScaler>();
+
+    GameObject& panel = image(root, "Panel", {0, 0}, {800, 600});
+    panel.addComponent<CanvasGroup>().alpha = 0.5f;
+    image(panel, "Faded", {0, 0}, {100, 100});
+    GameObject& own = image(panel, "OwnGroup", {0, 0}, {100, 100});
+    auto& ownGroup = own.addComponent<CanvasGroup>();
+    ownGroup.alpha = 0.8f;
+    ownGroup.ignoreParentGroups = true;
+    image(panel, "Hidden", {0, 0}, {100, 100}).setActive(false);
+    image(panel, "Off", {0, 0}, {100, 100}).getComponent<Image>()->setEnabled(false);
+    GameObject& popup = image(root, "Popup", {0, 0}, {100, 100});
+    popup.addComponent<Canvas>().overrideSorting = true;
+    image(popup, "PopupChild", {0, 0}, {100, 100});
+    image(root, "Last", {0, 0}, {100, 100});
+
+    frame();
+    std::vector<std::pair<std::string, float>> drawn, drawnOnPopup;
+    for (const auto& item : engine.system<UiWorld>().drawList()) {
+        if (item.canvas == root.getComponent<Canvas>()) drawn.emplace_back(item.graphic->name(), item.alpha);
+        if (item.canvas == popup.getComponent<Canvas>()) drawnOnPopup.emplace_back(item.graphic->name(), item.alpha);
+    }
+    const std::vector<std::pair<std::string, float>> expected = {
+        {"Panel", 0.25f}, {"Faded", 0.25f}, {"OwnGroup", 0.8f}, {"Last", 0.5f}};
+    EXPECT_EQ(drawn, expected);
+    const std::vector<std::pair<std::string, float>> expectedOnPopup = {{"Popup", 0.5f}, {"PopupChild", 0.5f}};
+    EXPECT_EQ(drawnOnPopup, expectedOnPopup);
+
+    auto hit = events.raycast({960, 540});
+    ASSERT_TRUE(hit.isValid());
+    EXPECT_EQ(hit.gameObject->name(), "PopupChild");
+    outer.blocksRaycasts = false;
+    hit = events.raycast({960, 540});
+    ASSERT_TRUE(hit.isValid());
+    EXPECT_EQ(hit.gameObject->name(), "OwnGroup") << "only the group that ignores its parents still takes presses";
 }
 
 TEST_F(UiFixture, TextMeasuresAndAligns) {

@@ -42,6 +42,21 @@ bool sendAnimationEvent(GameObject& object, const AnimationEvent& event) {
     return answered;
 }
 
+void sendAnimationEvents(Component& player, const char* kind, const std::vector<const AnimationEvent*>& fired,
+                         std::set<std::string>& unanswered) {
+    if (fired.empty()) return;
+    std::vector<AnimationEvent> events;
+    events.reserve(fired.size());
+    for (const AnimationEvent* e : fired) events.push_back(*e);
+    Ref<Component> self(&player);
+    for (const AnimationEvent& e : events) {
+        if (!self) return;
+        if (!sendAnimationEvent(player.gameObject(), e) && unanswered.insert(e.method).second)
+            Log::debug(std::string(kind) + " on '" + player.gameObject().name() + "': no component has a method '" +
+                       e.method + "' for an animation event");
+    }
+}
+
 AnimationState* Animation::find(const std::string& name) const {
     for (auto& s : states_)
         if (s->name() == name) return s.get();
@@ -221,21 +236,6 @@ void Animation::sample() {
     writePose();
 }
 
-void Animation::dispatch(const std::vector<const AnimationEvent*>& fired) {
-    if (fired.empty()) return;
-    // The receivers may stop, replace or destroy clips: work from copies.
-    std::vector<AnimationEvent> events;
-    events.reserve(fired.size());
-    for (const AnimationEvent* e : fired) events.push_back(*e);
-    Ref<Animation> self(this);
-    for (const AnimationEvent& e : events) {
-        if (!self) return;
-        if (!sendAnimationEvent(gameObject(), e) && unanswered_.insert(e.method).second)
-            Log::debug("Animation on '" + gameObject().name() + "': no component has a method '" + e.method +
-                       "' for an animation event");
-    }
-}
-
 void Animation::tick(float dt) {
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
     syncClipFields();
@@ -257,7 +257,7 @@ void Animation::tick(float dt) {
         }
     }
     writePose();
-    dispatch(fired);
+    sendAnimationEvents(*this, "Animation", fired, unanswered_);
 }
 
 void Animation::onActivated() {

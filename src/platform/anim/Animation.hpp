@@ -70,7 +70,6 @@ private:
     static void stopState(AnimationState& s);
     void fadeTo(AnimationState& s, float target, float seconds, bool stopWhenFaded);
     void writePose();
-    void dispatch(const std::vector<const AnimationEvent*>& fired);
 
     std::vector<std::unique_ptr<AnimationState>> states_;
     PoseMixer mixer_;
@@ -81,5 +80,10 @@ private:
 
 // Calls `method` on every component of `object` that has it (as clip events do); false when none has.
 bool sendAnimationEvent(GameObject& object, const AnimationEvent& event);
+// Sends the events one frame of playback fired, while `player` lives. The receivers may stop,
+// replace or destroy clips, so it works from copies. A method no component has is reported once
+// per name, as "<kind> on '<object>'".
+void sendAnimationEvents(Component& player, const char* kind, const std::vector<const AnimationEvent*>& fired,
+                         std::set<std::string>& unanswered);
 
 }  // namespace platform

@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/json/Json.hpp"
-#include "platform/scene/Resources.hpp"
+#include "platform/anim/JsonFileReader.hpp"
 
 namespace platform {
 
@@ -200,28 +199,7 @@ std::string number(double v) {
     return buf;
 }
 
-struct Reader {
-    std::string file;
-    std::string error;
-
-    bool fail(const std::string& path, const std::string& problem) {
-        if (error.empty()) error = file + ": " + (path.empty() ? "" : path + ": ") + problem;
-        return false;
-    }
-    static std::string at(const std::string& path, const std::string& key) {
-        return path.empty() ? key : path + "." + key;
-    }
-    static std::string index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
-
-    bool onlyKeys(const json::Value& obj, const std::string& path, std::initializer_list<const char*> allowed) {
-        for (const std::string& k : obj.keys()) {
-            bool ok = false;
-            for (const char* a : allowed) ok = ok || k == a;
-            if (!ok) return fail(at(path, k), "unknown field \"" + k + "\"");
-        }
-        return true;
-    }
-
+struct Reader : JsonFileReader {
     bool readTrack(const json::Value& v, const std::string& path, float length, AnimationTrack& t) {
         if (!v.isObject()) return fail(path, "expected an object");
         if (!onlyKeys(v, path, {"path", "property", "component", "field", "interpolation", "keys"})) return false;
@@ -336,11 +314,10 @@ struct Reader {
 
 std::shared_ptr<AnimationClip> AnimationClip::parse(const std::string& text, const std::string& file,
                                                     std::string& error) {
-    Reader r{file, {}};
+    Reader r{{file, {}}};
     json::Document doc;
-    json::ParseError pe;
-    if (!json::Document::parse(text, doc, pe)) {
-        error = file + ": " + pe.message;
+    if (!r.parseObject(text, doc)) {
+        error = r.error;
         return nullptr;
     }
     const json::Value root = doc.root();
@@ -349,10 +326,6 @@ std::shared_ptr<AnimationClip> AnimationClip::parse(const std::string& text, con
         error = r.error;
         return nullptr;
     };
-    if (!root.isObject()) {
-        r.fail("", "expected an object at the top");
-        return failed();
-    }
     if (!r.onlyKeys(root, "", {"length", "wrapMode", "tracks", "events"})) return failed();
     auto length = root["length"].getNumber();
     if (!length || !std::isfinite(*length) || *length <= 0.0) {
@@ -373,53 +346,33 @@ std::shared_ptr<AnimationClip> AnimationClip::parse(const std::string& text, con
             return failed();
         }
     }
-    if (root.has("tracks")) {
-        const json::Value tracks = root["tracks"];
-        if (!tracks.isArray()) {
-            r.fail("tracks", "expected a list");
-            return failed();
-        }
-        for (size_t i = 0; i < tracks.size(); ++i) {
+    if (!r.eachOf(root, "", "tracks", [&](const json::Value& v, const std::string& path) {
             AnimationTrack t;
-            if (!r.readTrack(tracks[i], Reader::index("tracks", i), clip->length_, t)) return failed();
+            if (!r.readTrack(v, path, clip->length_, t)) return false;
             clip->tracks_.push_back(std::move(t));
-        }
-    }
-    if (root.has("events")) {
-        const json::Value events = root["events"];
-        if (!events.isArray()) {
-            r.fail("events", "expected a list");
-            return failed();
-        }
-        for (size_t i = 0; i < events.size(); ++i) {
+            return true;
+        }))
+        return failed();
+    if (!r.eachOf(root, "", "events", [&](const json::Value& v, const std::string& path) {
             AnimationEvent ev;
-            if (!r.readEvent(events[i], Reader::index("events", i), clip->length_, ev)) return failed();
+            if (!r.readEvent(v, path, clip->length_, ev)) return false;
             clip->events_.push_back(std::move(ev));
-        }
-        std::stable_sort(clip->events_.begin(), clip->events_.end(),
-                         [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
-    }
+            return true;
+        }))
+        return failed();
+    std::stable_sort(clip->events_.begin(), clip->events_.end(),
+                     [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
     clip->name_ = std::filesystem::path(file).stem().string();
     return clip;
 }
 
-namespace {
-std::shared_ptr<AnimationClip> loadClipFile(const std::string& name, std::string& error) {
-    std::string path, text;
-    if (!Resources::readNamed(name, {".json"}, "clip", path, text, error)) return nullptr;
-    return AnimationClip::parse(text, path, error);
+void AnimationClip::registerLoader() {
+    Resources::registerLoader<AnimationClip>(
+        [](const std::string& name, std::string& error) { return loadJsonAsset<AnimationClip>(name, "clip", error); });
 }
-}  // namespace
-
-void AnimationClip::registerLoader() { Resources::registerLoader<AnimationClip>(loadClipFile); }
 
 std::shared_ptr<AnimationClip> AnimationClip::load(const std::string& name, std::string& error) {
-    static const bool registered = [] {
-        registerLoader();
-        return true;
-    }();
-    (void)registered;
-    return Resources::load<AnimationClip>(name, error);
+    return loadRegistered<AnimationClip>(name, error);
 }
 
 }  // namespace platform

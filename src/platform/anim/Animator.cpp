@@ -276,16 +276,7 @@ void Animator::tick(float dt) {
         }
     }
     writePose();
-    if (fired.empty()) return;
-    std::vector<AnimationEvent> events;
-    for (const AnimationEvent* e : fired) events.push_back(*e);
-    Ref<Animator> self(this);
-    for (const AnimationEvent& e : events) {
-        if (!self) return;
-        if (!sendAnimationEvent(gameObject(), e) && unanswered_.insert(e.method).second)
-            Log::debug("Animator on '" + gameObject().name() + "': no component has a method '" + e.method +
-                       "' for an animation event");
-    }
+    sendAnimationEvents(*this, "Animator", fired, unanswered_);
 }
 
 void Animator::onActivated() {

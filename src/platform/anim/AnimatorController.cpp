@@ -3,8 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/json/Json.hpp"
-#include "platform/scene/Resources.hpp"
+#include "platform/anim/JsonFileReader.hpp"
 
 namespace platform {
 
@@ -71,27 +70,9 @@ bool AnimatorController::addCondition(AnimatorTransition& t, const std::string& 
 
 namespace {
 
-struct ControllerReader {
-    std::string file;
-    std::string error;
+struct ControllerReader : JsonFileReader {
     AnimatorController& c;
 
-    bool fail(const std::string& path, const std::string& problem) {
-        if (error.empty()) error = file + ": " + (path.empty() ? "" : path + ": ") + problem;
-        return false;
-    }
-    static std::string at(const std::string& path, const std::string& key) {
-        return path.empty() ? key : path + "." + key;
-    }
-    static std::string index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
-    bool onlyKeys(const json::Value& obj, const std::string& path, std::initializer_list<const char*> allowed) {
-        for (const std::string& k : obj.keys()) {
-            bool ok = false;
-            for (const char* a : allowed) ok = ok || k == a;
-            if (!ok) return fail(at(path, k), "unknown field \"" + k + "\"");
-        }
-        return true;
-    }
     bool readNumber(const json::Value& v, const std::string& path, float& out) {
         auto n = v.getNumber();
         if (!n || !std::isfinite(*n)) return fail(path, "expected a number");
@@ -247,15 +228,13 @@ struct ControllerReader {
             if (e < 0.0f) return fail(at(path, "exitTime"), "expected a normalized time of 0 or more");
             t.exitTime = e;
         }
-        if (v.has("conditions")) {
-            const json::Value list = v["conditions"];
-            if (!list.isArray()) return fail(at(path, "conditions"), "expected a list");
-            for (size_t i = 0; i < list.size(); ++i) {
+        if (!eachOf(v, path, "conditions", [&](const json::Value& e, const std::string& ep) {
                 AnimatorCondition cond;
-                if (!readCondition(list[i], index(at(path, "conditions"), i), cond)) return false;
+                if (!readCondition(e, ep, cond)) return false;
                 t.conditions.push_back(cond);
-            }
-        }
+                return true;
+            }))
+            return false;
         // Without either, the transition would fire every frame.
         if (t.conditions.empty() && !t.exitTime) return fail(path, "a transition needs conditions or an exit time");
         return true;
@@ -266,33 +245,22 @@ struct ControllerReader {
 
 std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string& text, const std::string& file,
                                                               std::string& error) {
+    auto c = std::make_shared<AnimatorController>();
+    ControllerReader r{{file, {}}, *c};
     json::Document doc;
-    json::ParseError pe;
-    if (!json::Document::parse(text, doc, pe)) {
-        error = file + ": " + pe.message;
+    if (!r.parseObject(text, doc)) {
+        error = r.error;
         return nullptr;
     }
-    auto c = std::make_shared<AnimatorController>();
-    ControllerReader r{file, {}, *c};
     const json::Value root = doc.root();
     auto failed = [&]() -> std::shared_ptr<AnimatorController> {
         error = r.error;
         return nullptr;
     };
-    if (!root.isObject()) {
-        r.fail("", "expected an object at the top");
-        return failed();
-    }
     if (!r.onlyKeys(root, "", {"parameters", "defaultState", "states", "transitions", "anyState"})) return failed();
-    if (root.has("parameters")) {
-        const json::Value list = root["parameters"];
-        if (!list.isArray()) {
-            r.fail("parameters", "expected a list");
-            return failed();
-        }
-        for (size_t i = 0; i < list.size(); ++i)
-            if (!r.readParameter(list[i], ControllerReader::index("parameters", i))) return failed();
-    }
+    if (!r.eachOf(root, "", "parameters",
+                  [&](const json::Value& v, const std::string& path) { return r.readParameter(v, path); }))
+        return failed();
     const json::Value states = root["states"];
     if (!states.isArray() || states.size() == 0) {
         r.fail("states", "expected a non-empty list of states");
@@ -308,40 +276,27 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
         }
     }
     for (const char* key : {"transitions", "anyState"}) {
-        if (!root.has(key)) continue;
         const bool any = std::string(key) == "anyState";
-        const json::Value list = root[key];
-        if (!list.isArray()) {
-            r.fail(key, "expected a list");
+        if (!r.eachOf(root, "", key, [&](const json::Value& v, const std::string& path) {
+                AnimatorTransition t;
+                if (!r.readTransition(v, path, any, t)) return false;
+                (any ? c->anyState : c->transitions).push_back(std::move(t));
+                return true;
+            }))
             return failed();
-        }
-        for (size_t i = 0; i < list.size(); ++i) {
-            AnimatorTransition t;
-            if (!r.readTransition(list[i], ControllerReader::index(key, i), any, t)) return failed();
-            (any ? c->anyState : c->transitions).push_back(std::move(t));
-        }
     }
     c->name = std::filesystem::path(file).stem().string();
     return c;
 }
 
-namespace {
-std::shared_ptr<AnimatorController> loadControllerFile(const std::string& name, std::string& error) {
-    std::string path, text;
-    if (!Resources::readNamed(name, {".json"}, "animator controller", path, text, error)) return nullptr;
-    return AnimatorController::parse(text, path, error);
+void AnimatorController::registerLoader() {
+    Resources::registerLoader<AnimatorController>([](const std::string& name, std::string& error) {
+        return loadJsonAsset<AnimatorController>(name, "animator controller", error);
+    });
 }
-}  // namespace
-
-void AnimatorController::registerLoader() { Resources::registerLoader<AnimatorController>(loadControllerFile); }
 
 std::shared_ptr<AnimatorController> AnimatorController::load(const std::string& name, std::string& error) {
-    static const bool registered = [] {
-        registerLoader();
-        return true;
-    }();
-    (void)registered;
-    return Resources::load<AnimatorController>(name, error);
+    return loadRegistered<AnimatorController>(name, error);
 }
 
 }  // namespace platform

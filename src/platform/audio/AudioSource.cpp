@@ -45,16 +45,20 @@ void AudioSource::onDeactivated() {
     startPosition_ = 0.0;
 }
 
-void AudioSource::start(int64_t startAt) {
-    if (!clip) {
-        Log::debug(gameObject().name() + ": AudioSource has no clip to play");
-        return;
+AudioMixer* AudioSource::mixerToPlay(bool haveClip, const char* noClipMessage) const {
+    if (!haveClip) {
+        Log::debug(gameObject().name() + noClipMessage);
+        return nullptr;
     }
     if (!isActiveAndEnabled()) {
         Log::debug(gameObject().name() + ": cannot play a switched-off AudioSource");
-        return;
+        return nullptr;
     }
-    AudioMixer* m = mixer();
+    return mixer();
+}
+
+void AudioSource::start(int64_t startAt) {
+    AudioMixer* m = mixerToPlay(clip != nullptr, ": AudioSource has no clip to play");
     if (!m) return;
     m->stopVoices(instanceId(), true);
     if (paused_) m->pauseVoices(instanceId(), false);
@@ -87,15 +91,7 @@ void AudioSource::playScheduled(double dspTime) {
 }
 
 void AudioSource::playOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
-    if (!oneShot) {
-        Log::debug(gameObject().name() + ": playOneShot with no clip");
-        return;
-    }
-    if (!isActiveAndEnabled()) {
-        Log::debug(gameObject().name() + ": cannot play a switched-off AudioSource");
-        return;
-    }
-    AudioMixer* m = mixer();
+    AudioMixer* m = mixerToPlay(oneShot != nullptr, ": playOneShot with no clip");
     if (!m) return;
     const float scale = std::isfinite(volumeScale) ? std::max(0.0f, volumeScale) : 0.0f;
     m->startVoice(*this, std::move(oneShot), false, scale, m->dspSamples(), 0.0);

@@ -67,6 +67,8 @@ protected:
 private:
     friend class AudioMixer;
     AudioMixer* mixer() const;
+    // The mixer when a clip can start now; otherwise null, with the reason in the debug log.
+    AudioMixer* mixerToPlay(bool haveClip, const char* noClipMessage) const;
     void start(int64_t startAt);
 
     bool paused_ = false;

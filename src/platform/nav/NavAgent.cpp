@@ -37,9 +37,7 @@ void NavAgent::onActivated() {
 void NavAgent::onDeactivated() {
     if (system_) system_->removeAgent(*this);
 }
-void NavAgent::onRemoved() {
-    if (system_) system_->removeAgent(*this);
-}
+void NavAgent::onRemoved() { onDeactivated(); }
 
 bool NavAgent::setDestination(const Vec3& target) {
     if (!math::finite(target)) {

@@ -41,22 +41,24 @@ float CanvasGroup::alphaFor(const GameObject& object) {
     return a;
 }
 
-bool CanvasGroup::interactableFor(const GameObject& object) {
+namespace {
+// A switch holds below every group: the first group found with it off settles it.
+bool allGroupsHave(const GameObject& object, bool CanvasGroup::*flag) {
     bool on = true;
     forEachGroup(object, [&](const CanvasGroup& g) {
-        on = g.interactable;
+        on = g.*flag;
         return on;
     });
     return on;
 }
+}  // namespace
+
+bool CanvasGroup::interactableFor(const GameObject& object) {
+    return allGroupsHave(object, &CanvasGroup::interactable);
+}
 
 bool CanvasGroup::blocksRaycastsFor(const GameObject& object) {
-    bool on = true;
-    forEachGroup(object, [&](const CanvasGroup& g) {
-        on = g.blocksRaycasts;
-        return on;
-    });
-    return on;
+    return allGroupsHave(object, &CanvasGroup::blocksRaycasts);
 }
 
 }  // namespace platform

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "platform/ui/Canvas.hpp"
-#include "platform/ui/CanvasGroup.hpp"
-#include "platform/ui/ComponentKinds.hpp"
 #include "platform/ui/Graphic.hpp"
 #include "platform/ui/Input.hpp"
 #include "platform/ui/RectTransform.hpp"
@@ -26,40 +24,6 @@ H* handlerOn(GameObject* o) {
 GameObject* parentOf(GameObject* o) {
     Transform* p = o->transform().parent();
     return p ? &p->gameObject() : nullptr;
-}
-
-void gather(const Canvas& root, GameObject& o, bool blocks, const Vec2& p, int& depth, int order,
-            std::vector<RaycastResult>& out) {
-    if (!o.activeSelf()) return;
-    uint8_t all = 0;
-    for (auto& comp : o.components()) {
-        const uint8_t k = ComponentKinds::of(*comp);
-        all |= k;
-        if (k & ComponentKinds::CanvasKind) {
-            auto* c = static_cast<Canvas*>(comp.get());
-            if (c != &root && c->enabled() && c->overrideSorting) return;
-        }
-        if (k & ComponentKinds::CanvasGroupKind) {
-            auto* g = static_cast<CanvasGroup*>(comp.get());
-            if (g->enabled()) blocks = g->ignoreParentGroups ? g->blocksRaycasts : (blocks && g->blocksRaycasts);
-        }
-    }
-    if (all & ComponentKinds::GraphicKind)
-    for (auto& comp : o.components()) {
-        if (!(ComponentKinds::of(*comp) & ComponentKinds::GraphicKind)) continue;
-        auto* g = static_cast<Graphic*>(comp.get());
-        ++depth;
-        if (blocks && g->enabled() && !g->destroyQueued() && g->raycastTarget && g->hitTest(p)) {
-            RaycastResult r;
-            r.gameObject = Ref<GameObject>(&o);
-            r.graphic = Ref<Graphic>(g);
-            r.screenPosition = p;
-            r.sortingOrder = order;
-            r.depth = depth;
-            out.push_back(r);
-        }
-    }
-    for (Transform* child : o.transform().children()) gather(root, child->gameObject(), blocks, p, depth, order, out);
 }
 }  // namespace
 
@@ -301,9 +265,18 @@ std::vector<RaycastResult> EventSystem::raycastAll(const Vec2& screenPoint) cons
         const Canvas& c = **it;
         const size_t first = out.size();
         int depth = 0;
-        const Transform* parent = c.transform().parent();
-        const bool blocks = parent ? CanvasGroup::blocksRaycastsFor(parent->gameObject()) : true;
-        if (c.gameObject().activeInHierarchy()) gather(c, c.gameObject(), blocks, screenPoint, depth, c.sortingOrder, out);
+        UiWorld::forEachGraphic(c, [&](Graphic& g, const UiWorld::GroupState& groups) {
+            ++depth;
+            if (groups.blocksRaycasts && g.enabled() && !g.destroyQueued() && g.raycastTarget && g.hitTest(screenPoint)) {
+                RaycastResult r;
+                r.gameObject = Ref<GameObject>(&g.gameObject());
+                r.graphic = Ref<Graphic>(&g);
+                r.screenPosition = screenPoint;
+                r.sortingOrder = c.sortingOrder;
+                r.depth = depth;
+                out.push_back(r);
+            }
+        });
         // Later in the hierarchy draws on top.
         std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
     }

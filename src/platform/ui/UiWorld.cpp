@@ -48,7 +48,7 @@ std::vector<Canvas*> UiWorld::sortedCanvases() const {
 }
 
 namespace {
-void collect(const Canvas& root, GameObject& o, float alpha, std::vector<UiWorld::DrawItem>& out) {
+void walk(const Canvas& root, GameObject& o, UiWorld::GroupState groups, const UiWorld::GraphicVisitor& visit) {
     if (!o.activeSelf()) return;
     uint8_t all = 0;
     for (auto& comp : o.components()) {
@@ -60,25 +60,35 @@ void collect(const Canvas& root, GameObject& o, float alpha, std::vector<UiWorld
         }
         if (k & ComponentKinds::CanvasGroupKind) {
             auto* g = static_cast<CanvasGroup*>(comp.get());
-            if (g->enabled()) alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
+            if (g->enabled()) {
+                groups.alpha = g->ignoreParentGroups ? g->alpha : groups.alpha * g->alpha;
+                groups.blocksRaycasts =
+                    g->ignoreParentGroups ? g->blocksRaycasts : (groups.blocksRaycasts && g->blocksRaycasts);
+            }
         }
     }
     if (all & ComponentKinds::GraphicKind)
         for (auto& comp : o.components())
-            if (ComponentKinds::of(*comp) & ComponentKinds::GraphicKind) {
-                auto* g = static_cast<Graphic*>(comp.get());
-                if (g->enabled() && !g->destroyQueued()) out.push_back({g, &root, std::clamp(alpha, 0.0f, 1.0f)});
-            }
-    for (Transform* child : o.transform().children()) collect(root, child->gameObject(), alpha, out);
+            if (ComponentKinds::of(*comp) & ComponentKinds::GraphicKind) visit(*static_cast<Graphic*>(comp.get()), groups);
+    for (Transform* child : o.transform().children()) walk(root, child->gameObject(), groups, visit);
 }
 }  // namespace
 
-void UiWorld::collectGraphics(const Canvas& canvas, std::vector<DrawItem>& out) const {
+void UiWorld::forEachGraphic(const Canvas& canvas, const GraphicVisitor& visit) {
     GameObject& o = canvas.gameObject();
     if (!o.activeInHierarchy()) return;
-    const Transform* parent = o.transform().parent();
-    const float alpha = parent ? CanvasGroup::alphaFor(parent->gameObject()) : 1.0f;
-    collect(canvas, o, alpha, out);
+    GroupState above;
+    if (const Transform* parent = o.transform().parent()) {
+        above.alpha = CanvasGroup::alphaFor(parent->gameObject());
+        above.blocksRaycasts = CanvasGroup::blocksRaycastsFor(parent->gameObject());
+    }
+    walk(canvas, o, above, visit);
+}
+
+void UiWorld::collectGraphics(const Canvas& canvas, std::vector<DrawItem>& out) const {
+    forEachGraphic(canvas, [&](Graphic& g, const GroupState& groups) {
+        if (g.enabled() && !g.destroyQueued()) out.push_back({&g, &canvas, std::clamp(groups.alpha, 0.0f, 1.0f)});
+    });
 }
 
 std::vector<UiWorld::DrawItem> UiWorld::drawList() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "platform/core/Engine.hpp"
@@ -34,6 +35,17 @@ public:
     // Graphics of a sorting canvas in draw order (parents before children, earlier siblings first),
     // skipping inactive objects, disabled graphics and nested canvases that sort on their own.
     void collectGraphics(const Canvas& canvas, std::vector<DrawItem>& out) const;
+
+    // What the enabled canvas groups at and above a graphic add up to.
+    struct GroupState {
+        float alpha = 1.0f;  // multiplied, not yet clamped
+        bool blocksRaycasts = true;
+    };
+    // The walk that drawing and raycasting share: every graphic of a sorting canvas in draw order,
+    // disabled ones included, with the groups over it. Inactive objects and nested canvases that sort
+    // on their own are skipped; so is the whole canvas when it is not active in the hierarchy.
+    using GraphicVisitor = std::function<void(Graphic& graphic, const GroupState& groups)>;
+    static void forEachGraphic(const Canvas& canvas, const GraphicVisitor& visit);
     // Every graphic of every canvas, bottom first.
     std::vector<DrawItem> drawList() const;
 
