@@ -257,6 +257,8 @@ bool SdlBackend::saveScreenshot(const std::string& path, std::string& error) {
     return true;
 }
 
+void SdlBackend::captureNextFrame() { impl_->captureThisFrame = true; }
+
 int SdlBackend::drawCallsLastFrame() const { return impl_->renderer ? impl_->renderer->stats().drawCalls : 0; }
 
 }  // namespace platform

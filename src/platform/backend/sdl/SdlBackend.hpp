@@ -31,7 +31,9 @@ public:
     void endFrame() override;
     bool headless() const override { return false; }
 
-    // Saves the last drawn frame as a PNG; false with a message on failure.
+    // Keeps the pixels of the next frame drawn, for saveScreenshot.
+    void captureNextFrame();
+    // Saves the last captured frame as a PNG; false with a message on failure.
     bool saveScreenshot(const std::string& path, std::string& error);
     int drawCallsLastFrame() const;
     // True when the screenshot run has written its file (or failed to).
