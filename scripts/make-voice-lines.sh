@@ -11,24 +11,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 OUT="${1:-$ROOT/content/audio/voice}"
 
-need=()
-command -v espeak-ng >/dev/null 2>&1 || need+=(espeak-ng)
-command -v sox >/dev/null 2>&1 || need+=(sox)
-if [ ${#need[@]} -gt 0 ]; then
-  echo "Installing voice tools: ${need[*]}"
-  if [ "$(id -u)" -eq 0 ]; then
-    SUDO=()
-  elif command -v sudo >/dev/null 2>&1; then
-    SUDO=(sudo)
-  else
-    echo "error: missing ${need[*]} and neither root nor sudo is available." >&2
-    echo "       Install them with: apt-get install ${need[*]}" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${SUDO[@]}" apt-get update -qq
-  "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+"$ROOT/scripts/install-deps.sh" espeak-ng sox
 
 mkdir -p "$OUT"
 work="$(mktemp -d)"
