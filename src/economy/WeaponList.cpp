@@ -4,19 +4,15 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/scene/Resources.hpp"
+#include "util/LoadedOnce.hpp"
 
 namespace Sniper {
 
 namespace {
 
-std::shared_ptr<WeaponList>& shared() {
-    static std::shared_ptr<WeaponList> list;
-    return list;
-}
-// Content does not change while the game runs: a list that failed to load is not read again.
-bool& loadFailed() {
-    static bool failed = false;
-    return failed;
+LoadedOnce<WeaponList>& shared() {
+    static LoadedOnce<WeaponList> slot;
+    return slot;
 }
 
 bool finiteNonNegative(float v) { return std::isfinite(v) && v >= 0.0f; }
@@ -88,21 +84,11 @@ std::shared_ptr<WeaponList> WeaponList::load(std::string& error, const std::stri
 }
 
 const WeaponList* WeaponList::Instance() {
-    auto& s = shared();
-    if (!s && !loadFailed()) {
-        std::string error;
-        s = load(error);
-        if (!s) {
-            loadFailed() = true;
-            platform::Log::warning("Weapon list unavailable: " + error);
-        }
-    }
-    return s.get();
+    return shared().get([](std::string& error) { return load(error); }, "Weapon list");
 }
 
 void WeaponList::setInstance(std::shared_ptr<WeaponList> list) {
-    shared() = std::move(list);
-    loadFailed() = false;
+    shared().set(std::move(list));
 }
 
 void WeaponList::describe(platform::TypeBuilder<WeaponList>& t) { t.field("weapons", &WeaponList::weapons); }

@@ -7,17 +7,13 @@
 #include "mission/SessionManager.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/scene/Resources.hpp"
+#include "util/LoadedOnce.hpp"
 
 namespace {
 
-std::shared_ptr<LevelData>& shared() {
-    static std::shared_ptr<LevelData> data;
-    return data;
-}
-// Content does not change while the game runs: a catalogue that failed is not read again.
-bool& loadFailed() {
-    static bool failed = false;
-    return failed;
+LoadedOnce<LevelData>& shared() {
+    static LoadedOnce<LevelData> slot;
+    return slot;
 }
 
 bool validate(const LevelData& d, const std::string& file, std::string& error) {
@@ -45,21 +41,11 @@ bool validate(const LevelData& d, const std::string& file, std::string& error) {
 }  // namespace
 
 LevelData* LevelData::Instance() {
-    auto& s = shared();
-    if (!s && !loadFailed()) {
-        std::string error;
-        s = load(error);
-        if (!s) {
-            loadFailed() = true;
-            platform::Log::warning("Level catalogue unavailable: " + error);
-        }
-    }
-    return s.get();
+    return shared().get([](std::string& error) { return load(error); }, "Level catalogue");
 }
 
 void LevelData::setInstance(std::shared_ptr<LevelData> data) {
-    shared() = std::move(data);
-    loadFailed() = false;
+    shared().set(std::move(data));
 }
 
 std::shared_ptr<LevelData> LevelData::load(std::string& error, const std::string& name) {
