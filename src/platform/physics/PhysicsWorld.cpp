@@ -962,17 +962,24 @@ void PhysicsWorld::simulate(float dt) {
 
 // --- Membership ----------------------------------------------------------------------------
 
+namespace {
+// A free place in a slot list: one given back earlier, else a new one at the end.
+template <class Slot>
+int takeSlot(std::vector<std::unique_ptr<Slot>>& list, std::vector<int>& freeList) {
+    if (!freeList.empty()) {
+        const int index = freeList.back();
+        freeList.pop_back();
+        return index;
+    }
+    list.emplace_back();
+    return static_cast<int>(list.size()) - 1;
+}
+}  // namespace
+
 void PhysicsWorld::add(Collider& c) {
     if (c.world_) return;
     Impl& m = *impl_;
-    int index;
-    if (!m.freeColliders.empty()) {
-        index = m.freeColliders.back();
-        m.freeColliders.pop_back();
-    } else {
-        index = static_cast<int>(m.colliders.size());
-        m.colliders.emplace_back();
-    }
+    const int index = takeSlot(m.colliders, m.freeColliders);
     auto slot = std::make_unique<Impl::ColliderSlot>();
     slot->collider = &c;
     slot->trigger = c.isTrigger();
@@ -1005,14 +1012,7 @@ void PhysicsWorld::remove(Collider& c) {
 void PhysicsWorld::add(Rigidbody& rb) {
     if (rb.world_) return;
     Impl& m = *impl_;
-    int index;
-    if (!m.freeBodies.empty()) {
-        index = m.freeBodies.back();
-        m.freeBodies.pop_back();
-    } else {
-        index = static_cast<int>(m.bodies.size());
-        m.bodies.emplace_back();
-    }
+    const int index = takeSlot(m.bodies, m.freeBodies);
     auto slot = std::make_unique<Impl::BodySlot>();
     slot->rb = &rb;
     m.bodies[static_cast<size_t>(index)] = std::move(slot);
