@@ -66,6 +66,19 @@ bool belongsTo(const Collider* c, const GameObject* character) {
     return &c->gameObject() == character || t.isChildOf(character->transform());
 }
 
+// The mission controller has handed the last shot to the slow bullet.
+bool finishingShotRunning() {
+    GamePlayManager* gm = GamePlayManager::instance.get();
+    return gm && (gm->isLastBulletFired || SessionManager::isSlowMotion);
+}
+
+// The take-over leaves its "BulletHolder" in the scene until the next scene load.
+bool bulletCameraRan(Engine& engine) {
+    for (GameObject* root : engine.roots())
+        if (root && root->name() == "BulletHolder") return true;
+    return false;
+}
+
 LayerMask shotMask(const WeaponBehavior* w) { return w ? w->bulletMask : LayerMask::everything(); }
 
 GameObject* headOf(GameObject* character) {
@@ -187,7 +200,13 @@ std::vector<GameObject*> LevelBot::requiredTargets() const {
     }
     Camera* cam = Camera::main();
     const Vec3 eye = cam ? cam->transform().position() : Vec3(0.0f);
+    // An enemy sniper first: his laser kills once it has closed in, whatever else goes on.
+    auto laser = [](GameObject* g) {
+        auto* cb = g->getComponent<CharacterBehaviour>();
+        return cb && cb->isLaserEnemy;
+    };
     std::sort(out.begin(), out.end(), [&](GameObject* a, GameObject* b) {
+        if (laser(a) != laser(b)) return laser(a);
         return length(a->transform().position() - eye) < length(b->transform().position() - eye);
     });
     return out;
@@ -353,6 +372,7 @@ bool LevelBot::shootAt(GameObject* character, Part part, double timeout) {
     Ref<GameObject> who(character);
     const double until = Time::time() + timeout;
     while (Time::time() < until && who && who->activeInHierarchy()) {
+        if (finishingShotRunning()) return true;
         if (zoomed() == false) {
             // Coarse turn unzoomed, where the pad turns fast, then bring the scope up.
             if (steer(aimPoint(who.get(), part)) > 2.0f) {
@@ -413,6 +433,17 @@ BotResult LevelBot::play(double timeout) {
     }
     const double until = Time::time() + timeout;
     while (Time::time() < until && !result().finished) {
+        Vec2 revive;
+        if (onScreen("UI/ReviveDialog/Panel/Buttons/ReviveButton", revive)) {
+            // Shot down: take the video revive and carry on.
+            Log::debug("bot: killed; taking the revive");
+            endLook();
+            tapDown(kButtonFinger, revive);
+            frame();
+            tapUp(kButtonFinger, revive);
+            for (int i = 0; i < 60 * 6 && onScreen("UI/ReviveDialog/Panel/Buttons/ReviveButton", revive); ++i) frame();
+            continue;
+        }
         GameObject* next = nullptr;
         for (GameObject* g : requiredTargets())
             if (visible(g)) {
@@ -425,9 +456,16 @@ BotResult LevelBot::play(double timeout) {
         }
         auto* cb = next->getComponent<CharacterBehaviour>();
         const Part part = cb && cb->HeadshotKill ? Part::Head : Part::Body;
-        Log::debug("bot: aiming at " + next->name());
+        const std::string name = next->name();
+        Log::debug("bot: aiming at " + name);
         const bool fired = shootAt(next, part, 15.0);
-        Log::debug(std::string("bot: ") + (fired ? "fired at " : "no shot at ") + next->name() + " t=" + std::to_string(Time::time()) + " zoomed=" + std::to_string(zoomed()));
+        Log::debug(std::string("bot: ") + (fired ? "fired at " : "no shot at ") + name + " t=" + std::to_string(Time::time()) +
+                   " zoomed=" + std::to_string(zoomed()));
+        if (finishingShotRunning()) {
+            // The bullet camera has the shot: the weapon is off until the mission ends.
+            Log::debug("bot: the finishing shot is in flight");
+            break;
+        }
         // Give the hit a moment to land before choosing again.
         for (int i = 0; i < 30 && !result().finished; ++i) frame();
     }
@@ -490,7 +528,8 @@ bool parseLevel(const std::string& text, int& chapter, int& level) {
     return chapter >= 0 && level >= 0;
 }
 
-BotResult playOne(BotGame& game, int chapter, int level) {
+BotResult playOne(BotGame& game, int chapter, int level, bool& bulletCamera) {
+    bulletCamera = false;
     prepareSelection(chapter, level);
     // A fresh mission, as after the result screen's next or retry.
     SessionManager::LEVEL_END = false;
@@ -503,7 +542,9 @@ BotResult playOne(BotGame& game, int chapter, int level) {
     }
     game.engine->run(2);
     LevelBot bot(*game.engine);
-    return bot.play();
+    BotResult r = bot.play();
+    bulletCamera = bulletCameraRan(*game.engine);
+    return r;
 }
 
 }  // namespace
@@ -543,8 +584,9 @@ int runBot(const Options& options) {
     }
     int lost = 0;
     for (auto [c, l] : levels) {
-        const BotResult r = playOne(game, c, l);
-        std::printf("%s\n", describeResult(c, l, r).c_str());
+        bool bulletCamera = false;
+        const BotResult r = playOne(game, c, l, bulletCamera);
+        std::printf("%s%s\n", describeResult(c, l, r).c_str(), bulletCamera ? ", ended by the bullet camera" : "");
         std::fflush(stdout);
         if (!r.won) ++lost;
     }

@@ -6,7 +6,9 @@
 #include "ads/VornAdSdkHelper.hpp"
 #include "audio/SoundManager.hpp"
 #include "characters/CharacterBehaviour.hpp"
+#include "characters/AI.hpp"
 #include "characters/CharacterDamage.hpp"
+#include "characters/LocationDamageModified.hpp"
 #include "characters/ScriptedCharacterDamage.hpp"
 #include "economy/Constants.hpp"
 #include "mission/GamePlayUIManager.hpp"
@@ -20,6 +22,7 @@
 #include "mission/TextWrap.hpp"
 #include "mission/SingleSceneTemplateConstants.hpp"
 #include "mission/SingleSceneTemplateEconomyManager.hpp"
+#include "platform/anim/Animation.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/audio/AudioMixer.hpp"
 #include "platform/core/Engine.hpp"
@@ -28,11 +31,16 @@
 #include "platform/scene/SceneManager.hpp"
 #include "platform/services/AdService.hpp"
 #include "platform/services/Analytics.hpp"
+#include "platform/services/Device.hpp"
 #include "platform/settings/StoredSettings.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/ui/Image.hpp"
+#include "projectiles/Bullet.hpp"
+#include "projectiles/KillCamSequence.hpp"
+#include "weapon/LaserScopeCSharp.hpp"
 #include "weapon/SliderController.hpp"
 #include "weapon/WeaponBehavior.hpp"
+#include "weapon/WeaponBehaviourExtention.hpp"
 
 #if __has_include("setpieces/HostageMechanism.hpp")
 #include "setpieces/HostageMechanism.hpp"
@@ -104,6 +112,12 @@ void GamePlayManager::describe(TypeBuilder<GamePlayManager>& t) {
         .field("RewardDoubleButton", &GamePlayManager::RewardDoubleButton)
         .field("MainCamera", &GamePlayManager::MainCamera)
         .field("EnemyInBound", &GamePlayManager::EnemyInBound)
+        .field("zoomScopeImage", &GamePlayManager::zoomScopeImage)
+        .method("OnClick_ShowVideoToRevive", &GamePlayManager::OnClick_ShowVideoToRevive)
+        .method("OnClick_CloseReviveDialog", &GamePlayManager::OnClick_CloseReviveDialog)
+        .method("CloseCanvasRevive", &GamePlayManager::CloseCanvasRevive)
+        .method("RewardButtonClick", &GamePlayManager::RewardButtonClick)
+        .method("OnPlayerDeath_Sniper", &GamePlayManager::OnPlayerDeath_Sniper)
         .method("OnEnableSCOPE", &GamePlayManager::OnEnableSCOPE)
         .method("OnDisableSCOPE", &GamePlayManager::OnDisableSCOPE)
         .method("FireRtotaionInit", &GamePlayManager::FireRtotaionInit)
@@ -190,9 +204,19 @@ void GamePlayManager::onEnable() {
     subs_.push_back(WeaponBehavior::onFireOneShot.subscribe([this] { WeaponBehavior_onFireOneShot(); }));
     subs_.push_back(WeaponBehavior::OnFirstShotMissed.subscribe([this] { WeaponBehavior_OnFirstShotMissed(); }));
     subs_.push_back(WeaponBehavior::BulletTimeEffect.subscribe(
-        [this](ImpactEffects*, WeaponBehavior*, const RaycastHit&, GameObject*, float, Vec3, Vec3, Transform*, bool, bool) {
-            return WeaponBehavior_BulletTimeEffect();
+        [this](ImpactEffects* fx, WeaponBehavior* w, const RaycastHit& hit, GameObject* bullet, float damage, Vec3 dir,
+               Vec3 from, Transform* shooter, bool isPlayer, bool isExplosion) {
+            return WeaponBehavior_BulletTimeEffect(fx, w, hit, bullet, damage, dir, from, shooter, isPlayer, isExplosion);
         }));
+    subs_.push_back(AdService::onRewardedVideoClosed.subscribe([this](int) {
+        // Raised after the completion of a watched video too; either way the choice is spent.
+        pendingReward_ = PendingReward::None;
+    }));
+    subs_.push_back(AdService::onRewardedVideoFailed.subscribe([this](int) { pendingReward_ = PendingReward::None; }));
+    subs_.push_back(LaserScopeCSharp::OnCharacterDied.subscribe([this] { OnPlayerDeath_Sniper(); }));
+    subs_.push_back(KillCamSequence::OnKillCamFinished.subscribe([this](bool reached) { KillCam_OnFinished(reached); }));
+    // A laser left suspended by an earlier mission must not hold this one's snipers.
+    LaserScopeCSharp::suspended = false;
     subs_.push_back(TaviCustomeSlider::SliderController::OnUpdateXFactor.subscribe([this](std::string text) { SliderController_OnUpdateXFactor(text); }));
     subs_.push_back(CharacterBehaviour::OnCharacterEscaped.subscribe([this](GameObject* c) { CharacterBehaviour_OnCharacterEscaped(c); }));
     subs_.push_back(CharacterDamage::OnCharacterDied.subscribe([this] { CharacterDamage_OnCharacterDied(); }));
@@ -531,10 +555,6 @@ void GamePlayManager::GamePlayUIManager_OnButtonUp(GameObject* button) {
     Log::debug("HUD button up: " + std::string(button ? button->name() : "none"));
 }
 
-void GamePlayManager::FPSPlayer_OnUpdateHealth(float) {
-    if (auto* hud = gamePlayUIManager.get(); hud && fpsPlayerScript) hud->UpdateHealthFiller(fpsPlayerScript->healthFraction());
-}
-
 void GamePlayManager::OnEnableSCOPE() {
     if (auto* b = Breathing.get(); b && BreathIn) b->playOneShot(BreathIn);
 }
@@ -683,5 +703,376 @@ void GamePlayManager::LevelCompleteFail_OnLevelEndBtnEvent(GameObject* button) {
         if (StoredSettings::getInt(Tags::levelsUnlocked, 0) < next) StoredSettings::setInt(Tags::levelsUnlocked, next);
         Analytics::designEvent("Level_" + std::to_string(next) + "_NEXT");
     }
+    loadLoadingScene(true);
+}
+
+// --- Finishing shot --------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kLayerAiHitZone = 13;
+constexpr int kLayerScripted = 15;
+constexpr int kLayerDrone = 24;
+
+bool isCivilian(const CharacterBehaviour& cb) {
+    return cb.type == CharacterTypeEnum::CIVILIANFEMALE || cb.type == CharacterTypeEnum::CIVILIANMALE;
+}
+
+// The AI enemy a hit-zone collider belongs to: through its body-part link first, as the weapon
+// resolves it, else the nearest damage component above the collider.
+CharacterDamage* aiCharacterOf(GameObject& hitObject) {
+    if (auto* part = hitObject.getComponent<LocationDamageModified>())
+        if (AI* ai = part->AIComponent.get())
+            if (CharacterDamage* d = ai->CharacterDamageComponent ? ai->CharacterDamageComponent.get()
+                                                                    : ai->getComponent<CharacterDamage>())
+                return d;
+    return hitObject.getComponentInParent<CharacterDamage>();
+}
+
+bool killedBy(float hitPoints, float damage) { return hitPoints > 0.0f && damage >= hitPoints; }
+
+}  // namespace
+
+bool GamePlayManager::qualifiesForBulletTime(const RaycastHit& hit, float damage) const {
+    Collider* col = hit.collider.get();
+    if (!col) return false;
+    GameObject& go = col->gameObject();
+    const int layer = go.layer();
+    CharacterBehaviour* character = go.getComponentInParent<CharacterBehaviour>();
+
+    if (InLevCRonce) return false;
+    if (layer == kLayerScripted && character && character->HeadshotKill && !go.compareTag("Head")) return false;
+    LevelScript* level = currentLevelScript.get();
+    if (!level || level->killCount + 1 != killTarget()) return false;
+    if (layer != kLayerScripted && layer != kLayerAiHitZone && layer != kLayerDrone) return false;
+    if (character && isCivilian(*character)) return false;
+
+    // Once taken over, the weapon is off for the rest of the mission: a shot that would leave the
+    // target standing must land the ordinary way, or nothing could ever end the level.
+    if (!std::isfinite(damage) || !(damage > 0.0f)) return false;
+    if (layer == kLayerScripted) {
+        if (!character || character->isDead || !character->canBeKilled || character->isExploded) return false;
+        auto* scripted = go.getComponentInParent<ScriptedCharacterDamage>();
+        return scripted && killedBy(scripted->hitPoints, damage);
+    }
+    if (layer == kLayerAiHitZone) {
+        // The bullet delivers its damage to the character above the collider.
+        CharacterDamage* ai = aiCharacterOf(go);
+        return ai && ai == go.getComponentInParent<CharacterDamage>() && killedBy(ai->hitPoints, damage);
+    }
+    return true;  // a drone takes its hit through its own handling
+}
+
+bool GamePlayManager::WeaponBehavior_BulletTimeEffect(ImpactEffects* effects, WeaponBehavior* weapon, const RaycastHit& hit,
+                                                      GameObject* bullet, float damage, Vec3 direction,
+                                                      Vec3 playerPosition, Transform* shooter, bool isPlayer,
+                                                      bool isExplosion) {
+    if (!qualifiesForBulletTime(hit, damage)) return false;
+    Bullet* slowBullet = bullet ? bullet->getComponent<Bullet>() : nullptr;
+    if (!slowBullet) {
+        Log::debug("finishing shot: the weapon has no slow-motion bullet; the hit lands as usual");
+        return false;
+    }
+    Engine& engine = *gameObject().engine();
+    Transform& victim = hit.collider->transform();
+
+    SoundManager::PlayFX(FX::Fire);
+    if (weapon) {
+        if (GameObject* mesh = weapon->weaponMesh.get())
+            if (auto* anim = mesh->getComponent<Animation>()) anim->stop();
+        weapon->setEnabled(false);
+        startRoutine(BulletTimeEffectCompleted(Ref<WeaponBehavior>(weapon)));
+    }
+
+    if (auto* level = currentLevelScript.get()) level->SlowDownEnvironment();
+
+    SoundManager::SetMusic(Music::GamePlay, MusicState::Pause);
+    SoundManager::StopFX(FX::Alert);
+    if (auto* vitals = fpsPlayerScript.get()) vitals->invulnerable = true;
+    startRoutine(BlurEffect());
+    showHud(false);
+    SessionManager::isSlowMotion = true;
+    if (GameObject* cam = MainCamera.get())
+        if (Component* crosshair = cam->getComponentByName("ChangeCrossHair")) crosshair->setEnabled(false);
+
+    GameObject& holder = engine.createObject("BulletHolder");
+    holder.transform().setPositionAndRotation(bullet->transform().position(), bullet->transform().rotation());
+    bullet->transform().setParent(&holder.transform(), true);
+    bullet->setActive(true);
+    slowBullet->SetAttributes(effects, hit, damage, direction, playerPosition, shooter, isPlayer, isExplosion);
+
+    GameObject& pivot = engine.createObject("KillCamPivot");
+    pivot.transform().setPosition(victim.position());
+    pivot.transform().setEulerAngles(Vec3(0.0f, victim.eulerAngles().y, 0.0f));
+    killCamPivot_ = &pivot;
+    if (GameObject* cam = Death_Camera.get()) {
+        cam->transform().setParent(&pivot.transform(), false);
+        cam->transform().setLocalPosition(Vec3(0.0f, 0.0f, kKillCamDistance));
+        cam->transform().setLocalEulerAngles(Vec3(0.0f, 180.0f, 0.0f));
+    }
+
+    Death_timer(&bullet->transform(), &victim);
+    return true;
+}
+
+Routine GamePlayManager::BulletTimeEffectCompleted(Ref<WeaponBehavior> weapon) {
+    co_await seconds(kMuzzleFlashHideSeconds);
+    if (WeaponBehavior* w = weapon.get())
+        if (GameObject* flash = w->MuzzleFlash.get()) flash->setActive(false);
+}
+
+Routine GamePlayManager::BlurEffect() {
+    co_await seconds(kBlurSeconds);
+    setActive(blur_image, true);
+}
+
+KillCamSequence* GamePlayManager::killCamSequence() {
+    if (auto* seq = getComponent<KillCamSequence>()) return seq;
+    return &gameObject().addComponent<KillCamSequence>();
+}
+
+void GamePlayManager::Death_timer(Transform* bullet, Transform* target) {
+    KillCamSequence* seq = killCamSequence();
+    if (!seq->mainCamera) seq->mainCamera = MainCamera;
+    seq->Begin(bullet, target, killCamPivot_ ? &killCamPivot_->transform() : nullptr, Death_Camera.get());
+}
+
+void GamePlayManager::KillCam_OnFinished(bool reached) { startRoutine(settleFinishingShot(reached)); }
+
+// The bullet's kill normally ends the level. If it never does (the bullet or its target went
+// away on the way), the weapon is off for good, so the mission is closed here instead.
+Routine GamePlayManager::settleFinishingShot(bool reached) {
+    co_await seconds(reached ? kOutcomeDelay : 0.5f);
+    if (InLevCRonce) co_return;
+    LevelScript* level = currentLevelScript.get();
+    const bool complete = level && level->killCount >= killTarget();
+    Log::debug("finishing shot settled without a level end; closing the mission");
+    isLastBulletFired = false;
+    if (!complete && failHint_.empty()) setFailHint(LevelFailHintEnum::CRIMINAL_ESCAPED);
+    isLevelEnd = true;
+    startLevelEnd(complete ? 1.0f : kEscapeDelay, complete);
+}
+
+// --- Death, revive and video rewards -----------------------------------------------------------
+
+GameObject* GamePlayManager::scopeOverlay() const {
+    if (GameObject* g = zoomScopeImage.get()) return g;
+    if (auto* arsenal = playerWeapons.get())
+        if (GameObject* w = arsenal->currentWeapon())
+            if (auto* ext = w->getComponent<WeaponBehaviourExtention>()) return ext->zoomScopeImage.get();
+    return nullptr;
+}
+
+GameObject* GamePlayManager::deathViewWeapon() const {
+    const int g = SessionManager::currentSelectedGunIndex - 1;
+    if (g < 0 || g >= static_cast<int>(Weapons.size())) return nullptr;
+    return Weapons[static_cast<size_t>(g)].get();
+}
+
+void GamePlayManager::FPSPlayer_OnUpdateHealth(float hitPoints) {
+    PlayerVitals* vitals = fpsPlayerScript.get();
+    const float fraction = vitals ? vitals->healthFraction() : std::clamp(hitPoints, 0.0f, 1.0f);
+    GamePlayUIManager* hud = gamePlayUIManager.get();
+    if (hud) hud->UpdateHealthFiller(fraction);
+    if (hitPoints > 0.0f) {
+        if (hud) {
+            setActive(hud->bloodImage, false);
+            setActive(hud->mirrorImage, false);
+        }
+        return;
+    }
+    if (hud) {
+        setActive(hud->bloodImage, true);
+        setActive(hud->mirrorImage, true);
+    }
+    // Alive at a sliver until the death check decides. The kit reports the fatal hit here before
+    // anything else, so the check starts here too (a later about-to-die call is then ignored).
+    if (vitals) vitals->hitPoints = kPlayerSliverHitPoints;
+    OnPlayerDeath_PreCheck();
+}
+
+void GamePlayManager::AboutToDie(float) { OnPlayerDeath_PreCheck(); }
+
+void GamePlayManager::OnPlayerDeath_Sniper() {
+    if (isLevelEnd || PreDeathCheckInProgress) return;
+    sniperDeath = true;
+    OnPlayerDeath_PreCheck();
+}
+
+void GamePlayManager::OnPlayerDeath_PreCheck() {
+    // One death at a time; and once the outcome is decided a death changes nothing.
+    if (PreDeathCheckInProgress || isLevelEnd) return;
+    PreDeathCheckInProgress = true;
+    startRoutine(PreDeathCheck());
+    Time::setTimeScale(0.0f);
+}
+
+Routine GamePlayManager::PreDeathCheck() {
+    if (GamePlayUIManager* hud = gamePlayUIManager.get()) {
+        setActive(hud->mirrorImage, true);
+        setActive(hud->bloodImage, true);
+    }
+    if (SoundManager* sm = SoundManager::Instance.get())
+        if (AudioSource* glass = sm->glassBreak.get()) glass->play();
+    GameObject* scope = scopeOverlay();
+    zoomedBeforeDying = scope && scope->activeSelf();
+    if (scope) scope->setActive(false);
+    setActive(DeathCam, true);
+    if (GameObject* w = deathViewWeapon()) w->setActive(true);
+    co_await realSeconds(kReviveDialogDelay);
+    // Declined or revived in the meantime (a scripted call): nothing left to offer.
+    if (PreDeathCheckInProgress) setActive(reviveDialog, true);
+}
+
+void GamePlayManager::OnClick_ShowVideoToRevive() { ReviveButtonClick(); }
+
+void GamePlayManager::ReviveButtonClick() {
+    SoundManager::PlayFX(FX::ButtonClick);
+    isRevive = true;
+    pendingReward_ = PendingReward::Revive;
+    VornAdSdkHelper::ShowRewardedVideo();
+}
+
+void GamePlayManager::RewardButtonClick() {
+    SoundManager::PlayFX(FX::ButtonClick);
+    isRevive = false;
+    pendingReward_ = PendingReward::DoubleReward;
+    VornAdSdkHelper::ShowRewardedVideo();
+}
+
+void GamePlayManager::WatchVideoCall() {
+    // Only the reward asked for, once: a video started elsewhere (the skip-level offer) or a
+    // choice left over from a video that was closed pays nothing here.
+    const PendingReward asked = pendingReward_;
+    pendingReward_ = PendingReward::None;
+    switch (asked) {
+        case PendingReward::Revive:
+            if (isRevive && PreDeathCheckInProgress) ReviveCallBack();
+            else Log::debug("revive video completed with no death to revive from");
+            break;
+        case PendingReward::DoubleReward:
+            if (!isRevive) RewardDouble();
+            break;
+        case PendingReward::None:
+            Log::debug("rewarded video completed; no mission reward was asked for");
+            break;
+    }
+}
+
+void GamePlayManager::ReviveCallBack() {
+    Analytics::designEvent("Level_Fail_" + missionNumber() + "_Revive");
+    setActive(reviveDialog, false);
+    Time::setTimeScale(1.0f);
+    PreDeathCheckInProgress = false;
+    sniperDeath = false;
+    setActive(levelFailScript, false);
+
+    if (PlayerVitals* vitals = fpsPlayerScript.get()) {
+        // RestoreHealth also lifts the kit's dead mark, so the next fatal hit is reported again.
+        vitals->RestoreHealth();
+        vitals->ApplyDamage(0.0f);
+        FPSPlayer_OnUpdateHealth(vitals->hitPoints);
+    }
+    if (GamePlayUIManager* hud = gamePlayUIManager.get()) {
+        setActive(hud->bloodImage, false);
+        setActive(hud->mirrorImage, false);
+    }
+    setActive(DeathCam, false);
+    if (GameObject* w = deathViewWeapon()) w->setActive(false);
+    if (zoomedBeforeDying)
+        if (GameObject* scope = scopeOverlay()) scope->setActive(true);
+    startRoutine(resumeSnipersLater());
+}
+
+Routine GamePlayManager::resumeSnipersLater() {
+    co_await seconds(kSnipersResumeDelay);
+    ResumeSnipers();
+}
+
+void GamePlayManager::ResumeSnipers() { LaserScopeCSharp::suspended = false; }
+
+void GamePlayManager::OnClick_CloseReviveDialog() {
+    SoundManager::PlayFX(FX::ButtonClick);
+    setActive(reviveDialog, false);
+    Time::setTimeScale(0.0f);
+    setFailHint(sniperDeath ? LevelFailHintEnum::SNIPER_DEATH : LevelFailHintEnum::PLAYER_DEATH);
+    Analytics::designEvent("User_Failed_" + missionNumber());
+    Device::vibrate();
+    PreDeathCheckInProgress = false;
+    pendingReward_ = PendingReward::None;
+    // The outcome is decided: later events of the frozen scene change nothing.
+    isLevelEnd = true;
+    if (!isLastBulletFired) startLevelEnd(0.1f, false);
+    if (LevelCompleteFail* screen = levelFailScript.get()) {
+        screen->gameObject().setActive(true);
+        screen->showLevelFail();
+    }
+}
+
+void GamePlayManager::CloseCanvasRevive() { OnPlayerDeath_AK(); }
+
+void GamePlayManager::OnPlayerDeath_AK() {
+    if (isLevelEnd) return;
+    playerDeathAk = true;
+    setFailHint(LevelFailHintEnum::PLAYER_DEATH);
+    SoundManager::PlayFX(FX::GlassBreak);
+    Device::vibrate();
+    PreDeathCheckInProgress = false;
+    if (!isLastBulletFired) {
+        isLevelEnd = true;
+        startLevelEnd(2.0f, false);
+    }
+}
+
+void GamePlayManager::RewardDouble() {
+    if (rewardDoubled_) {
+        Log::debug("the level's reward was doubled already");
+        return;
+    }
+    rewardDoubled_ = true;
+    Analytics::designEvent("Level_Complete_" + missionNumber() + "_RewardDouble");
+    const LevelData* data = LevelData::Instance();
+    const int reward = data ? std::max(0, data->CurrentLevel().rewardCoins) : 0;
+    Constants::SetCoins(Constants::GetCoins() + reward);
+    startRoutine(rewardAnimLater());
+    setActive(RewardDoubleButton, false);
+}
+
+Routine GamePlayManager::rewardAnimLater() {
+    co_await seconds(kRewardAnimDelay);
+    UpdateRewardAnim();
+}
+
+void GamePlayManager::UpdateRewardAnim() {
+    if (LevelCompleteFail* screen = levelCompleteScript.get()) screen->UpdateReward();
+}
+
+void GamePlayManager::WatchVideoToSkipLevel() {
+    // This video pays the skip only; a revive or double-reward choice made earlier is void.
+    pendingReward_ = PendingReward::None;
+    const int current = SessionManager::currentLevelNumber;
+    if (current == StoredSettings::getInt(Tags::levelsUnlocked, 0)) StoredSettings::setInt(Tags::levelsUnlocked, current + 1);
+
+    Time::setTimeScale(1.0f);
+    SessionManager::LEVEL_END = false;
+    int next = current + 1;
+    const int last = static_cast<int>(Economy::killCountArr.size()) - 1;
+    if (next > last) next = 0;
+    SessionManager::currentLevelNumber = next;
+
+    // The next mission recomputes its level from the stored selection: point it at the new one.
+    if (const LevelData* data = LevelData::Instance()) {
+        int remaining = next;
+        for (int c = 0; c < data->chapterCount(); ++c) {
+            const int n = data->levelsInChapter(c);
+            if (remaining < n) {
+                Constants::SetCurrentChapter(c);
+                Constants::SetCurrentLevelSelected(remaining);
+                break;
+            }
+            remaining -= n;
+        }
+    }
+    SessionManager::loadingSceneIndex = Scene::GamePlayScene;
     loadLoadingScene(true);
 }

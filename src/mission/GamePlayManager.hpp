@@ -4,7 +4,9 @@
 // and weapon readouts, pauses, runs the level-end sequence and carries out the result screens'
 // retry, home and next. It also keeps the outcome rules: what each death, escape, crash and
 // missed shot reported by the level means for the mission (a counted kill, a failure with its
-// message, or nothing).
+// message, or nothing). The shot that makes the last required kill is handed to the slow bullet
+// and the kill camera; a fatal hit on the player freezes the game and offers a revive for a
+// rewarded video, which also pays the level-complete screen's double reward.
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +15,10 @@
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Event.hpp"
+#include "platform/core/Math.hpp"
 #include "platform/kit/PlayerArsenal.hpp"
 #include "platform/kit/PlayerVitals.hpp"
+#include "platform/physics/RaycastHit.hpp"
 #include "platform/render/RenderSettings.hpp"
 #include "mission/SingleSceneTemplateConstants.hpp"
 #include "platform/scene/Registry.hpp"
@@ -25,6 +29,11 @@ class ObjectiveScreen;
 class HeaderFooter;
 class PauseScrene;
 class LevelCompleteFail;
+class WeaponBehavior;
+class KillCamSequence;
+namespace platform {
+class ImpactEffects;
+}
 
 class GamePlayManager : public platform::Behaviour {
 public:
@@ -56,11 +65,13 @@ public:
     platform::Ref<platform::GameObject> blur_image;
     platform::Ref<platform::GameObject> Death_Camera;
     platform::Ref<platform::GameObject> DeathCam;
-    platform::Ref<platform::GameObject> Weapons;
+    std::vector<platform::Ref<platform::GameObject>> Weapons;  // death-view object per gun (gun index - 1)
     platform::Ref<platform::GameObject> reviveDialog;
     platform::Ref<platform::GameObject> RewardDoubleButton;
     platform::Ref<platform::GameObject> MainCamera;
     platform::Ref<platform::AudioSource> EnemyInBound;
+    // The scope overlay; hidden during the death view and reopened on revive if it was up.
+    platform::Ref<platform::GameObject> zoomScopeImage;
 
     // --- Mission state -----------------------------------------------------------------------
     platform::Ref<LevelScript> currentLevelScript;
@@ -131,14 +142,52 @@ public:
     void WeaponBehavior_onBulletsUpdate(int total, int left);
     void WeaponBehavior_onFireOneShot();
     void WeaponBehavior_OnFirstShotMissed();
-    // The finishing shot takes hits over here; until it does, every hit lands as usual.
-    bool WeaponBehavior_BulletTimeEffect() { return false; }
     void SliderController_OnUpdateXFactor(const std::string& text);
-    // Death, revive and video rewards hook in here.
+
+    // --- Finishing shot --------------------------------------------------------------------------
+    // The weapon offers each hit on a person or drone; true: the shot is taken over by the slow
+    // bullet and the weapon must not land it itself.
+    bool WeaponBehavior_BulletTimeEffect(platform::ImpactEffects* effects, WeaponBehavior* weapon,
+                                         const platform::RaycastHit& hit, platform::GameObject* bullet, float damage,
+                                         platform::Vec3 direction, platform::Vec3 playerPosition,
+                                         platform::Transform* shooter, bool isPlayer, bool isExplosion);
+    // Whether a hit with `damage` would be the finishing shot (no side effects).
+    bool qualifiesForBulletTime(const platform::RaycastHit& hit, float damage) const;
+    platform::Routine BulletTimeEffectCompleted(platform::Ref<WeaponBehavior> weapon);
+    platform::Routine BlurEffect();
+    // Waits for the bullet to close on its target, then the crawl and the kill camera.
+    void Death_timer(platform::Transform* bullet, platform::Transform* target);
+    static constexpr float kMuzzleFlashHideSeconds = 0.4f;
+    static constexpr float kBlurSeconds = 0.1f;
+    // The kill camera sits this far in front of the victim, looking back at it.
+    static constexpr float kKillCamDistance = 3.0f;
+    platform::GameObject* killCamPivot() const { return killCamPivot_.get(); }
+
+    // --- Death, revive and video rewards -------------------------------------------------------
     void FPSPlayer_OnUpdateHealth(float hitPoints);
-    void AboutToDie(float hitPoints) { (void)hitPoints; }
-    void WatchVideoCall() {}
-    void WatchVideoToSkipLevel() {}
+    void AboutToDie(float hitPoints);
+    void OnPlayerDeath_Sniper();
+    void OnPlayerDeath_PreCheck();
+    platform::Routine PreDeathCheck();
+    void OnClick_ShowVideoToRevive();
+    void ReviveButtonClick();
+    void OnClick_CloseReviveDialog();
+    void CloseCanvasRevive();
+    void OnPlayerDeath_AK();
+    void RewardButtonClick();
+    void WatchVideoCall();
+    void ReviveCallBack();
+    void ResumeSnipers();
+    void RewardDouble();
+    void UpdateRewardAnim();
+    void WatchVideoToSkipLevel();
+    static constexpr float kReviveDialogDelay = 1.0f;  // real seconds
+    static constexpr float kSnipersResumeDelay = 3.0f;
+    static constexpr float kRewardAnimDelay = 1.0f;
+    static constexpr float kPlayerSliverHitPoints = 1.1f;
+    // The reward a completed rewarded video pays: the one last asked for, once.
+    enum class PendingReward { None, Revive, DoubleReward };
+    PendingReward pendingReward() const { return pendingReward_; }
 
     void awake() override;
     void onEnable() override;
@@ -167,9 +216,19 @@ private:
     void Fail(LevelFailHintEnum hint, float delay);
     void Count(float delay);
     platform::Component* hostageMechanism() const;
+    KillCamSequence* killCamSequence();
+    void KillCam_OnFinished(bool reached);
+    platform::Routine settleFinishingShot(bool reached);
+    platform::GameObject* scopeOverlay() const;
+    platform::GameObject* deathViewWeapon() const;
+    platform::Routine resumeSnipersLater();
+    platform::Routine rewardAnimLater();
     bool hostageAlive(platform::Component& hostage) const;
 
     std::string failHint_;
+    platform::Ref<platform::GameObject> killCamPivot_;
+    PendingReward pendingReward_ = PendingReward::None;
+    bool rewardDoubled_ = false;
 
     std::vector<platform::Subscription> subs_;
 };

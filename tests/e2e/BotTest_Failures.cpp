@@ -48,7 +48,8 @@ TEST_F(BotFailures, HeadShotOnTheBomberWins) {
     openLevel(4);
     ASSERT_TRUE(bot->pressStart());
     ASSERT_TRUE(bot->shootAt(bot->character("Bomber"), LevelBot::Part::Head));
-    ASSERT_GE(secondsToResult(10.0), 0.0);
+    // The winning head shot flies under the bullet camera, in slow motion, before the verdict.
+    ASSERT_GE(secondsToResult(20.0), 0.0);
     EXPECT_TRUE(bot->result().won);
 }
 

@@ -25,6 +25,9 @@ TEST_F(FirstChapter, BotWinsEveryLevelOfTheFirstChapter) {
         EXPECT_EQ(r.kills, data->chapters[0].levels[static_cast<size_t>(l)].enemiesToKill);
         // Only the people who had to go went: no shot was wasted on a passer-by.
         EXPECT_LE(r.shots, r.kills);
+        // The last kill was the slow bullet's, and the game came back to normal speed.
+        EXPECT_NE(find("BulletHolder"), nullptr) << "the level did not end with the bullet camera";
+        EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
     }
 }
 
