@@ -33,7 +33,7 @@ TEST_F(CatalogueTest, ShippedCatalogueLoadsWithTheFirstChapterAsAuthored) {
     ASSERT_GE(data->chapterCount(), 5) << "chapters 2..5 back the chapter-unlock keys";
     const Chapter& first = data->chapters[0];
     ASSERT_EQ(first.levelCount(), 6);
-    const std::vector<int> kills = {1, 1, 2, 3, 1, 2};
+    const std::vector<int> kills = {1, 1, 3, 3, 1, 2};
     for (int l = 0; l < 6; ++l) EXPECT_EQ(first.levels[static_cast<size_t>(l)].enemiesToKill, kills[static_cast<size_t>(l)]);
     EXPECT_EQ(first.levels[0].objective, "Eliminate the man in the red jacket smoking by the cross street");
     for (const Chapter& c : data->chapters) {

@@ -107,14 +107,15 @@ TEST_F(MissionFixture, PausingDuringTheLevelEndDelayFreezesIt) {
 }
 
 TEST_F(MissionFixture, CountedKillsMeetTheTargetAndOpenTheCompleteScreen) {
-    StoredSettings::setInt("CURRENT_LEVEL_SELECTED_", 2);  // two guards to eliminate
+    StoredSettings::setInt("CURRENT_LEVEL_SELECTED_", 2);  // two gunmen and a rooftop sniper
     loadGameplay();
     auto* gm = GamePlayManager::instance.get();
     tap("UI/ObjectiveScreen/Briefing/StartButton");
     engine->runFor(0.2);
-    EXPECT_EQ(find("UI/HUD/Kills/Value")->getComponent<Text>()->text, "0/2");
+    EXPECT_EQ(find("UI/HUD/Kills/Value")->getComponent<Text>()->text, "0/3");
     gm->countKill();
-    EXPECT_EQ(find("UI/HUD/Kills/Value")->getComponent<Text>()->text, "1/2");
+    EXPECT_EQ(find("UI/HUD/Kills/Value")->getComponent<Text>()->text, "1/3");
+    gm->countKill();
     engine->runFor(2.0);
     EXPECT_FALSE(find("UI/LevelComplete")->activeSelf());
     gm->countKill();
