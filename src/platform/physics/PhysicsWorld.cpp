@@ -1243,40 +1243,46 @@ struct RayGather : btCollisionWorld::RayResultCallback {
 
 }  // namespace
 
-bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
-                           LayerMask mask, QueryTriggerInteraction triggers) {
+namespace {
+// Every ray query walks the grid; All keeps every hit instead of the nearest (a template so the
+// nearest-hit walk, the game's hot query, compiles without the other case in its loop).
+template <bool All>
+bool castRay(PhysicsWorld::Impl& impl, bool globalTriggers, const char* what, const Vec3& origin,
+             const Vec3& direction, float maxDistance, LayerMask mask, QueryTriggerInteraction triggers,
+             RayGather& g) {
     Vec3 dir;
-    if (!prepareQuery("raycast", origin, direction, maxDistance, dir)) return false;
-    impl_->sync(false);
-    RayGather g;
-    g.impl = impl_.get();
+    if (!prepareQuery(what, origin, direction, maxDistance, dir)) return false;
+    impl.sync(false);
+    g.impl = &impl;
     g.origin = origin;
     g.dir = dir;
     g.maxDistance = maxDistance;
     g.mask = mask;
-    g.triggers = hitsTriggers(triggers, queriesHitTriggers_);
-    impl_->walkGrid(origin, dir, maxDistance, [&](int i) -> float {
-        if (i >= 0) g.consider(*impl_->colliders[static_cast<size_t>(i)]);
+    g.triggers = hitsTriggers(triggers, globalTriggers);
+    g.all = All;
+    impl.walkGrid(origin, dir, maxDistance, [&](int i) -> float {
+        if (i >= 0) g.consider(*impl.colliders[static_cast<size_t>(i)]);
+        if constexpr (All) return std::numeric_limits<float>::infinity();
         return g.found ? g.best.distance : std::numeric_limits<float>::infinity();
     });
+    return true;
+}
+}  // namespace
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
+                           LayerMask mask, QueryTriggerInteraction triggers) {
+    RayGather g;
+    if (!castRay<false>(*impl_, queriesHitTriggers_, "raycast", origin, direction, maxDistance, mask, triggers, g))
+        return false;
     if (g.found && hit) *hit = g.best;
     return g.found;
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                  LayerMask mask, QueryTriggerInteraction triggers) {
-    Vec3 dir;
-    if (!prepareQuery("raycastAll", origin, direction, maxDistance, dir)) return {};
-    impl_->sync(false);
     RayGather g;
-    g.impl = impl_.get();
-    g.origin = origin;
-    g.dir = dir;
-    g.maxDistance = maxDistance;
-    g.mask = mask;
-    g.triggers = hitsTriggers(triggers, queriesHitTriggers_);
-    g.all = true;
-    impl_->world.rayTest(bt(origin), bt(origin + dir * maxDistance), g);
+    if (!castRay<true>(*impl_, queriesHitTriggers_, "raycastAll", origin, direction, maxDistance, mask, triggers, g))
+        return {};
     std::stable_sort(g.hits.begin(), g.hits.end(),
                      [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return std::move(g.hits);
