@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/services/WallClock.hpp"
+
 namespace longshot {
 
 namespace {
@@ -46,7 +48,10 @@ std::string usage() {
            "  --data-dir DIR         where the save file lives (default $XDG_DATA_HOME/longshot)\n"
            "  --content DIR          where the game content lives (default: found automatically)\n"
            "  --bot --level C:L      play chapter C, level L through the on-screen controls\n"
-           "  --bot --chapter C      play every level of chapter C; non-zero exit if one is lost\n";
+           "  --bot --chapter C      play every level of chapter C; non-zero exit if one is lost\n"
+           "  --now TIME             the wall clock for energy and the daily bonus: 2027-03-01T09:00:00Z,\n"
+           "                         or an offset from now such as +26h, -1d, +30m (headless: it then\n"
+           "                         runs on with the virtual clock)\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
@@ -76,8 +81,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.bot = true;
         } else if (a == "--scene") {
             if (need(i, a, v)) {
-                if (v.empty() || v.find('/') != std::string::npos || v.find("..") != std::string::npos)
-                    r.error = "--scene takes a scene name such as GamePlayScene";
+                if (v.empty() || v.front() == '/' || v.find('\\') != std::string::npos || v.find("..") != std::string::npos)
+                    r.error = "--scene takes a scene name such as GamePlayScene or tests/EconomyClock";
                 else
                     o.scene = v;
             }
@@ -142,6 +147,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 if (!parseInt(v, n) || n < 0) r.error = "--chapter takes a chapter number, not '" + v + "'";
                 else o.botChapter = static_cast<int>(n);
             }
+        } else if (a == "--now") {
+            std::string why;
+            if (need(i, a, v)) {
+                if (!platform::WallClock::parseNow(v, why))
+                    r.error = "--now '" + v + "': " + why + " (such as 2027-03-01T09:00:00Z or +26h)";
+                else
+                    o.now = v;
+            }
         } else {
             r.error = "unknown option '" + a + "' (see --help)";
         }
@@ -151,6 +164,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         r.error = "--bot needs --level C:L or --chapter C";
     if (r.error.empty() && !o.screenshot.empty() && !screenshotFrames) o.frames = 60;
     return r;
+}
+
+void applyWallClock(const Options& options) {
+    platform::NowSetting setting{true, 0};
+    std::string why;
+    if (!options.now.empty())
+        if (auto parsed = platform::WallClock::parseNow(options.now, why)) setting = *parsed;
+    platform::WallClock::apply(setting, options.headless || options.bot);
 }
 
 }  // namespace longshot

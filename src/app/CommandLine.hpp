@@ -23,6 +23,7 @@ struct Options {
     std::string botLevel;        // "C:L"
     std::optional<int> botChapter;
     bool noVsync = false;
+    std::string now;             // --now: a moment or an offset for the wall clock; empty: the real time
 };
 
 struct ParseResult {
@@ -32,5 +33,7 @@ struct ParseResult {
 
 ParseResult parseCommandLine(const std::vector<std::string>& args);
 std::string usage();
+// Sets the wall clock from --now; headless runs (and the bot) keep it moving with the virtual clock.
+void applyWallClock(const Options& options);
 
 }  // namespace longshot

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
         std::fputs(longshot::usage().c_str(), stdout);
         return 0;
     }
+    longshot::applyWallClock(parsed.options);
     if (parsed.options.bot) return longshot::runBot(parsed.options);
     return longshot::runApplication(parsed.options);
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "economy/WeaponData.hpp"
+#include "economy/WeaponList.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/services/Device.hpp"
 #include "platform/settings/StoredSettings.hpp"
@@ -150,7 +151,14 @@ float Constants::GetWeaponReloadingTime(int w) {
     return StoredSettings::getFloat(key(WEAPON_RELOADING_TIME, w), 0.0f);
 }
 void Constants::SetCurrentWeapon(int w) { setInt(CURRENT_WEAPON, w); }
-int Constants::GetCurrentWeapon() { return getInt(CURRENT_WEAPON, 1); }
+int Constants::GetCurrentWeapon() {
+    // The stored default (1) is a weapon a fresh install does not own, and old or edited files may
+    // name one that is gone: anything not owned, or not in the list, reads as the first weapon.
+    const int w = getInt(CURRENT_WEAPON, 1);
+    if (w < 0) return 0;
+    if (const WeaponList* list = WeaponList::Instance(); list && w >= list->count()) return 0;
+    return GetWeaponLockStatus(0, w) == 1 ? w : 0;
+}
 
 // --- Daily bonus and sound ----------------------------------------------------------------------
 

@@ -159,7 +159,8 @@ public:
     static void SetWeaponReloadingTime(int w, float v);
     static float GetWeaponReloadingTime(int w);
     static void SetCurrentWeapon(int w);
-    static int GetCurrentWeapon();  // 1
+    // The stored default is 1; a weapon that is not owned or not in the list reads as 0.
+    static int GetCurrentWeapon();
 
     // --- Daily bonus and sound ------------------------------------------------------------------
     static void SetDailyBonusDontShowAgain(int value);
