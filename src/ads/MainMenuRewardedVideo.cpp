@@ -4,7 +4,9 @@
 #include "audio/SniperSoundManager.hpp"
 #include "economy/Constants.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/services/AdService.hpp"
 #include "platform/services/Analytics.hpp"
+#include "util/Saturating.hpp"
 
 using namespace platform;
 
@@ -20,22 +22,39 @@ void MainMenuRewardedVideo::describe(TypeBuilder<MainMenuRewardedVideo>& t) {
 
 void MainMenuRewardedVideo::onEnable() {
     completed_ = VornAdSdkHelper::SubscribeRewardedVideoCompleted([this] { GiveReward(); });
+    ended_ = AdService::onRewardedVideoClosed.subscribe([this](int) { pending_ = false; });
 }
 
-void MainMenuRewardedVideo::onDisable() { completed_.reset(); }
+void MainMenuRewardedVideo::onDisable() {
+    completed_.reset();
+    ended_.reset();
+    pending_ = false;
+}
+
+namespace {
+// Shows a video for this component; true when it is this request's card that is up.
+bool requestVideo() {
+    if (!Engine::currentOrNull() || AdService::instance().card().showing) return false;
+    VornAdSdkHelper::ShowRewardedVideo();
+    const AdCard& card = AdService::instance().card();
+    return card.showing && card.kind == AdKind::RewardedVideo;
+}
+}  // namespace
 
 void MainMenuRewardedVideo::WatchVideoCall() {
     coins = true;
-    VornAdSdkHelper::ShowRewardedVideo();
+    pending_ = requestVideo();
 }
 
 void MainMenuRewardedVideo::WatchVideoCall_Energy() {
     Analytics::designEvent("WatchVideo_GetEnergy_Clicked");
     coins = false;
-    VornAdSdkHelper::ShowRewardedVideo();
+    pending_ = requestVideo();
 }
 
 void MainMenuRewardedVideo::GiveReward() {
+    if (!pending_) return;
+    pending_ = false;
     if (coins)
         RewardCoins();
     else
@@ -44,7 +63,7 @@ void MainMenuRewardedVideo::GiveReward() {
 
 void MainMenuRewardedVideo::RewardCoins() {
     if (auto* sm = Sniper::SoundManager::instance.get()) sm->CashAddSound(kCashSoundDuration, false);
-    Sniper::Constants::SetCoins(Sniper::Constants::GetCoins() + kRewardCoins);
+    Sniper::Constants::SetCoins(util::saturatingAdd(Sniper::Constants::GetCoins(), kRewardCoins));
     if (refreshEconomy) refreshEconomy();
     if (rewardCoinsAnim) rewardCoinsAnim->setActive(true);
     if (notEnoughCoinsDialog) notEnoughCoinsDialog->setActive(false);

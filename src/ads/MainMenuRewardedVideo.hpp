@@ -30,4 +30,8 @@ public:
 
 private:
     platform::Subscription completed_;
+    // Only a video this component asked for pays, and only once; one closed early or not filled
+    // clears the request.
+    bool pending_ = false;
+    platform::Subscription ended_;
 };

@@ -31,7 +31,7 @@ void addToStats(int w, const Upgrade& u) {
 }
 
 void commit(const char* what) {
-    if (!StoredSettings::save()) platform::Log::warning(std::string("economy: ") + what + " could not be written to disk yet");
+    if (!StoredSettings::save() && StoredSettings::isOpen()) platform::Log::warning(std::string("economy: ") + what + " could not be written to disk yet");
 }
 
 }  // namespace

@@ -53,3 +53,28 @@ TEST(CommandLine, HelpListsEveryFlag) {
                              "--frames", "--seed", "--data-dir", "--content", "--bot", "--level", "--chapter"})
         EXPECT_NE(u.find(flag), std::string::npos) << flag;
 }
+
+TEST(CommandLine, NowTakesAMomentOrAnOffsetAndIsListed) {
+    struct Case {
+        std::string value;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"2027-03-01T09:00:00Z", true}, {"2027-03-01T10:00:00+01:00", true}, {"+26h", true}, {"-1d", true},
+        {"+30m", true},  {"+90s", true}, {"26h", false},  {"+26x", false}, {"+h", false}, {"2027-02-30T09:00:00Z", false},
+        {"2027-03-01T09:00:00", false}, {"tomorrow", false}, {"", false},
+    };
+    for (const auto& c : cases) {
+        auto r = parseCommandLine({"--now", c.value});
+        EXPECT_EQ(r.error.empty(), c.ok) << c.value << " -> " << r.error;
+        if (c.ok) EXPECT_EQ(r.options.now, c.value);
+        else EXPECT_NE(r.error.find("--now"), std::string::npos) << c.value;
+    }
+    EXPECT_NE(usage().find("--now"), std::string::npos);
+}
+
+TEST(CommandLine, SceneNamesMayNameAFolderButNotLeaveTheContent) {
+    EXPECT_EQ(parseCommandLine({"--scene", "tests/EconomyClock"}).options.scene, "tests/EconomyClock");
+    EXPECT_NE(parseCommandLine({"--scene", "/etc/passwd"}).error, "");
+    EXPECT_NE(parseCommandLine({"--scene", "tests/../../x"}).error, "");
+}

@@ -133,7 +133,7 @@ TEST_F(StoredStateTest, FreshInstallReadsTheDefaults) {
     EXPECT_EQ(Constants::GetMusicStatus(), 1);
     EXPECT_EQ(Constants::GetDailyBonusDontShowAgain(), 1);
     EXPECT_EQ(Constants::GetCurrentLevelSelected(), 0);
-    EXPECT_EQ(Constants::GetCurrentWeapon(), 1);
+    EXPECT_EQ(Constants::GetCurrentWeapon(), 0) << "the stored default 1 is not owned on a fresh install";
     EXPECT_EQ(Constants::GetWeaponMagazine(0), 0);
     EXPECT_EQ(Constants::GetWeaponDamage(0), 0.0f);
     EXPECT_FALSE(Constants::GetWeaponUpgradeStatus(0, 0, 0));
