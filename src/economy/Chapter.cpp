@@ -17,7 +17,8 @@ namespace Sniper {
 
 int ChapterRules::firstGlobalLevel(int k, const std::vector<int>& chapterSizes) {
     int64_t g = 0;
-    for (int c = 0; c < k && c < static_cast<int>(chapterSizes.size()); ++c) g += std::max(0, chapterSizes[static_cast<size_t>(c)]);
+    for (int c = 0; c < k && c < static_cast<int>(chapterSizes.size()); ++c)
+        g += std::max(0, chapterSizes[static_cast<size_t>(c)]);
     return static_cast<int>(std::min<int64_t>(g, INT32_MAX));
 }
 
@@ -120,7 +121,8 @@ void LevelUnlock::onEnable() {
     if (val < 0) return;
     if (Button* b = levelCards[static_cast<size_t>(val)].get()) {
         Transform* t = &b->transform();
-        pulse_ = Tweens::scale(*t, 0.9f, 1.0f).setLoops(4, LoopType::Yoyo).onComplete([t] { t->setLocalScale(Vec3(1.0f)); });
+        pulse_ =
+            Tweens::scale(*t, 0.9f, 1.0f).setLoops(4, LoopType::Yoyo).onComplete([t] { t->setLocalScale(Vec3(1.0f)); });
     }
 }
 
@@ -132,7 +134,8 @@ void LevelUnlock::onDisable() {
 
 void LevelUnlock::lateUpdate() {
     if (!sunburstEffect || val < 0 || val >= static_cast<int>(levelCards.size())) return;
-    if (Button* b = levelCards[static_cast<size_t>(val)].get()) sunburstEffect->transform().setPosition(b->transform().position());
+    if (Button* b = levelCards[static_cast<size_t>(val)].get())
+        sunburstEffect->transform().setPosition(b->transform().position());
 }
 
 void LevelUnlock::HighlightButton(GameObject* button) {

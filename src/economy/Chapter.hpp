@@ -25,9 +25,9 @@ struct ChapterRules {
     static std::string levelLabel(int l);
 
     struct CardLook {
-        bool locked = true;   // the lock image shows
-        bool passed = false;  // the completed-path image shows
-        bool pulsing = false; // the most recently passed level
+        bool locked = true;    // the lock image shows
+        bool passed = false;   // the completed-path image shows
+        bool pulsing = false;  // the most recently passed level
     };
     // Card l of a chapter with `unlocked` unlocked cards.
     static CardLook cardLook(int l, int unlocked);

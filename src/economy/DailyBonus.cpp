@@ -80,14 +80,20 @@ void DailyBonus::offer() {
     const int count = static_cast<int>(dailyBonuses.size());
     const int stored = Constants::GetDailyBonusNumber();
     if (stored < 0 || stored >= count)
-        if (last && count > 0) Log::warning("daily bonus: stored day " + std::to_string(stored) + " is not in the list; offering day 1");
+        if (last && count > 0)
+            Log::warning("daily bonus: stored day " + std::to_string(stored) + " is not in the list; offering day 1");
     auto usable = [this](int day) { return dayUsable(day); };
-    const BonusOffer o = DailyBonusRules::decide(Constants::GetDailyBonusDontShowAgain() == 1, last, stored, count,
-                                                 usable, now);
+    const BonusOffer o =
+        DailyBonusRules::decide(Constants::GetDailyBonusDontShowAgain() == 1, last, stored, count, usable, now);
     switch (o.kind) {
-        case BonusOffer::Kind::None: break;
-        case BonusOffer::Kind::Offer: SetupBonus(o.day); break;
-        case BonusOffer::Kind::Restart: ResetDailyBonus(); break;
+        case BonusOffer::Kind::None:
+            break;
+        case BonusOffer::Kind::Offer:
+            SetupBonus(o.day);
+            break;
+        case BonusOffer::Kind::Restart:
+            ResetDailyBonus();
+            break;
     }
 }
 

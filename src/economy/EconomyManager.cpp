@@ -150,7 +150,8 @@ void EconomyManager::DataRefreshManager() {
     currentEquippedWeapon = Constants::GetCurrentWeapon();
     if (playerData) playerData->Refresh();
     UpdateWeaponStoredSettings();
-    for (size_t i = 0; i < weaponViews.size(); ++i) weaponViews[i].weaponButton.set(static_cast<int>(i) == selectedWeaponID);
+    for (size_t i = 0; i < weaponViews.size(); ++i)
+        weaponViews[i].weaponButton.set(static_cast<int>(i) == selectedWeaponID);
     if (!counter_ || !Engine::current().routines().isRunning(counter_)) showCoins(currentCoins);
 }
 
@@ -223,7 +224,8 @@ void EconomyManager::UnlockAllUpgrades(int weaponID) {
     if (r == PurchaseResult::Bought) {
         currentWeapon = weaponID;
         DataRefreshManager();
-        for (size_t i = 0; i < weaponViews.size(); ++i) setActive(weaponViews[i].weaponImage, static_cast<int>(i) == weaponID);
+        for (size_t i = 0; i < weaponViews.size(); ++i)
+            setActive(weaponViews[i].weaponImage, static_cast<int>(i) == weaponID);
         setActive(economyUI.weaponPurchaseDialog, true);
     }
     report(r, "all upgrades of weapon " + std::to_string(weaponID));
@@ -299,8 +301,11 @@ void EconomyManager::WatchVideoReward() {
         case RewardType::Energy:
             if (TimeManagement* tm = TimeManagement::instance.get()) tm->AddUserPowerBars(1, false);
             break;
-        case RewardType::Coins: AddCoinsAnimation(kVideoCoins); break;
-        default: break;
+        case RewardType::Coins:
+            AddCoinsAnimation(kVideoCoins);
+            break;
+        default:
+            break;
     }
 }
 
@@ -329,7 +334,8 @@ void EconomyManager::RefreshLevelCardData() {
         comingSoon.push_back(ch && ch->isComingSoon);
         if (!ch) continue;
         for (size_t l = 0; l < ch->levelCards.size(); ++l)
-            if (LevelCard* card = ch->levelCards[l].get()) SetLevelCard(*card, static_cast<int>(c), static_cast<int>(l));
+            if (LevelCard* card = ch->levelCards[l].get())
+                SetLevelCard(*card, static_cast<int>(c), static_cast<int>(l));
     }
     for (size_t i = 0; i < chaptersList.size(); ++i) {
         Chapter* ch = chaptersList[i].get();
@@ -346,7 +352,7 @@ void EconomyManager::RefreshLevelCardData() {
 
 void EconomyManager::SetLevelCard(LevelCard& card, int c, int l) {
     const int unlocked = c >= 0 && c < static_cast<int>(unlockedLevels.size()) ? unlockedLevels[static_cast<size_t>(c)]
-                                                                                : Constants::GetUnlockedLevels(c);
+                                                                               : Constants::GetUnlockedLevels(c);
     card.starsEarned = std::clamp(Constants::GetLevelCardEarnedStars(c, l), 0, 3);
     card.levelStatus = Constants::GetLevelCardLevelStatus(c, l) == 1;
     card.oneStarLevelObjectiveStatus = Constants::GetLevelObjectiveNumberStatus(c, l, 0) == 1;
@@ -376,7 +382,8 @@ void EconomyManager::SetLevelCard(LevelCard& card, int c, int l) {
     const Ref<Image> stars[] = {card.firstStarImage, card.secondStarImage, card.thirdStarImage};
     for (int i = 0; i < 3; ++i)
         if (stars[i])
-            stars[i]->sprite = card.starsEarned > i ? economyUI.levelCardFilledStarSprite : economyUI.levelCardEmptyStarSprite;
+            stars[i]->sprite =
+                card.starsEarned > i ? economyUI.levelCardFilledStarSprite : economyUI.levelCardEmptyStarSprite;
 }
 
 void EconomyManager::OpenLevelSelectionScene() {
@@ -431,8 +438,11 @@ void EconomyManager::LevelSideBarDataRefresher() {
     setText(economyUI.levelCashRewardsText, std::to_string(card->coinsReward));
     setText(economyUI.levelGoldRewardsText, std::to_string(card->gemsReward));
     setText(economyUI.userLevelRewardsText, std::to_string(card->userLevelReward));
-    const int unlocked = currentChapter < static_cast<int>(unlockedLevels.size()) ? unlockedLevels[static_cast<size_t>(currentChapter)] : 0;
-    if (economyUI.levelSelectionPlayButton) economyUI.levelSelectionPlayButton->setInteractable(currentLevel < unlocked);
+    const int unlocked = currentChapter < static_cast<int>(unlockedLevels.size())
+                             ? unlockedLevels[static_cast<size_t>(currentChapter)]
+                             : 0;
+    if (economyUI.levelSelectionPlayButton)
+        economyUI.levelSelectionPlayButton->setInteractable(currentLevel < unlocked);
 }
 
 void EconomyManager::ChangeChapter(int chapterIndex) {

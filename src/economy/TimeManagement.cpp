@@ -84,7 +84,9 @@ void TimeManagement::setState(const EnergyState& s) {
 }
 
 void TimeManagement::show() {
-    if (userPowerFiller) userPowerFiller->fillAmount = static_cast<float>(energy_.bars) / static_cast<float>(std::max(1, energy_.maxBars));
+    if (userPowerFiller)
+        userPowerFiller->fillAmount =
+            static_cast<float>(energy_.bars) / static_cast<float>(std::max(1, energy_.maxBars));
     if (userPowerBatteryText) userPowerBatteryText->setText(std::to_string(energy_.bars));
     if (powerTimerText) powerTimerText->setText(EnergyRules::countdownText(energy_));
     if (onEnergyChanged.hasSubscribers()) onEnergyChanged.raise(energy_);
@@ -153,7 +155,8 @@ bool TimeManagement::SpendLevelPlayingCost() {
     // the energy back.
     saveEnergy();
     StoredSettings::save();
-    Log::info("energy: " + std::to_string(currentUserPower) + "/" + std::to_string(maxUserPower) + " after a mission's cost");
+    Log::info("energy: " + std::to_string(currentUserPower) + "/" + std::to_string(maxUserPower) +
+              " after a mission's cost");
     return true;
 }
 
@@ -198,7 +201,8 @@ Routine TimeManagement::refill() {
 // --- UserPowerSystem ------------------------------------------------------------------------------
 
 void UserPowerSystem::describe(TypeBuilder<UserPowerSystem>& t) {
-    t.field("secondsToAddBar", &UserPowerSystem::secondsToAddBar).field("userPowerFiller", &UserPowerSystem::userPowerFiller);
+    t.field("secondsToAddBar", &UserPowerSystem::secondsToAddBar)
+        .field("userPowerFiller", &UserPowerSystem::userPowerFiller);
 }
 
 bool UserPowerSystem::refillsAfter(int64_t secondsAway) { return secondsAway >= 3600 || secondsAway / 60 > 10; }

@@ -31,7 +31,8 @@ void addToStats(int w, const Upgrade& u) {
 }
 
 void commit(const char* what) {
-    if (!StoredSettings::save() && StoredSettings::isOpen()) platform::Log::warning(std::string("economy: ") + what + " could not be written to disk yet");
+    if (!StoredSettings::save() && StoredSettings::isOpen())
+        platform::Log::warning(std::string("economy: ") + what + " could not be written to disk yet");
 }
 
 }  // namespace
@@ -63,11 +64,16 @@ void ToggleButton::describe(platform::TypeBuilder<ToggleButton>& t) {
 
 const char* describe(PurchaseResult r) {
     switch (r) {
-        case PurchaseResult::Bought: return "bought";
-        case PurchaseResult::NotEnoughCoins: return "not enough coins";
-        case PurchaseResult::AlreadyOwned: return "already owned";
-        case PurchaseResult::NotOwned: return "weapon not owned";
-        case PurchaseResult::NoSuchItem: return "no such item";
+        case PurchaseResult::Bought:
+            return "bought";
+        case PurchaseResult::NotEnoughCoins:
+            return "not enough coins";
+        case PurchaseResult::AlreadyOwned:
+            return "already owned";
+        case PurchaseResult::NotOwned:
+            return "weapon not owned";
+        case PurchaseResult::NoSuchItem:
+            return "no such item";
     }
     return "?";
 }
@@ -92,12 +98,18 @@ std::vector<Upgrade>& WeaponEconomy::upgrades(UpgradeID type) {
 const std::vector<Upgrade>& WeaponEconomy::upgrades(UpgradeID type) const {
     static const std::vector<Upgrade> none;
     switch (type) {
-        case UpgradeID::Ammo: return ammoUpgrades;
-        case UpgradeID::Body: return bodyUpgrades;
-        case UpgradeID::Muzzle: return muzzleUpgrades;
-        case UpgradeID::Scope: return scopeUpgrades;
-        case UpgradeID::Clip: return clipUpgrades;
-        default: return none;
+        case UpgradeID::Ammo:
+            return ammoUpgrades;
+        case UpgradeID::Body:
+            return bodyUpgrades;
+        case UpgradeID::Muzzle:
+            return muzzleUpgrades;
+        case UpgradeID::Scope:
+            return scopeUpgrades;
+        case UpgradeID::Clip:
+            return clipUpgrades;
+        default:
+            return none;
     }
 }
 

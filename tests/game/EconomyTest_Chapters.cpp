@@ -17,8 +17,8 @@ TEST(ChapterRulesTest, ChaptersOpenByTheFirstLevelUnlocked) {
         int levelsUnlocked;
         bool open;
     };
-    const Case cases[] = {{0, 0, true}, {1, 5, false}, {1, 6, true}, {2, 14, true}, {3, 14, false},
-                          {3, 22, true}, {4, 99, false}, {-1, 99, false}};
+    const Case cases[] = {{0, 0, true},   {1, 5, false}, {1, 6, true},   {2, 14, true},
+                          {3, 14, false}, {3, 22, true}, {4, 99, false}, {-1, 99, false}};
     for (const Case& c : cases)
         EXPECT_EQ(ChapterRules::chapterOpen(c.chapter, c.levelsUnlocked, sizes), c.open)
             << "chapter " << c.chapter << " at " << c.levelsUnlocked;
@@ -31,7 +31,7 @@ TEST(ChapterRulesTest, CardsLocksPathsAndSelection) {
         bool locked, passed, pulsing;
     };
     const Case cases[] = {
-        {0, 1, false, false, false}, {1, 1, true, false, false}, {0, 3, false, true, false},
+        {0, 1, false, false, false}, {1, 1, true, false, false},  {0, 3, false, true, false},
         {1, 3, false, true, true},   {2, 3, false, false, false}, {3, 3, true, false, false},
     };
     for (const Case& c : cases) {

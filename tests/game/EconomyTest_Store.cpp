@@ -107,7 +107,8 @@ TEST_F(StoreTest, DamagedNextIndicesAreClampedBothWays) {
     WeaponStore::refresh(weapons);
     EXPECT_EQ(weapons[0].currentUpgradeIndex[1], 0);
     EXPECT_EQ(weapons[0].currentUpgradeIndex[4], 2);
-    EXPECT_EQ(WeaponStore::buyUpgrade(weapons, 0, UpgradeID::Body), PurchaseResult::Bought) << "index -5 buys upgrade 0";
+    EXPECT_EQ(WeaponStore::buyUpgrade(weapons, 0, UpgradeID::Body), PurchaseResult::Bought)
+        << "index -5 buys upgrade 0";
     EXPECT_TRUE(Constants::GetWeaponUpgradeStatus(1, 0, 0));
     EXPECT_EQ(WeaponStore::buyUpgrade(weapons, 0, UpgradeID::Clip), PurchaseResult::AlreadyOwned);
 }

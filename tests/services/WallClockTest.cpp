@@ -15,7 +15,9 @@ struct WallClockTest : ::testing::Test {
     void TearDown() override { WallClock::reset(); }
 };
 
-int64_t civil(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return *WallClock::fromCivil(y, mo, d, h, mi, s); }
+int64_t civil(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+    return *WallClock::fromCivil(y, mo, d, h, mi, s);
+}
 
 TEST_F(WallClockTest, TicksCountFromYearOneAndTheTopBitMarksLocalTime) {
     EXPECT_EQ(civil(1, 1, 1), 0);
@@ -32,8 +34,12 @@ TEST_F(WallClockTest, TicksCountFromYearOneAndTheTopBitMarksLocalTime) {
 }
 
 TEST_F(WallClockTest, StoredTextRoundTripsAndBadTextReadsAsAbsent) {
-    const WallTime moments[] = {{0, false}, {0, true}, {civil(2027, 3, 1, 9), true}, {civil(2027, 3, 1, 9), false},
-                                {WallClock::kMaxTicks, true}, {WallClock::kMaxTicks, false}};
+    const WallTime moments[] = {{0, false},
+                                {0, true},
+                                {civil(2027, 3, 1, 9), true},
+                                {civil(2027, 3, 1, 9), false},
+                                {WallClock::kMaxTicks, true},
+                                {WallClock::kMaxTicks, false}};
     for (const WallTime& t : moments) {
         const std::string text = WallClock::toStoredText(t);
         const auto back = WallClock::fromStoredText(text);
@@ -41,7 +47,13 @@ TEST_F(WallClockTest, StoredTextRoundTripsAndBadTextReadsAsAbsent) {
         EXPECT_EQ(*back, t) << text;
     }
     const std::string bad[] = {
-        "", "   ", "abc", "12ab", "1.5e9", "--5", "99999999999999999999999",
+        "",
+        "   ",
+        "abc",
+        "12ab",
+        "1.5e9",
+        "--5",
+        "99999999999999999999999",
         std::to_string(WallClock::kMaxTicks + 1),                    // past 9999-12-31
         std::to_string(static_cast<int64_t>(0x4000000000000000ll)),  // bit 62: no moment
         std::to_string(std::numeric_limits<int64_t>::max()),
@@ -70,7 +82,8 @@ TEST_F(WallClockTest, NowTextReadsMomentsZonesAndOffsets) {
         const char* text;
         int64_t seconds;
     };
-    for (const Offset& o : {Offset{"+26h", 26 * 3600}, Offset{"-1d", -86'400}, Offset{"+30m", 1800}, Offset{"+0s", 0}}) {
+    for (const Offset& o :
+         {Offset{"+26h", 26 * 3600}, Offset{"-1d", -86'400}, Offset{"+30m", 1800}, Offset{"+0s", 0}}) {
         auto r = WallClock::parseNow(o.text, error);
         ASSERT_TRUE(r) << o.text;
         EXPECT_TRUE(r->relative);

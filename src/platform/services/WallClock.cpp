@@ -16,9 +16,9 @@ enum class Source { System, FollowEngine, Fixed };
 
 struct ClockState {
     Source source = Source::System;
-    int64_t offsetTicks = 0;       // System
-    int64_t startTicks = 0;        // FollowEngine and Fixed
-    double startRealtime = 0.0;    // FollowEngine: the engine's real-time clock at the start
+    int64_t offsetTicks = 0;     // System
+    int64_t startTicks = 0;      // FollowEngine and Fixed
+    double startRealtime = 0.0;  // FollowEngine: the engine's real-time clock at the start
 };
 
 ClockState& state() {
@@ -34,15 +34,18 @@ int64_t clampTicks(long double t) {
 
 int64_t systemTicks() {
     const auto since = std::chrono::system_clock::now().time_since_epoch();
-    const int64_t hundredNs = std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>>(since).count();
+    const int64_t hundredNs =
+        std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>>(since).count();
     return WallClock::kUnixEpochTicks + hundredNs;
 }
 
 int64_t nowTicks() {
     const ClockState& s = state();
     switch (s.source) {
-        case Source::System: return clampTicks(static_cast<long double>(systemTicks()) + s.offsetTicks);
-        case Source::Fixed: return s.startTicks;
+        case Source::System:
+            return clampTicks(static_cast<long double>(systemTicks()) + s.offsetTicks);
+        case Source::Fixed:
+            return s.startTicks;
         case Source::FollowEngine: {
             double elapsed = Time::realtimeSinceStartup() - s.startRealtime;
             if (!(elapsed > 0.0)) elapsed = 0.0;  // another engine's clock, or none yet
@@ -162,7 +165,7 @@ std::string WallClock::toIso(const WallTime& t) {
     int64_t y = 0;
     unsigned m = 0, d = 0;
     civilFromDays(days, y, m, d);
-    char buf[32];
+    char buf[96];
     std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02lld:%02lld:%02lldZ", static_cast<long long>(y), m, d,
                   static_cast<long long>(rest / 3600), static_cast<long long>(rest / 60 % 60),
                   static_cast<long long>(rest % 60));
@@ -181,11 +184,20 @@ std::optional<NowSetting> WallClock::parseNow(std::string_view text, std::string
         const char unit = text.back();
         int64_t perUnit = 0;
         switch (unit) {
-            case 's': perUnit = 1; break;
-            case 'm': perUnit = 60; break;
-            case 'h': perUnit = 3600; break;
-            case 'd': perUnit = 86'400; break;
-            default: return fail("an offset ends in s, m, h or d");
+            case 's':
+                perUnit = 1;
+                break;
+            case 'm':
+                perUnit = 60;
+                break;
+            case 'h':
+                perUnit = 3600;
+                break;
+            case 'd':
+                perUnit = 86'400;
+                break;
+            default:
+                return fail("an offset ends in s, m, h or d");
         }
         int64_t n = 0;
         if (!readNumber(text.substr(1, text.size() - 2), n)) return fail("an offset reads like +26h, -1d or +30m");
@@ -256,13 +268,11 @@ void WallClock::apply(const NowSetting& setting, bool followEngine) {
         useSystem(setting.relative ? setting.ticks : setting.ticks - systemTicks());
         return;
     }
-    const int64_t start = setting.relative ? clampTicks(static_cast<long double>(systemTicks()) + setting.ticks)
-                                           : setting.ticks;
+    const int64_t start =
+        setting.relative ? clampTicks(static_cast<long double>(systemTicks()) + setting.ticks) : setting.ticks;
     followEngineClock(WallTime{start, false});
 }
 
-void WallClock::reset() {
-    state() = ClockState{};
-}
+void WallClock::reset() { state() = ClockState{}; }
 
 }  // namespace platform
