@@ -154,3 +154,29 @@ TEST_F(EnergyTest, ASecondTimerRemovesItselfAndTheFirstSurvivesSceneLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EnergyTest, TheEnergyFractionRefillsAfterTenMinutesAway) {
+    struct Case {
+        int64_t away;
+        bool refills;
+    };
+    for (const Case& c :
+         {Case{0, false}, Case{600, false}, Case{659, false}, Case{660, true}, Case{3600, true}, Case{-7200, false}})
+        EXPECT_EQ(Sniper::UserPowerSystem::refillsAfter(c.away), c.refills) << c.away;
+
+    Engine engine;
+    auto& fraction = spawn<Sniper::UserPowerSystem>(engine, "Fraction", [](Sniper::UserPowerSystem&) {});
+    live(engine, 0.1);
+    fraction.setUserPower(0.25f);
+    EXPECT_FLOAT_EQ(StoredSettings::getFloat("USER_POWER", 1.0f), 0.25f);
+    engine.applicationPause(true);  // stores the time stamp
+    WallClock::advanceSeconds(11 * 60);
+    fraction.gameObject().setActive(false);
+    fraction.gameObject().setActive(true);
+    live(engine, 1.2);
+    EXPECT_TRUE(fraction.IsFull());
+}
+
+}  // namespace

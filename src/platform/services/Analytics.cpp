@@ -11,6 +11,7 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/json/Json.hpp"
+#include "platform/services/WallClock.hpp"
 #include "platform/settings/UserData.hpp"
 #include "platform/time/Time.hpp"
 
@@ -47,8 +48,8 @@ std::string line(const AnalyticsEvent& e) {
     out += ",\"time\":";
     appendNumber(out, e.time);
     out += ",\"at\":";
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    appendNumber(out, static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
+    // The game's wall clock, so that a run with --now (or a headless run) stamps its own time.
+    appendNumber(out, static_cast<long long>(WallClock::toUnixSeconds(WallClock::utcNow())));
     out += "}\n";
     return out;
 }
