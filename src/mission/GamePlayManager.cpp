@@ -165,7 +165,8 @@ void GamePlayManager::awake() {
 
     const int n = levelNumber();
     GameObject* levelObject = n >= 0 && n < static_cast<int>(levelsArr.size()) ? levelsArr[static_cast<size_t>(n)].get() : nullptr;
-    if (!levelObject) {
+    if (levelsArr.empty()) Log::warning("GamePlayManager: the scene lists no level objects");
+    if (!levelObject && !levelsArr.empty()) {
         // The catalogue lists more levels than this scene holds. Playing another level in its
         // place would pay that level's reward against the wrong briefing and kill target.
         refused_ = true;
@@ -184,7 +185,7 @@ void GamePlayManager::awake() {
     if (!Economy::loadGameEconomy()) Log::warning("game data: " + Economy::lastError());
     Analytics::designEvent("User_Started_" + missionNumber());
 
-    LevelScript* script = levelObject->getComponent<LevelScript>();
+    LevelScript* script = levelObject ? levelObject->getComponent<LevelScript>() : nullptr;
     if (auto* rig = playerRigRoot.get(); rig && script && script->FPSTransform) {
         rig->transform().setPosition(script->FPSTransform->position());
         rig->transform().setRotation(script->FPSTransform->rotation());
