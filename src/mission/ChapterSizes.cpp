@@ -14,8 +14,8 @@ bool StoreFromCatalogue(const LevelData& catalogue) {
         const int size = catalogue.levelsInChapter(c);
         const int stored = Sniper::Constants::GetLevelsInChapter(c);
         if (stored == size) continue;
-        platform::Log::info("chapter " + std::to_string(c) + " has " + std::to_string(size) + " levels (stored: " +
-                            std::to_string(stored) + ")");
+        platform::Log::info("chapter " + std::to_string(c) + " has " + std::to_string(size) +
+                            " levels (stored: " + std::to_string(stored) + ")");
         Sniper::Constants::SetLevelsInChapter(c, size);
         wrote = true;
     }

@@ -12,7 +12,6 @@
 #include "characters/ScriptedCharacterDamage.hpp"
 #include "economy/Constants.hpp"
 #include "mission/GamePlayUIManager.hpp"
-#include "mission/Objective.hpp"
 #include "mission/HeaderFooter.hpp"
 #include "mission/LevelCompleteFail.hpp"
 #include "mission/LevelData.hpp"

@@ -1,9 +1,9 @@
 // The gameplay scene's own controls and readouts: the back key, the ammunition readout at start,
 // the double reward and the enemy-reload cut-scene.
+#include "MissionTest_Support.hpp"
 #include "economy/Constants.hpp"
 #include "mission/GamePlayManager.hpp"
 #include "mission/LevelScript.hpp"
-#include "MissionTest_Support.hpp"
 #include "platform/services/AdService.hpp"
 #include "platform/ui/Text.hpp"
 

@@ -1,7 +1,7 @@
 // The player's death on the real gameplay scene: the HUD goes, and only the revive dialog
 // answers until the player has chosen.
-#include "mission/GamePlayManager.hpp"
 #include "MissionTest_Support.hpp"
+#include "mission/GamePlayManager.hpp"
 #include "platform/services/AdService.hpp"
 
 using namespace platform;

@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cmath>
 
+#include "MissionTest_Support.hpp"
 #include "characters/CharacterBehaviour.hpp"
 #include "mission/CanvasAspectFit.hpp"
 #include "mission/GamePlayManager.hpp"
-#include "MissionTest_Support.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/ui/Graphic.hpp"
 #include "platform/ui/Image.hpp"
@@ -26,7 +26,9 @@ Rect rectOf(GameObject& g) {
     return {std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x), std::max(c[0].y, c[2].y)};
 }
 
-bool overlap(const Rect& a, const Rect& b) { return a.x0 < b.x1 - 1 && b.x0 < a.x1 - 1 && a.y0 < b.y1 - 1 && b.y0 < a.y1 - 1; }
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x0 < b.x1 - 1 && b.x0 < a.x1 - 1 && a.y0 < b.y1 - 1 && b.y0 < a.y1 - 1;
+}
 
 struct ScreenSize {
     int w, h;
@@ -34,8 +36,8 @@ struct ScreenSize {
 
 struct LayoutCase {
     std::string name;
-    std::vector<std::string> shown;                            // objects switched on for the screen
-    std::vector<std::pair<std::string, std::string>> apart;   // must not overlap
+    std::vector<std::string> shown;                          // objects switched on for the screen
+    std::vector<std::pair<std::string, std::string>> apart;  // must not overlap
 };
 
 class Layout : public MissionFixture, public ::testing::WithParamInterface<std::tuple<ScreenSize, LayoutCase>> {};
@@ -68,34 +70,37 @@ TEST_P(Layout, EveryScreenFitsAndNothingOverlapsItsNeighbour) {
             << ", " << r.y0 << ")-(" << r.x1 << ", " << r.y1 << ")";
     }
     for (const auto& [a, b] : screen.apart)
-        EXPECT_FALSE(overlap(rectOf(*find(a)), rectOf(*find(b)))) << a << " overlaps " << b << " at " << size.w << "x" << size.h;
+        EXPECT_FALSE(overlap(rectOf(*find(a)), rectOf(*find(b))))
+            << a << " overlaps " << b << " at " << size.w << "x" << size.h;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, Layout,
     ::testing::Combine(
         ::testing::Values(ScreenSize{1024, 768}, ScreenSize{1280, 720}, ScreenSize{2560, 1080}, ScreenSize{1920, 1080}),
-        ::testing::Values(
-            LayoutCase{"briefing",
-                       {"UI/ObjectiveScreen", "UI/Header", "UI/Dossiers/Dossier4"},
-                       {{"UI/Dossiers/Dossier4", "UI/ObjectiveScreen/Briefing"},
-                        {"UI/Header", "UI/Dossiers/Dossier4"},
-                        {"UI/Header", "UI/ObjectiveScreen/Briefing"}}},
-            LayoutCase{"hud", {"UI/HUD", "UI/HUD/Health"}, {{"UI/HUD/Kills", "UI/HUD/Health"}, {"UI/HUD/Ammo", "UI/HUD/FireButton"}}},
-            LayoutCase{"pause on a target level",
-                       {"UI/PauseScreen", "UI/Dossiers/Dossier4"},
-                       {{"UI/Dossiers/Dossier4", "UI/PauseScreen/Panel/Objective"},
-                        {"UI/Dossiers/Dossier4", "UI/PauseScreen/Panel/HomeButton"}}},
-            LayoutCase{"level complete",
-                       {"UI/LevelComplete", "UI/LevelComplete/Panel/Buttons", "UI/LevelComplete/Panel/Sponsored"},
-                       {{"UI/LevelComplete/Panel/Reward", "UI/LevelComplete/Panel/DoubleReward"},
-                        {"UI/LevelComplete/Panel/DoubleReward", "UI/LevelComplete/Panel/Buttons"},
-                        {"UI/LevelComplete/Panel/Subtitle", "UI/LevelComplete/Panel/Reward"}}},
-            LayoutCase{"level failed", {"UI/LevelFailed"}, {}},
-            LayoutCase{"death", {"UI/DeathView", "UI/DeathView/Rifle1", "UI/ReviveDialog"}, {}})),
+        ::testing::Values(LayoutCase{"briefing",
+                                     {"UI/ObjectiveScreen", "UI/Header", "UI/Dossiers/Dossier4"},
+                                     {{"UI/Dossiers/Dossier4", "UI/ObjectiveScreen/Briefing"},
+                                      {"UI/Header", "UI/Dossiers/Dossier4"},
+                                      {"UI/Header", "UI/ObjectiveScreen/Briefing"}}},
+                          LayoutCase{"hud",
+                                     {"UI/HUD", "UI/HUD/Health"},
+                                     {{"UI/HUD/Kills", "UI/HUD/Health"}, {"UI/HUD/Ammo", "UI/HUD/FireButton"}}},
+                          LayoutCase{"pause on a target level",
+                                     {"UI/PauseScreen", "UI/Dossiers/Dossier4"},
+                                     {{"UI/Dossiers/Dossier4", "UI/PauseScreen/Panel/Objective"},
+                                      {"UI/Dossiers/Dossier4", "UI/PauseScreen/Panel/HomeButton"}}},
+                          LayoutCase{"level complete",
+                                     {"UI/LevelComplete", "UI/LevelComplete/Panel/Buttons",
+                                      "UI/LevelComplete/Panel/Sponsored"},
+                                     {{"UI/LevelComplete/Panel/Reward", "UI/LevelComplete/Panel/DoubleReward"},
+                                      {"UI/LevelComplete/Panel/DoubleReward", "UI/LevelComplete/Panel/Buttons"},
+                                      {"UI/LevelComplete/Panel/Subtitle", "UI/LevelComplete/Panel/Reward"}}},
+                          LayoutCase{"level failed", {"UI/LevelFailed"}, {}},
+                          LayoutCase{"death", {"UI/DeathView", "UI/DeathView/Rifle1", "UI/ReviveDialog"}, {}})),
     [](const auto& info) {
-        std::string n = std::to_string(std::get<0>(info.param).w) + "x" + std::to_string(std::get<0>(info.param).h) + "_" +
-                        std::get<1>(info.param).name;
+        std::string n = std::to_string(std::get<0>(info.param).w) + "x" + std::to_string(std::get<0>(info.param).h) +
+                        "_" + std::get<1>(info.param).name;
         for (char& ch : n)
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
@@ -163,15 +168,18 @@ TEST_F(MissionFixture, WhatTheBriefingsAndDossiersSayOfTheTargetIsWhatTheLevelSh
             (cb->type == CharacterTypeEnum::ENEMY ? enemies : bystanders).push_back(&cb->gameObject());
 
         std::string said = lower(catalogue->levelAtGlobal(n)->objective);
-        GameObject* dossier = n < static_cast<int>(gm->Targets.size()) ? gm->Targets[static_cast<size_t>(n)].get() : nullptr;
+        GameObject* dossier =
+            n < static_cast<int>(gm->Targets.size()) ? gm->Targets[static_cast<size_t>(n)].get() : nullptr;
         Transform* notes = dossier ? dossier->transform().find("Notes") : nullptr;
         if (notes) said += " " + lower(notes->gameObject().getComponent<Text>()->text);
 
         for (const Mark& m : kMarks) {
             if (said.find(m.words) == std::string::npos) continue;
-            const bool onATarget = std::any_of(enemies.begin(), enemies.end(), [&](GameObject* e) { return wears(*e, m.accessory); });
+            const bool onATarget =
+                std::any_of(enemies.begin(), enemies.end(), [&](GameObject* e) { return wears(*e, m.accessory); });
             EXPECT_TRUE(onATarget) << "\"" << m.words << "\" is said but no target wears it";
-            for (GameObject* b : bystanders) EXPECT_FALSE(wears(*b, m.accessory)) << b->name() << " wears the target's " << m.words;
+            for (GameObject* b : bystanders)
+                EXPECT_FALSE(wears(*b, m.accessory)) << b->name() << " wears the target's " << m.words;
         }
 
         // The portrait shows the target as the level does.
@@ -179,9 +187,8 @@ TEST_F(MissionFixture, WhatTheBriefingsAndDossiersSayOfTheTargetIsWhatTheLevelSh
         Transform* body = dossier->transform().find("Portrait/Body");
         ASSERT_NE(body, nullptr);
         const Color drawn = body->gameObject().getComponent<Image>()->color;
-        const bool matches = std::any_of(enemies.begin(), enemies.end(), [&](GameObject* e) {
-            return e->activeSelf() && close(torso(*e), drawn);
-        });
+        const bool matches = std::any_of(enemies.begin(), enemies.end(),
+                                         [&](GameObject* e) { return e->activeSelf() && close(torso(*e), drawn); });
         EXPECT_TRUE(matches) << "the dossier's portrait matches no target's clothes";
     }
 }

@@ -1,9 +1,9 @@
 // Progress through the chapter on a fresh install: what winning, the result buttons and the
 // skip-level video store, and what the next mission then plays.
+#include "MissionTest_Support.hpp"
 #include "economy/Constants.hpp"
 #include "mission/GamePlayManager.hpp"
 #include "mission/LevelScript.hpp"
-#include "MissionTest_Support.hpp"
 
 using namespace platform;
 using namespace missiontest;
@@ -160,6 +160,8 @@ TEST_F(Progress, ALevelTheSceneDoesNotHoldIsNotPlayedAsAnother) {
         engine->run(1);
         if (scenes().activeSceneName() == "GamePlayScene") ++gameplayLoads;
     }
-    if (!Resources::resolve("scenes/MainMenu", {".json"})) EXPECT_EQ(gameplayLoads, 0);
+    if (!Resources::resolve("scenes/MainMenu", {".json"})) {
+        EXPECT_EQ(gameplayLoads, 0);
+    }
     EXPECT_EQ(Constants::GetCoins(), coins);
 }
