@@ -8,6 +8,7 @@
 #include "economy/EconomyComponents.hpp"
 #include "economy/WeaponList.hpp"
 #include "frontend/FrontendComponents.hpp"
+#include "mission/ChapterSizes.hpp"
 #include "mission/MissionComponents.hpp"
 #include "mission/MissionDataComponents.hpp"
 #include "mission/SessionManager.hpp"
@@ -48,6 +49,9 @@ void startGame(platform::Engine&) {
     // The menus would do this on their first screen; until they exist the game does it here.
     if (const Sniper::WeaponList* weapons = Sniper::WeaponList::Instance())
         Sniper::Constants::SetFirstTimePreferences(weapons->weapons);
+    // Global level numbers follow the chapter sizes of the catalogue, also before the main menu
+    // has ever opened and after a content update changed them.
+    ChapterSizes::StoreFromCatalogue();
     // The run state takes its first values from the stored settings, which are open by now.
     SessionManager::Initialise();
     GameSounds::registerAll();

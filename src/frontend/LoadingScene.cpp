@@ -31,6 +31,11 @@ std::string LoadingScene::targetScene(Scene index) {
     // Loading the loading scene again would go round for ever.
     if (name == "LoadingScene") name.clear();
     if (sceneExists(name)) return name;
+    if (SessionManager::StoredSelectionRefused()) {
+        // The gameplay scene has just refused the stored level: opening it again would go round.
+        Log::error("loading: no scene '" + name + "' and the selected level is not in the game; nothing to open");
+        return "";
+    }
     Log::info("loading: no scene " + (name.empty() ? "for index " + std::to_string(static_cast<int>(index)) : "'" + name + "'") +
               "; opening " + kFallbackScene);
     return kFallbackScene;
@@ -38,7 +43,8 @@ std::string LoadingScene::targetScene(Scene index) {
 
 void LoadingScene::start() {
     Time::setTimeScale(1.0f);
-    startRoutine(loadNext(targetScene(SessionManager::loadingSceneIndex)));
+    std::string scene = targetScene(SessionManager::loadingSceneIndex);
+    if (!scene.empty()) startRoutine(loadNext(std::move(scene)));
 }
 
 Routine LoadingScene::loadNext(std::string scene) {

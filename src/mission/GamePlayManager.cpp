@@ -35,8 +35,11 @@
 #include "platform/settings/StoredSettings.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/Input.hpp"
 #include "projectiles/Bullet.hpp"
 #include "projectiles/KillCamSequence.hpp"
+#include "util/Saturating.hpp"
+#include "weapon/InputControl.hpp"
 #include "weapon/LaserScopeCSharp.hpp"
 #include "weapon/SliderController.hpp"
 #include "weapon/WeaponBehavior.hpp"
@@ -71,6 +74,15 @@ void setActive(const Ref<C>& c, bool on) {
 }
 
 bool tagged(GameObject* button, const std::string& tag) { return button && button->compareTag(tag); }
+
+GameObject* taggedDescendant(GameObject& root, const std::string& tag) {
+    for (Transform* child : root.transform().children()) {
+        GameObject& g = child->gameObject();
+        if (g.compareTag(tag)) return &g;
+        if (GameObject* found = taggedDescendant(g, tag)) return found;
+    }
+    return nullptr;
+}
 
 void loadLoadingScene(bool async) {
     SceneManager& sm = SceneManager::current();
@@ -149,17 +161,19 @@ int GamePlayManager::levelNumber() const { return SessionManager::currentLevelNu
 void GamePlayManager::awake() {
     instance = this;
     SessionManager::SetLevelFromStoredSelection();
-    // A stored selection the scene has no level object for would leave the player nowhere.
-    if (!levelsArr.empty()) {
-        const int last = static_cast<int>(levelsArr.size()) - 1;
-        const int n = SessionManager::currentLevelNumber;
-        if (n < 0 || n > last) {
-            const int clamped = std::clamp(n, 0, last);
-            Log::warning("the scene has no level " + std::to_string(n) + "; playing level " + std::to_string(clamped));
-            SessionManager::currentLevelNumber = clamped;
-        }
-    } else {
-        Log::warning("GamePlayManager: the scene lists no level objects");
+
+    const int n = levelNumber();
+    GameObject* levelObject = n >= 0 && n < static_cast<int>(levelsArr.size()) ? levelsArr[static_cast<size_t>(n)].get() : nullptr;
+    if (levelsArr.empty()) Log::warning("GamePlayManager: the scene lists no level objects");
+    if (!levelObject && !levelsArr.empty()) {
+        // The catalogue lists more levels than this scene holds. Playing another level in its
+        // place would pay that level's reward against the wrong briefing and kill target.
+        refused_ = true;
+        SessionManager::RefuseStoredSelection();
+        Log::error("level " + std::to_string(n + 1) + " (chapter " + std::to_string(SessionManager::currentChapter) +
+                   ", level " + std::to_string(Constants::GetCurrentLevelSelected()) +
+                   ") is not in the gameplay scene; back to the menu");
+        return;
     }
 
     if (GameObject* sm = gameObject().engine()->findWithTag("SoundManager")) {
@@ -170,8 +184,6 @@ void GamePlayManager::awake() {
     if (!Economy::loadGameEconomy()) Log::warning("game data: " + Economy::lastError());
     Analytics::designEvent("User_Started_" + missionNumber());
 
-    const int n = levelNumber();
-    GameObject* levelObject = n < static_cast<int>(levelsArr.size()) ? levelsArr[static_cast<size_t>(n)].get() : nullptr;
     LevelScript* script = levelObject ? levelObject->getComponent<LevelScript>() : nullptr;
     if (auto* rig = playerRigRoot.get(); rig && script && script->FPSTransform) {
         rig->transform().setPosition(script->FPSTransform->position());
@@ -224,12 +236,42 @@ void GamePlayManager::onEnable() {
 
 void GamePlayManager::onDisable() { subs_.clear(); }
 
+void GamePlayManager::update() {
+    if (Input::backPressed()) onBackKey();
+}
+
+// The device back key does what the screen in front offers as its way back: home on a result
+// screen, resume on the pause screen, and pause during play. The death view takes only the
+// revive dialog's answers.
+void GamePlayManager::onBackKey() {
+    if (refused_ || PreDeathCheckInProgress) return;
+    for (LevelCompleteFail* screen : {levelCompleteScript.get(), levelFailScript.get()}) {
+        if (!screen || !screen->gameObject().activeInHierarchy()) continue;
+        GameObject* home = taggedDescendant(screen->gameObject(), Tags::TAG_BTN_LVLEND_HOME);
+        if (home && home->activeInHierarchy()) screen->LevelCompleteFail_ButtonAction(home);
+        return;
+    }
+    if (PauseScrene* pause = pauseScript.get(); pause && pause->gameObject().activeInHierarchy()) {
+        if (GameObject* resume = taggedDescendant(pause->gameObject(), Tags::TAG_BTN_PAUSE_RESUME)) pause->buttonClick(resume);
+        return;
+    }
+    if (GameObject* button = Pause_button.get(); button && button->activeInHierarchy())
+        if (GamePlayUIManager* hud = gamePlayUIManager.get()) hud->pauseButtonAction();
+}
+
 void GamePlayManager::onDestroy() {
     subs_.clear();
     if (instance.get() == this) instance = nullptr;
 }
 
 void GamePlayManager::start() {
+    if (refused_) {
+        SessionManager::LEVEL_END = false;
+        SessionManager::screenNo = 0;
+        SessionManager::loadingSceneIndex = Scene::MM;
+        loadLoadingScene(false);
+        return;
+    }
     VornAdSdkHelper::ShowBanner(VornAdSdkHelper::kBannerGameplay);
     if (AudioMixer* mixer = AudioMixer::current()) {
         const bool soundOn = StoredSettings::getInt("SOUND", 1) != 0;
@@ -273,8 +315,19 @@ void GamePlayManager::LoadDayNightSettings() {
 
 Routine GamePlayManager::updateGameplayUICR() {
     co_await seconds(0.1f);
-    // The weapon reports its clip through onBulletsUpdate once it is drawn.
+    // The weapon reports changes through onBulletsUpdate; until its first shot the readout
+    // would otherwise keep the scene's placeholder.
+    refreshAmmoReadout();
     OnUpdateKillCount();
+}
+
+void GamePlayManager::refreshAmmoReadout() {
+    GamePlayUIManager* hud = gamePlayUIManager.get();
+    PlayerArsenal* arsenal = playerWeapons.get();
+    GameObject* held = arsenal ? arsenal->currentWeapon() : nullptr;
+    if (!held && arsenal) held = arsenal->weaponAt(SessionManager::currentSelectedGunIndex);
+    WeaponBehavior* weapon = held ? held->getComponent<WeaponBehavior>() : nullptr;
+    if (hud && weapon) hud->updateRemainingBullets(weapon->bulletsPerClip, weapon->bulletsLeft);
 }
 
 int GamePlayManager::killTarget() const { return Economy::KillCount(levelNumber()); }
@@ -526,6 +579,7 @@ Routine GamePlayManager::startAfterDossier() {
 void GamePlayManager::beginMission() {
     if (OnStartGamePlay.hasSubscribers()) OnStartGamePlay.raise();
     setHeader(false);
+    refreshAmmoReadout();
     showHud(true);
     setWeaponCamera(true);
     if (auto* level = currentLevelScript.get()) level->OnClick_StartGame();
@@ -571,6 +625,9 @@ void GamePlayManager::FireRtotaionInit() {
 // --- Pause -----------------------------------------------------------------------------------
 
 void GamePlayManager::GamePlayUIManager_OnPauseBtnEvent() {
+    // While the death check runs only the revive dialog answers: a resume from the pause screen
+    // would restore the time scale under the death view.
+    if (PreDeathCheckInProgress || refused_) return;
     const LevelData* data = LevelData::Instance();
     const std::string objective = data ? data->CurrentLevel().objective : "";
     SoundManager::PlayFX(FX::ButtonClick);
@@ -615,6 +672,7 @@ void GamePlayManager::PauseScrene_onPausebuttonclick(GameObject* button) {
         Analytics::designEvent("Level_" + missionNumber() + "_Resume");
         SoundManager::SetMusic(Music::GamePlay, MusicState::UnPause);
     } else if (tagged(button, Tags::TAG_BTN_PAUSE_HOME)) {
+        if (!takeResultAction()) return;
         SessionManager::LEVEL_END = false;
         SessionManager::screenNo = 0;
         SessionManager::loadingSceneIndex = Scene::MM;
@@ -623,6 +681,7 @@ void GamePlayManager::PauseScrene_onPausebuttonclick(GameObject* button) {
         leaveMission(!isLevelEnd);
         SoundManager::SetMusic(Music::GamePlay, MusicState::Stop);
     } else if (tagged(button, Tags::TAG_BTN_PAUSE_RESTART)) {
+        if (!takeResultAction()) return;
         SessionManager::LEVEL_END = false;
         SessionManager::loadingSceneIndex = Scene::GamePlayScene;
         loadLoadingScene(false);
@@ -644,7 +703,7 @@ void GamePlayManager::leaveMission(bool addKills) {
     HeaderFooter* header = headerFooterScript.get();
     if (!header) header = HeaderFooter::Instance.get();
     LevelScript* level = currentLevelScript.get();
-    if (header && level) header->TotalKills(header->TotalKills() + level->killCount);
+    if (header && level) header->TotalKills(util::saturatingAdd(header->TotalKills(), level->killCount));
 }
 
 // --- Level end -------------------------------------------------------------------------------
@@ -674,6 +733,10 @@ Routine GamePlayManager::LevelEndCR(float delay, bool isLevelComplete) {
                 SessionManager::currentLevelNumber + 1 == PreviousLevel(i) + Constants::GetLevelsInChapter(i);
             if (lastOfChapter && StoredSettings::getInt(kChapterKeys[i], 0) == 0) StoredSettings::setInt(kChapterKeys[i], 1);
         }
+        // The next level opens with the win, not with the next button: a player who goes home
+        // from the last level of a chapter finds the next chapter open.
+        const int next = SessionManager::currentLevelNumber + 1;
+        if (StoredSettings::getInt(Tags::levelsUnlocked, 0) < next) StoredSettings::setInt(Tags::levelsUnlocked, next);
         Analytics::designEvent("User_Completed_" + missionNumber());
     } else if (auto* screen = levelFailScript.get()) {
         screen->gameObject().setActive(true);
@@ -684,7 +747,18 @@ Routine GamePlayManager::LevelEndCR(float delay, bool isLevelComplete) {
     if (auto* level = currentLevelScript.get()) level->gameObject().setActive(false);
 }
 
+bool GamePlayManager::takeResultAction() {
+    // Every handler of the press that leaves the mission runs; a second press (a double tap while
+    // the loading scene comes up) would leave it again, one level further on.
+    const int64_t frame = Time::frameCount();
+    if (resultActionFrame_ < 0) resultActionFrame_ = frame;
+    if (resultActionFrame_ == frame) return true;
+    Log::debug("result action ignored: the mission is being left already");
+    return false;
+}
+
 void GamePlayManager::LevelCompleteFail_OnLevelEndBtnEvent(GameObject* button) {
+    if (!takeResultAction()) return;
     SoundManager::PlayFX(FX::ButtonClick);
     if (tagged(button, Tags::TAG_BTN_LVLEND_RETRY)) {
         SessionManager::loadingSceneIndex = Scene::GamePlayScene;
@@ -908,6 +982,8 @@ void GamePlayManager::OnPlayerDeath_PreCheck() {
 }
 
 Routine GamePlayManager::PreDeathCheck() {
+    showHud(false);
+    setPlayerControls(false);
     if (GamePlayUIManager* hud = gamePlayUIManager.get()) {
         setActive(hud->mirrorImage, true);
         setActive(hud->bloodImage, true);
@@ -981,7 +1057,24 @@ void GamePlayManager::ReviveCallBack() {
     if (GameObject* w = deathViewWeapon()) w->setActive(false);
     if (zoomedBeforeDying)
         if (GameObject* scope = scopeOverlay()) scope->setActive(true);
+    setPlayerControls(true);
+    if (!InLevCRonce) showHud(true);
     startRoutine(resumeSnipersLater());
+}
+
+void GamePlayManager::setPlayerControls(bool on) {
+    GameObject* rig = playerRigRoot.get();
+    InputControl* controls = rig ? rig->getComponentInChildren<InputControl>(true) : nullptr;
+    if (!controls) return;
+    if (!on) {
+        // What was held at the fatal hit must not stay held under the death view.
+        controls->fireHold = false;
+        controls->fireHoldUI = false;
+        controls->reloadPress = false;
+        controls->zoomHold = false;
+        controls->lookX = controls->lookY = 0.0f;
+    }
+    controls->setEnabled(on);
 }
 
 Routine GamePlayManager::resumeSnipersLater() {
@@ -1033,7 +1126,7 @@ void GamePlayManager::RewardDouble() {
     Analytics::designEvent("Level_Complete_" + missionNumber() + "_RewardDouble");
     const LevelData* data = LevelData::Instance();
     const int reward = data ? std::max(0, data->CurrentLevel().rewardCoins) : 0;
-    Constants::SetCoins(Constants::GetCoins() + reward);
+    Constants::SetCoins(util::saturatingAdd(Constants::GetCoins(), reward));
     startRoutine(rewardAnimLater());
     setActive(RewardDoubleButton, false);
 }
@@ -1050,6 +1143,7 @@ void GamePlayManager::UpdateRewardAnim() {
 void GamePlayManager::WatchVideoToSkipLevel() {
     // This video pays the skip only; a revive or double-reward choice made earlier is void.
     pendingReward_ = PendingReward::None;
+    if (!takeResultAction()) return;
     const int current = SessionManager::currentLevelNumber;
     if (current == StoredSettings::getInt(Tags::levelsUnlocked, 0)) StoredSettings::setInt(Tags::levelsUnlocked, current + 1);
 

@@ -7,6 +7,7 @@
 // message, or nothing). The shot that makes the last required kill is handed to the slow bullet
 // and the kill camera; a fatal hit on the player freezes the game and offers a revive for a
 // rewarded video, which also pays the level-complete screen's double reward.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -189,9 +190,16 @@ public:
     enum class PendingReward { None, Revive, DoubleReward };
     PendingReward pendingReward() const { return pendingReward_; }
 
+    // Leaving the mission (a result or pause screen's retry, home or next, the skip-level video)
+    // happens once: true for the first press and for the other handlers of that same press.
+    bool takeResultAction();
+    // The stored selection names a level this scene has no object for; no mission is played.
+    bool refused() const { return refused_; }
+
     void awake() override;
     void onEnable() override;
     void start() override;
+    void update() override;
     void onDisable() override;
     void onDestroy() override;
 
@@ -207,6 +215,9 @@ private:
     void setHeader(bool on);
     void setWeaponCamera(bool on);
     void leaveMission(bool addKills);
+    void onBackKey();
+    void refreshAmmoReadout();
+    void setPlayerControls(bool on);
     platform::Routine updateGameplayUICR();
     platform::Routine startAfterDossier();
     platform::Routine closeDossierOnResume();
@@ -229,6 +240,8 @@ private:
     platform::Ref<platform::GameObject> killCamPivot_;
     PendingReward pendingReward_ = PendingReward::None;
     bool rewardDoubled_ = false;
+    bool refused_ = false;
+    int64_t resultActionFrame_ = -1;
 
     std::vector<platform::Subscription> subs_;
 };

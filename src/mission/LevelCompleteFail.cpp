@@ -15,6 +15,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/settings/StoredSettings.hpp"
+#include "util/Saturating.hpp"
 
 using namespace platform;
 using Sniper::Constants;
@@ -56,9 +57,9 @@ void LevelCompleteFail::showLevelComplete() {
     SoundManager::PlayFX(FX::LevelComplete);
     if (auto* t = RewardAmount.get()) t->text = std::to_string(LevelData::SelectedLevel().rewardCoins);
     if (auto* header = HeaderFooter::Instance.get()) {
-        header->TotalCoins(header->TotalCoins() + Economy::Coins(n));
-        header->TotalXps(header->TotalXps() + Economy::Xp(n));
-        header->TotalKills(header->TotalKills() + Economy::KillCount(n));
+        header->TotalCoins(util::saturatingAdd(header->TotalCoins(), Economy::Coins(n)));
+        header->TotalXps(util::saturatingAdd(header->TotalXps(), Economy::Xp(n)));
+        header->TotalKills(util::saturatingAdd(header->TotalKills(), Economy::KillCount(n)));
     }
     if (auto* b = normalButtons.get()) b->setActive(true);
     GamePlayManager* gm = GamePlayManager::instance.get();
@@ -78,13 +79,33 @@ void LevelCompleteFail::UpdateReward() {
     if (auto* t = RewardAmount.get()) t->text = std::to_string(LevelData::SelectedLevel().rewardCoins * 2);
 }
 
+namespace {
+bool resultActionAllowed() {
+    GamePlayManager* gm = GamePlayManager::instance.get();
+    return !gm || gm->takeResultAction();
+}
+}  // namespace
+
 void LevelCompleteFail::OnNextPressed() {
+    if (!resultActionAllowed()) return;
+    const int c = Constants::GetCurrentChapter();
     const int l = Constants::GetCurrentLevelSelected();
-    const int inChapter = Constants::GetLevelsInChapter(Constants::GetCurrentChapter());
-    if (l != 3 && l + 1 < inChapter) {  // a stale chapter size never sends the player past its end
+    const int inChapter = Constants::GetLevelsInChapter(c);
+    const bool lastOfChapter = l + 1 >= inChapter;  // a stale chapter size never sends the player past its end
+    if (!lastOfChapter && l != 3) {
         Constants::SetCurrentLevelSelected(l + 1);
         SessionManager::loadingSceneIndex = Scene::GamePlayScene;
         return;
+    }
+    // After the fourth card and after a chapter's last card the menu's level selection takes
+    // over; it opens on the card that follows, the first of the next chapter after the last.
+    const LevelData* data = LevelData::Instance();
+    if (!lastOfChapter) {
+        Constants::SetCurrentLevelSelected(l + 1);
+    } else if (data && c + 1 < data->chapterCount()) {
+        Constants::SetCurrentChapter(c + 1);
+        Constants::SetCurrentLevelSelected(0);
+        SessionManager::currentChapter = c + 1;
     }
     if (auto* objective = Sniper::Objective::instance.get()) objective->OnNextPressed();
     else Constants::SetGoToLevelSelection(1);
@@ -92,5 +113,6 @@ void LevelCompleteFail::OnNextPressed() {
 }
 
 void LevelCompleteFail::LevelCompleteFail_ButtonAction(GameObject* button) {
+    if (!resultActionAllowed()) return;
     if (OnLevelEndBtnEvent.hasSubscribers()) OnLevelEndBtnEvent.raise(button);
 }

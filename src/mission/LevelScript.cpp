@@ -84,10 +84,25 @@ GameObject* scopeOverlay() {
     return any;
 }
 
+// What the enemy-reload cut-scene hides: the weapons and nothing else. The arsenal component sits
+// on the rig's root with the camera, health and controls under it, so its own object is never the
+// one: the object holding the weapons is, when it holds nothing but weapons, else the weapon drawn.
 GameObject* weaponHolder() {
     GamePlayManager* gm = GamePlayManager::instance.get();
     PlayerArsenal* a = gm ? gm->playerWeapons.get() : nullptr;
-    return a ? &a->gameObject() : nullptr;
+    if (!a) return nullptr;
+    GameObject* weapon = a->currentWeapon();
+    if (!weapon) weapon = a->weaponAt(a->firstWeapon);
+    if (!weapon) return nullptr;
+    Transform* parent = weapon->transform().parent();
+    if (!parent || &parent->gameObject() == &a->gameObject()) return weapon;
+    for (Transform* child : parent->children()) {
+        const GameObject* g = &child->gameObject();
+        const bool isWeapon = std::any_of(a->weaponOrder.begin(), a->weaponOrder.end(),
+                                          [g](const Ref<GameObject>& w) { return w.get() == g; });
+        if (!isWeapon) return weapon;
+    }
+    return &parent->gameObject();
 }
 
 }  // namespace

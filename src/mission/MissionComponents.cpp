@@ -1,5 +1,6 @@
 #include "mission/MissionComponents.hpp"
 
+#include "mission/CanvasAspectFit.hpp"
 #include "mission/GamePlayManager.hpp"
 #include "mission/GamePlayUIManager.hpp"
 #include "mission/HeaderFooter.hpp"
@@ -14,6 +15,7 @@
 #include "platform/scene/Registry.hpp"
 
 void registerMissionComponents(platform::Registry& registry) {
+    registry.add<CanvasAspectFit>("CanvasAspectFit");
     registry.add<GamePlayManager>("GamePlayManager");
     registry.add<GamePlayUIManager>("GamePlayUIManager");
     registry.add<HeaderFooter>("HeaderFooter");

@@ -44,7 +44,19 @@ void SessionManager::SetLevelFromStoredSelection() {
     }
 }
 
+void SessionManager::RefuseStoredSelection() {
+    refusedChapter_ = Sniper::Constants::GetCurrentChapter();
+    refusedLevel_ = Sniper::Constants::GetCurrentLevelSelected();
+}
+
+bool SessionManager::StoredSelectionRefused() {
+    return refusedChapter_ >= 0 && refusedChapter_ == Sniper::Constants::GetCurrentChapter() &&
+           refusedLevel_ == Sniper::Constants::GetCurrentLevelSelected();
+}
+
 void SessionManager::ResetForTests() {
+    refusedChapter_ = -1;
+    refusedLevel_ = -1;
     currentChapter = 0;
     currentLevelNumber = 0;
     currentSelectedGunIndex = 1;

@@ -29,9 +29,17 @@ public:
     // holds is moved to the nearest level that exists first (one log line).
     static void SetLevelFromStoredSelection();
 
+    // The gameplay scene found no level object for the stored selection and played nothing:
+    // remember the selection, so that nothing sends the player straight back to it.
+    static void RefuseStoredSelection();
+    // The stored selection is one the gameplay scene has refused in this run.
+    static bool StoredSelectionRefused();
+
     // Back to the values of a fresh process (tests).
     static void ResetForTests();
 
 private:
     static inline bool initialised_ = false;
+    static inline int refusedChapter_ = -1;
+    static inline int refusedLevel_ = -1;
 };

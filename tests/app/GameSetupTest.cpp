@@ -5,6 +5,8 @@
 #include "app/GameSetup.hpp"
 #include "economy/Constants.hpp"
 #include "economy/WeaponList.hpp"
+#include "mission/ChapterSizes.hpp"
+#include "mission/LevelData.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/settings/StoredSettings.hpp"
 
@@ -32,6 +34,33 @@ TEST(GameSetup, FreshInstallGetsEveryWeaponsStatistics) {
         longshot::startGame(engine);
     }
     EXPECT_EQ(Sniper::Constants::GetWeaponMagazine(0), 3) << "a later start keeps what was stored";
+    platform::StoredSettings::close();
+    std::filesystem::remove_all(dir);
+}
+
+// Global level numbers use the stored chapter sizes. Nothing but the main menu used to write them,
+// so a fresh install read every chapter as one level long; starting the game stores them from the
+// catalogue, and puts right sizes a content update has made stale.
+TEST(GameSetup, StartingStoresTheCataloguesChapterSizes) {
+    const auto dir = std::filesystem::temp_directory_path() / "longshot-gamesetup-sizes";
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(platform::StoredSettings::open(dir.string()));
+    LevelData::setInstance(nullptr);
+    const LevelData* catalogue = LevelData::Instance();
+    ASSERT_NE(catalogue, nullptr);
+    ASSERT_GT(catalogue->chapterCount(), 1);
+    {
+        platform::Engine engine;
+        longshot::startGame(engine);
+    }
+    for (int c = 0; c < catalogue->chapterCount(); ++c)
+        EXPECT_EQ(Sniper::Constants::GetLevelsInChapter(c), catalogue->levelsInChapter(c)) << "chapter " << c;
+    EXPECT_EQ(LevelData::GlobalLevelNumber(1, 0), catalogue->levelsInChapter(0));
+
+    Sniper::Constants::SetLevelsInChapter(0, 9);  // an older build's chapter
+    EXPECT_TRUE(ChapterSizes::StoreFromCatalogue());
+    EXPECT_EQ(Sniper::Constants::GetLevelsInChapter(0), catalogue->levelsInChapter(0));
+    EXPECT_FALSE(ChapterSizes::StoreFromCatalogue()) << "sizes already right are left alone";
     platform::StoredSettings::close();
     std::filesystem::remove_all(dir);
 }

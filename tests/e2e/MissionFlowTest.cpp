@@ -56,7 +56,6 @@ TEST_F(MissionFlow, FirstLevelFromLoadingToCompleteAndProgressSurvivesARestart) 
     engine->runFor(1.0);
     EXPECT_FALSE(find("Levels/Level1")->activeSelf());
 
-    Constants::SetLevelsInChapter(0, 6);
     tap("UI/LevelComplete/Panel/Buttons/NextButton");
     EXPECT_EQ(Constants::GetCurrentLevelSelected(), 1);
     ASSERT_TRUE(runUntilScene("LoadingScene", 1.0));

@@ -184,30 +184,40 @@ INSTANTIATE_TEST_SUITE_P(Levels, NativeAdPanel,
 // --- Next level choice -----------------------------------------------------------------------
 
 struct NextCase {
-    int card;
-    int selectedAfter;
+    int chapter, card;
+    int chapterAfter, selectedAfter;
     Scene loadingIndex;
     bool toLevelSelection;
 };
 
 class NextChoice : public MissionFixture, public ::testing::WithParamInterface<NextCase> {};
 
-TEST_P(NextChoice, PlaysTheNextCardOrGoesBackToTheMenu) {
-    Constants::SetLevelsInChapter(0, 6);
+// The chapter sizes come from the catalogue at start-up (6, 4, 4, 4, 4), as on a fresh install.
+TEST_P(NextChoice, PlaysTheNextCardOrGoesBackToTheMenuOnTheCardThatFollows) {
+    Constants::SetCurrentChapter(GetParam().chapter);
     Constants::SetCurrentLevelSelected(GetParam().card);
     GameObject& g = engine->createObject("Result");
     g.addComponent<Sniper::Objective>();
     auto& screen = g.addComponent<LevelCompleteFail>();
     engine->run(1);
     screen.OnNextPressed();
+    EXPECT_EQ(Constants::GetCurrentChapter(), GetParam().chapterAfter);
     EXPECT_EQ(Constants::GetCurrentLevelSelected(), GetParam().selectedAfter);
     EXPECT_EQ(SessionManager::loadingSceneIndex, GetParam().loadingIndex);
     EXPECT_EQ(Constants::GetGoToLevelSelection(), GetParam().toLevelSelection);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, NextChoice,
-                         ::testing::Values(NextCase{2, 3, Scene::GamePlayScene, false}, NextCase{3, 3, Scene::MM, true},
-                                           NextCase{5, 5, Scene::MM, true}, NextCase{0, 1, Scene::GamePlayScene, false}));
+                         ::testing::Values(NextCase{0, 0, 0, 1, Scene::GamePlayScene, false},
+                                           NextCase{0, 2, 0, 3, Scene::GamePlayScene, false},
+                                           // the fourth card hands over to level selection, on card 5
+                                           NextCase{0, 3, 0, 4, Scene::MM, true},
+                                           NextCase{0, 4, 0, 5, Scene::GamePlayScene, false},
+                                           // a chapter's last card: the first card of the next chapter
+                                           NextCase{0, 5, 1, 0, Scene::MM, true},
+                                           NextCase{1, 3, 2, 0, Scene::MM, true},
+                                           // the game's last card has nothing after it
+                                           NextCase{4, 3, 4, 3, Scene::MM, true}));
 
 TEST_F(MissionFixture, UpdateRewardWithoutItsAnimationOnlyLogs) {
     GameObject& g = engine->createObject("Result");

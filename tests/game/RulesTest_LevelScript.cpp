@@ -241,8 +241,12 @@ TEST_F(LevelScriptTest, ReinforcementsRunInThenTakeUpTheirPost) {
 
 TEST_F(LevelScriptTest, TheEnemyReloadCutScenePlaysOncePerRunEvenAcrossMissions) {
     build(5);
-    GameObject& rifle = engine->createObject("WeaponHolder");
-    gm->playerWeapons = Ref<PlayerArsenal>(&rifle.addComponent<PlayerArsenal>());
+    GameObject& rig = engine->createObject("Rig");
+    GameObject& rifle = engine->createObject("Rifle");
+    rifle.transform().setParent(&rig.transform(), false);
+    auto& arsenal = rig.addComponent<PlayerArsenal>();
+    arsenal.weaponOrder = {Ref<GameObject>(), Ref<GameObject>(&rifle)};
+    gm->playerWeapons = Ref<PlayerArsenal>(&arsenal);
     GameObject& shot = engine->createObject("ReloadShot");
     shot.setActive(false);
     level->enableCutScene1 = true;
@@ -251,6 +255,7 @@ TEST_F(LevelScriptTest, TheEnemyReloadCutScenePlaysOncePerRunEvenAcrossMissions)
     level->EnemyReloadCutSceneTrigger();
     EXPECT_TRUE(shot.activeSelf());
     EXPECT_FALSE(rifle.activeSelf());
+    EXPECT_TRUE(rig.activeSelf()) << "only the weapon goes, not the rig that carries it";
     level->HideEnemyReloadCutScene();
     EXPECT_FALSE(shot.activeSelf());
     EXPECT_TRUE(rifle.activeSelf());
