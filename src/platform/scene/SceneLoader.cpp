@@ -47,6 +47,15 @@ public:
         scope_ = std::make_shared<Scope>(Scope{file.get(), file, nullptr});
         return run([&] {
             json::Value top = file->root();
+            // A prefab with parameters loaded on its own is built with its defaults.
+            json::Value only = top.has("objects") && top["objects"].size() == 1 ? top["objects"].at(0) : top;
+            if (prefab_params::declares(only)) {
+                std::string err2;
+                auto prefab = Prefab::fromFile(file, err2);
+                if (!prefab) return failRaw(err2);
+                std::vector<GameObject*> out;
+                return buildPrefabRoot(*prefab, loader_.parent_, out, 0) != nullptr;
+            }
             if (top.has("objects")) {
                 json::Value objects = top["objects"];
                 if (!objects.isArray()) return fail(*scope_, "objects", "expected a list, found " + detail::describeType(objects));
