@@ -19,7 +19,7 @@ struct PrefabParamsTest : ::testing::Test {
     void writeTower() {
         content.write("prefabs/Tower.json", R"({"objects": [{
             "name": "Tower",
-            "params": {"storeys": 3, "height": 3.2, "label": "plain", "roof": true, "rows": "=storeys - 1"},
+            "parameters": {"storeys": 3, "height": 3.2, "label": "plain", "roof": true, "rows": "=storeys - 1"},
             "components": [{"type": "Probe", "speed": "=storeys * height", "label": "$label", "count": "$rows"}],
             "children": [
                 {"$repeat": "rows", "as": "k", "item": {"name": "Row${k + 1}", "position": [0, "=3.4 + k * height", 0]}},
@@ -62,7 +62,7 @@ TEST_F(PrefabParamsTest, InstanceValuesDriveFieldsChildCountsAndNamesWithDerived
 
 TEST_F(PrefabParamsTest, ParametersReachNestedPrefabsAndRuntimeInstancesUseTheDefaults) {
     writeTower();
-    content.write("prefabs/Block.json", R"({"name": "Block", "params": {"floors": 4},
+    content.write("prefabs/Block.json", R"({"name": "Block", "parameters": {"floors": 4},
         "children": [{"prefab": "prefabs/Tower", "name": "Inner", "params": {"storeys": "$floors"}}]})");
     content.write("scenes/Town.json", R"({"objects": [{"prefab": "prefabs/Block", "name": "B", "params": {"floors": 7}}]})");
     SceneLoadResult r = load("scenes/Town");
@@ -87,7 +87,7 @@ TEST_F(PrefabParamsTest, MistakesNameTheFileAndThePathAndBuildNothing) {
          "content/scenes/T.json: objects[0].params.storys: content/prefabs/Tower.json has no parameter \"storys\" "
          "(it takes storeys, height, label, roof, rows)"},
         {R"({"objects": [{"prefab": "prefabs/Tower", "params": {"storeys": "tall"}}]})",
-         "content/prefabs/Tower.json: objects[0].params.rows: in expression \"storeys - 1\": parameter \"storeys\" is "
+         "content/prefabs/Tower.json: objects[0].parameters.rows: in expression \"storeys - 1\": parameter \"storeys\" is "
          "not a number (parameters here: height, label, roof, storeys)"},
         {R"({"objects": [{"prefab": "prefabs/Plain", "params": {"a": 1}}]})",
          "content/scenes/T.json: objects[0].params: content/prefabs/Plain.json takes no parameters"},
@@ -101,7 +101,7 @@ TEST_F(PrefabParamsTest, MistakesNameTheFileAndThePathAndBuildNothing) {
         EXPECT_TRUE(engine.roots().empty()) << c.scene;
     }
 
-    content.write("prefabs/Bad.json", R"({"name": "Bad", "params": {"n": 2},
+    content.write("prefabs/Bad.json", R"({"name": "Bad", "parameters": {"n": 2},
         "children": [{"$repeat": "n", "item": {"name": "C", "position": [0, "=n * (i + ", 0]}}]})");
     content.write("scenes/T.json", R"({"objects": [{"prefab": "prefabs/Bad"}]})");
     SceneLoadResult r = load("scenes/T");

@@ -314,7 +314,7 @@ public:
         }
     }
 
-    // `skipKey`: a key left out of the copy ("params" on the root entry).
+    // `skipKey`: a key left out of the copy ("parameters" on the root entry).
     bool object(json::Value v, const std::string& path, std::string& out, const char* skipKey) {
         out += '{';
         bool first = true;
@@ -417,14 +417,14 @@ private:
 
 }  // namespace
 
-bool declares(json::Value root) { return root.isObject() && root.has("params"); }
+bool declares(json::Value root) { return root.isObject() && root.has("parameters"); }
 
 bool expand(const SceneFile& file, json::Value root, const std::string& rootPath, json::Value given,
             const std::string& givenAt, std::string& out, std::string& error) {
     error.clear();
     Expander ex(file.label, error);
-    json::Value declared = root["params"];
-    const std::string paramsAt = join(rootPath, "params");
+    json::Value declared = root["parameters"];
+    const std::string paramsAt = join(rootPath, "parameters");
     if (!declared.isObject()) return ex.fail(paramsAt, "expected an object of parameter defaults, found " + declared.dump());
 
     // What the instance asks for: literal values, or expressions of nothing but numbers.
@@ -463,9 +463,9 @@ bool expand(const SceneFile& file, json::Value root, const std::string& rootPath
     }
 
     out.clear();
-    if (rootPath.empty()) return ex.object(root, "", out, "params");
+    if (rootPath.empty()) return ex.object(root, "", out, "parameters");
     out += "{\"objects\":[";
-    if (!ex.object(root, rootPath, out, "params")) return false;
+    if (!ex.object(root, rootPath, out, "parameters")) return false;
     out += "]}";
     return true;
 }

@@ -5,8 +5,11 @@
 // The prefab's root entry declares its parameters with their defaults; a default may be an
 // expression of the parameters before it (and of any the instance gives):
 //
-//   {"name": "Building", "params": {"width": 12, "storeys": 6, "color": "#8e9aa0",
-//                                   "rows": "=storeys - 1"}, ...}
+//   {"name": "Building", "parameters": {"width": 12, "storeys": 6, "color": "#8e9aa0",
+//                                       "rows": "=storeys - 1"}, ...}
+//
+// (A root entry may itself be an instance of another prefab: "prefab" beside "parameters"
+// dresses that prefab up; its own "params", if any, are what it passes on.)
 //
 // An instance passes values by name (an unknown name is an error):
 //
@@ -39,7 +42,7 @@ bool declares(json::Value root);
 // Expands a prefab file (root entry `root` at `rootPath`) with the values an instance gives
 // (`given`, an object or null for the defaults; `givenAt` names where they were written, for
 // messages). On success `out` holds the JSON text of the expanded file, laid out as the original
-// (the root entry at the same path) and without "params".
+// (the root entry at the same path) and without "parameters".
 bool expand(const SceneFile& file, json::Value root, const std::string& rootPath, json::Value given,
             const std::string& givenAt, std::string& out, std::string& error);
 

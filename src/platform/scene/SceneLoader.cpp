@@ -47,7 +47,7 @@ public:
         scope_ = std::make_shared<Scope>(Scope{file.get(), file, nullptr});
         return run([&] {
             json::Value top = file->root();
-            // A prefab with parameters loaded on its own is built with its defaults.
+            // A prefab that declares parameters, loaded on its own, is built with its defaults.
             json::Value only = top.has("objects") && top["objects"].size() == 1 ? top["objects"].at(0) : top;
             if (prefab_params::declares(only)) {
                 std::string err2;
