@@ -4,12 +4,14 @@
 // apart; this checks every box face of every level's renderers, people aside.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 #include "MissionTest_Support.hpp"
 #include "characters/CharacterBehaviour.hpp"
 #include "mission/GamePlayManager.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/scene/SceneLoader.hpp"
 
 using namespace platform;
 
@@ -152,6 +154,27 @@ TEST_F(LevelSurfaces, NoTwoDifferentlyColouredFacesShareAPlaneWhereTheyOverlap) 
         for (size_t i = 0; i < std::min<size_t>(found.size(), 8); ++i) list += "\n  " + found[i];
         EXPECT_TRUE(found.empty()) << level->name() << ": " << found.size() << " coplanar pairs, such as" << list;
     }
+}
+
+// Every kit piece on its own, with its defaults: the next level starts from these.
+TEST_F(LevelSurfaces, NoKitPieceFightsWithItself) {
+    namespace fs = std::filesystem;
+    const fs::path root(LONGSHOT_CONTENT_DIR);
+    int pieces = 0;
+    for (auto& e : fs::recursive_directory_iterator(root / "prefabs/kit")) {
+        if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+        const std::string name = fs::relative(e.path(), root).replace_extension().generic_string();
+        newEngine();
+        GameObject& holder = engine->createObject("Holder");
+        SceneLoader loader(*engine);
+        loader.setParent(&holder.transform());
+        auto r = loader.load(name);
+        ASSERT_TRUE(r.ok) << r.error;
+        ++pieces;
+        const std::vector<std::string> found = fights(holder);
+        EXPECT_TRUE(found.empty()) << name << ": " << found.size() << " coplanar pairs, such as\n  " << (found.empty() ? "" : found[0]);
+    }
+    EXPECT_GT(pieces, 0);
 }
 
 // The check itself: a road laid flush on the ground is caught, one a few centimetres up is not.
