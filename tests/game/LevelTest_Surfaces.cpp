@@ -11,6 +11,7 @@
 #include "characters/CharacterBehaviour.hpp"
 #include "mission/GamePlayManager.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/render/RenderSettings.hpp"
 #include "platform/scene/SceneLoader.hpp"
 
 using namespace platform;
@@ -193,4 +194,22 @@ TEST_F(LevelSurfaces, TheCheckCatchesAFlushLayerAndPassesASeparatedOne) {
         const auto found = fights(level);
         EXPECT_EQ(found.empty(), top > 0.04f) << "road top at " << top << " m";
     }
+}
+
+// A level's sky preset is what the player sees: the mission controller's day and night defaults
+// do not overwrite it when the level opens.
+TEST_F(LevelSurfaces, TheOpenedLevelKeepsItsOwnSkyAndLight) {
+    loadGameplay();
+    engine->run(5);
+    GamePlayManager* gm = GamePlayManager::instance.get();
+    ASSERT_NE(gm, nullptr);
+    GameObject* level = gm->levelsArr.at(0).get();
+    ASSERT_TRUE(level && level->activeInHierarchy());
+    RenderSettings* rs = RenderSettings::current();
+    ASSERT_NE(rs, nullptr);
+    EXPECT_TRUE(rs->transform().isChildOf(level->transform())) << "the live settings are the level's preset";
+    RenderSettings* preset = level->getComponentInChildren<RenderSettings>();
+    ASSERT_EQ(rs, preset);
+    EXPECT_TRUE(sameColor(rs->ambientLight, Color(0xb8 / 255.0f, 0xad / 255.0f, 0x96 / 255.0f)))
+        << "the day preset's ambient light, not the controller's default";
 }
