@@ -304,6 +304,8 @@ void GamePlayManager::LoadDayNightSettings() {
         Log::debug("day/night: no level script or no render settings");
         return;
     }
+    // A level that brings its own sky, light and fog (a kit sky preset) keeps them.
+    if (rs->transform().isChildOf(level->transform())) return;
     if (level->isDay) {
         rs->setSkybox(daySkyBox);
         rs->ambientLight = Color(1.0f, 0.9568627f, 0.8392157f, 1.0f);

@@ -190,12 +190,16 @@ bool readEventBindings(std::vector<EventBinding>& dst, const json::Value& v, Loa
         ctx.error(path, "expected a list of {target, method, argument}, found " + describeType(v));
         return false;
     }
-    dst.clear();
-    dst.resize(v.size());
+    // A binding is reached by its index: the list may grow (an added binding) before references resolve.
+    const size_t base = ctx.appending() ? dst.size() : 0;
+    if (!ctx.appending()) dst.clear();
+    dst.resize(base + v.size());
+    std::vector<EventBinding>* list = &dst;
     bool ok = true;
     for (size_t i = 0; i < v.size(); ++i) {
         const json::Value b = v[i];
         const std::string at = path + "[" + std::to_string(i) + "]";
+        const size_t slotIndex = base + i;
         auto target = b["target"].getString();
         auto method = b["method"].getString();
         if (!b.isObject() || !target || !method) {
@@ -208,7 +212,7 @@ bool readEventBindings(std::vector<EventBinding>& dst, const json::Value& v, Loa
                 ctx.error(at + "." + k, "unknown field \"" + k + "\" in an event binding");
                 ok = false;
             }
-        EventBinding* slot = &dst[i];
+        EventBinding* slot = &dst[slotIndex];
         slot->method = *method;
         const json::Value arg = b["argument"];
         if (b.has("argument")) {
@@ -228,8 +232,8 @@ bool readEventBindings(std::vector<EventBinding>& dst, const json::Value& v, Loa
                     }
                     slot->argument.kind = Arg::Kind::Object;
                     ctx.deferReference(at + ".argument", *objPath,
-                                       [slot](GameObject* g, const std::string&, std::string&) {
-                                           slot->argument.obj = Ref<GameObject>(g);
+                                       [list, slotIndex](GameObject* g, const std::string&, std::string&) {
+                                           (*list)[slotIndex].argument.obj = Ref<GameObject>(g);
                                            return true;
                                        });
                     break;
@@ -239,7 +243,7 @@ bool readEventBindings(std::vector<EventBinding>& dst, const json::Value& v, Loa
         }
         const std::string methodName = *method;
         ctx.deferReference(at + ".target", *target,
-                           [slot, methodName](GameObject* g, const std::string& typeName, std::string& problem) {
+                           [list, slotIndex, methodName](GameObject* g, const std::string& typeName, std::string& problem) {
                                Component* c = nullptr;
                                if (!typeName.empty()) {
                                    c = g->getComponentByName(typeName);
@@ -263,7 +267,7 @@ bool readEventBindings(std::vector<EventBinding>& dst, const json::Value& v, Loa
                                    problem = c->typeName() + " has no method " + methodName;
                                    return false;
                                }
-                               slot->target = Ref<Component>(c);
+                               (*list)[slotIndex].target = Ref<Component>(c);
                                return true;
                            });
     }

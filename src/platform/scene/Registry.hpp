@@ -42,6 +42,8 @@ public:
     virtual void deferReference(const std::string& path, const std::string& reference, Assign assign) = 0;
     // Loads an asset by name for a field of type std::shared_ptr<A>.
     virtual std::shared_ptr<void> loadAsset(std::type_index type, const std::string& name, std::string& problem) = 0;
+    // True while a scene event is read to be added to ("OnDie+", "wire"): its bindings are kept.
+    virtual bool appending() const { return false; }
 };
 
 // What a clone offers a field while it copies one: objects inside the cloned tree map to their copy.

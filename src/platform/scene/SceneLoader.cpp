@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/core/Log.hpp"
+#include "platform/scene/PrefabParams.hpp"
 #include "platform/scene/Registry.hpp"
 #include "platform/scene/Resources.hpp"
 
@@ -46,6 +47,15 @@ public:
         scope_ = std::make_shared<Scope>(Scope{file.get(), file, nullptr});
         return run([&] {
             json::Value top = file->root();
+            // A prefab that declares parameters, loaded on its own, is built with its defaults.
+            json::Value only = top.has("objects") && top["objects"].size() == 1 ? top["objects"].at(0) : top;
+            if (prefab_params::declares(only)) {
+                std::string err2;
+                auto prefab = Prefab::fromFile(file, err2);
+                if (!prefab) return failRaw(err2);
+                std::vector<GameObject*> out;
+                return buildPrefabRoot(*prefab, loader_.parent_, out, 0) != nullptr;
+            }
             if (top.has("objects")) {
                 json::Value objects = top["objects"];
                 if (!objects.isArray()) return fail(*scope_, "objects", "expected a list, found " + detail::describeType(objects));
@@ -80,6 +90,8 @@ public:
     std::shared_ptr<void> loadAsset(std::type_index type, const std::string& name, std::string& problem) override {
         return Resources::loadAny(type, name, problem);
     }
+
+    bool appending() const override { return appending_; }
 
 private:
     struct Scope {
@@ -176,7 +188,7 @@ private:
 
     GameObject* buildPlain(json::Value e, const std::string& path, Transform* parent, int depth, bool fileRoot) {
         for (const std::string& k : e.keys())
-            if (!isHeaderKey(k) && k != "components" && k != "children") {
+            if (!isHeaderKey(k) && k != "components" && k != "children" && k != "wire") {
                 fail(*scope_, join(path, k), "unknown key \"" + k + "\" in an object entry");
                 return nullptr;
             }
@@ -206,12 +218,14 @@ private:
             std::vector<GameObject*> kids;
             if (!buildEntries(e["children"], join(path, "children"), &g.transform(), kids, depth + 1)) return nullptr;
         }
+        if (e.has("wire") && !wire(g, e["wire"], join(path, "wire"))) return nullptr;
         return &g;
     }
 
     GameObject* buildInstance(json::Value e, const std::string& path, Transform* parent, int depth, bool fileRoot) {
         for (const std::string& k : e.keys())
-            if (!isHeaderKey(k) && k != "prefab" && k != "components" && k != "children" && k != "overrides") {
+            if (!isHeaderKey(k) && k != "prefab" && k != "components" && k != "children" && k != "overrides" &&
+                k != "params" && k != "wire") {
                 fail(*scope_, join(path, k), "unknown key \"" + k + "\" in a prefab instance");
                 return nullptr;
             }
@@ -233,8 +247,12 @@ private:
             failRaw(err);
             return nullptr;
         }
+        if (e.has("params") && !prefab_params::declares(prefab->root())) {
+            fail(*scope_, join(path, "params"), SceneFile::labelFor(n) + " takes no parameters");
+            return nullptr;
+        }
         std::vector<GameObject*> out;
-        GameObject* root = buildPrefabRoot(*prefab, parent, out, depth);
+        GameObject* root = buildPrefabRoot(*prefab, parent, out, depth, e["params"], join(path, "params"));
         if (!root) return nullptr;
         if (fileRoot) scope_->root = root;
         if (!applyHeader(*root, e, path)) return nullptr;
@@ -262,10 +280,45 @@ private:
             std::vector<GameObject*> kids;
             if (!buildEntries(e["children"], join(path, "children"), &root->transform(), kids, depth + 1)) return nullptr;
         }
+        if (e.has("wire") && !wire(*root, e["wire"], join(path, "wire"))) return nullptr;
         return root;
     }
 
-    GameObject* buildPrefabRoot(const Prefab& prefab, Transform* parent, std::vector<GameObject*>& out, int depth) {
+    // A prefab with parameters is expanded (once per set of values) into a plain prefab first.
+    std::shared_ptr<const Prefab> expanded(const Prefab& prefab, json::Value given, const std::string& givenAt) {
+        const std::string key = prefab.name() + "|" + (given.isNull() ? std::string() : given.dump());
+        if (auto it = loader_.expanded_.find(key); it != loader_.expanded_.end()) return it->second;
+        std::string text, err;
+        const std::string at = scope_->file->label + (givenAt.empty() ? "" : ": " + givenAt);
+        if (!prefab_params::expand(prefab.file(), prefab.root(), prefab.rootPath(), given, at, text, err)) {
+            failRaw(err);
+            return nullptr;
+        }
+        auto file = std::make_shared<SceneFile>();
+        file->name = prefab.file().name;
+        file->label = prefab.file().label;
+        json::ParseError pe;
+        if (!json::Document::parse(text, file->document, pe)) {
+            failRaw(prefab.file().label + ": the expanded prefab does not parse: " + pe.message);
+            return nullptr;
+        }
+        auto p = Prefab::fromFile(std::move(file), err);
+        if (!p) {
+            failRaw(err);
+            return nullptr;
+        }
+        loader_.expanded_[key] = p;
+        return p;
+    }
+
+    GameObject* buildPrefabRoot(const Prefab& source, Transform* parent, std::vector<GameObject*>& out, int depth,
+                                json::Value given = {}, const std::string& givenAt = {}) {
+        std::shared_ptr<const Prefab> keep;
+        if (prefab_params::declares(source.root())) {
+            keep = expanded(source, given, givenAt);
+            if (!keep) return nullptr;
+        }
+        const Prefab& prefab = keep ? *keep : source;
         auto saved = scope_;
         stack_.push_back(prefab.name());
         scope_ = std::make_shared<Scope>(Scope{&prefab.file(), prefab.sharedFile(), nullptr});
@@ -373,19 +426,62 @@ private:
                 c.setEnabled(*b);
                 continue;
             }
-            const FieldInfo* f = info.field(key);
-            if (!f) return fail(*scope_, fat, "unknown field \"" + key + "\" for " + info.name);
-            if (overriding)  // the field is read again: what its first reading asked for no longer counts
+            // "OnDie+": the bindings are added to the event's list instead of replacing it.
+            const bool append = key.size() > 1 && key.back() == '+';
+            const std::string fname = append ? key.substr(0, key.size() - 1) : key;
+            const FieldInfo* f = info.field(fname);
+            if (!f) return fail(*scope_, fat, "unknown field \"" + fname + "\" for " + info.name);
+            if (append && f->kind != FieldKind::Event)
+                return fail(*scope_, fat, "only scene events can be added to with \"+\"; " + fname + " is not one");
+            if (overriding && !append)  // the field is read again: what its first reading asked for no longer counts
                 for (auto& d : deferred_)
                     if (d.owner == &c && d.field == f) d.dead = true;
             owner_ = &c;
             field_ = f;
+            appending_ = append;
             const bool good = f->read(selfPointer(&c), obj.member(key), *this, fat);
+            appending_ = false;
             owner_ = nullptr;
             field_ = nullptr;
             if (!good) return fail(*scope_, fat, "invalid value");
         }
         return true;
+    }
+
+    // "wire": {"Type.Event": [bindings]} adds the bindings to that event of every component of that
+    // type in the object's subtree, active or not: one line instead of one override per character.
+    bool wire(GameObject& g, json::Value w, const std::string& path) {
+        if (!w.isObject())
+            return fail(*scope_, path, "expected an object of \"Type.Event\": [bindings], found " + detail::describeType(w));
+        for (const std::string& key : w.keys()) {
+            const std::string at = path + "[" + json::quote(key) + "]";
+            const size_t dot = key.find('.');
+            if (dot == std::string::npos) return fail(*scope_, at, "expected \"Type.Event\", such as \"Button.onClick\"");
+            const std::string type = key.substr(0, dot), event = key.substr(dot + 1);
+            const TypeInfo* info = Registry::instance().find(type);
+            if (!info) return fail(*scope_, at, "unknown component type \"" + type + "\"");
+            const FieldInfo* f = info->field(event);
+            if (!f || f->kind != FieldKind::Event) return fail(*scope_, at, type + " has no scene event \"" + event + "\"");
+            std::vector<Component*> found;
+            collect(g.transform(), *info, found);
+            for (Component* c : found) {
+                owner_ = c;
+                field_ = f;
+                appending_ = true;
+                const bool good = f->read(selfPointer(c), w[key], *this, at);
+                appending_ = false;
+                owner_ = nullptr;
+                field_ = nullptr;
+                if (!good) return fail(*scope_, at, "invalid value");
+            }
+        }
+        return true;
+    }
+
+    static void collect(Transform& t, const TypeInfo& info, std::vector<Component*>& out) {
+        for (auto& c : t.gameObject().components())
+            if (Registry::instance().typeOf(*c) == &info) out.push_back(c.get());
+        for (size_t i = 0; i < t.childCount(); ++i) collect(*t.child(i), info, out);
     }
 
     bool applyOverrides(GameObject& root, json::Value ov, const std::string& path) {
@@ -488,6 +584,7 @@ private:
     std::unordered_map<std::string, std::vector<GameObject*>> byName_;
     const Component* owner_ = nullptr;
     const FieldInfo* field_ = nullptr;
+    bool appending_ = false;
     std::string error_;
 };
 
@@ -541,7 +638,7 @@ bool SceneLoader::preloadEntries(const SceneFile& file, json::Value entries, con
         if (auto inc = e["include"].getString()) {
             if (!preloadFile(SceneFile::normalise(*inc), file.label + ": " + join(at, "include"), seen, error)) return false;
         }
-        if (auto pre = e["prefab"].getString()) {
+        if (auto pre = e["prefab"].getString(); pre && !pre->starts_with("$") && !pre->starts_with("=")) {
             const std::string n = SceneFile::normalise(*pre);
             if (std::find(seen.begin(), seen.end(), n) == seen.end()) {
                 seen.push_back(n);

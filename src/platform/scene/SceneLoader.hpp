@@ -7,8 +7,14 @@
 //     {"prefab": "prefabs/Civilian", "name": "Walker", "position": [4, 0, 9],
 //      "components": [{"type": "Walker", "speed": 1.2}],          // merged into the prefab's root
 //      "overrides": {"Body#MeshRenderer": {"color": "#aa3322"}}}, // deeper inside ("." is the root)
-//     {"include": "scenes/parts/Street"}                           // splices that file's objects here
-//   ]}
+//     {"include": "scenes/parts/Street"},                          // splices that file's objects here
+//     {"prefab": "prefabs/kit/Building", "params": {"storeys": 9}}, // a prefab with parameters
+//     {"name": "Levels", "wire": {"ScriptedCharacterDamage.OnDie": [  // adds these bindings to that
+//        {"target": "GameManager#GamePlayManager", "method": "ScriptedCharacterDamage_onDie"}]}}  // event of
+//   ]}                                                             // every such component below
+//
+// Prefab parameters are described in PrefabParams.hpp. A component entry or override may add to a
+// scene event instead of replacing it: {"OnDie+": [{"target": ..., "method": ...}]}.
 //
 // References are paths from the scene root ("Player/WeaponHolder#Rifle"); inside a prefab file a
 // path starting with "./" is taken from that prefab's root. A path always reads in the file it is
@@ -66,6 +72,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Ref<GameObject>> ignored_;
     std::map<std::string, std::shared_ptr<const SceneFile>> files_;
+    std::map<std::string, std::shared_ptr<const Prefab>> expanded_;  // prefabs with parameters, by values
     friend class SceneBuild;
 };
 
