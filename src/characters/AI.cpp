@@ -83,6 +83,7 @@ void AI::describe(TypeBuilder<AI>& t) {
         .field("delayShootTime", &AI::delayShootTime)
         .field("randShotDelay", &AI::randShotDelay)
         .field("eyeHeight", &AI::eyeHeight)
+        .field("targetEyeHeight", &AI::targetEyeHeight)
         .field("reloadTime", &AI::reloadTime)
         .field("magzineSize", &AI::magzineSize)
         .field("startReloading", &AI::startReloading)
@@ -223,11 +224,11 @@ void AI::SpawnNPC() {
         return;
     }
     spawnTime = Time::time();
-    if (!footstepsHandle_ || !RoutineScheduler::current() || !RoutineScheduler::current()->isRunning(footstepsHandle_))
-        footstepsHandle_ = startRoutine(PlayFootSteps());
-    if (objectWithAnims && objectWithAnims.get() != &transform())
-        if (!yawHandle_ || !RoutineScheduler::current() || !RoutineScheduler::current()->isRunning(yawHandle_))
-            yawHandle_ = startRoutine(UpdateModelYaw());
+    Engine* e = gameObject().engine();
+    auto running = [e](RoutineHandle h) { return h && e && e->routines().isRunning(h); };
+    if (!running(footstepsHandle_)) footstepsHandle_ = startRoutine(PlayFootSteps());
+    if (objectWithAnims && objectWithAnims.get() != &transform() && !running(yawHandle_))
+        yawHandle_ = startRoutine(UpdateModelYaw());
 
     if (huntPlayer) {
         target = playerTransform;

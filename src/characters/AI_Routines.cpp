@@ -198,7 +198,8 @@ Routine AI::AttackTarget() {
             toAim.y = 0.0f;
             Vec3 fwd = transform().forward();
             fwd.y = 0.0f;
-            const float a = glm::length(toAim) > 1e-5f && glm::length(fwd) > 1e-5f ? math::angle(fwd, toAim) : 0.0f;
+            // An aim point right at its own feet is no direction to fire in.
+            const float a = glm::length(toAim) > 1e-5f && glm::length(fwd) > 1e-5f ? math::angle(fwd, toAim) : 180.0f;
             if (d < shootRange && a < shootAngle) {
                 if (attackFinished && !isReloading && !MissionLink::cutSceneRunning()) {
                     co_await Shoot();
