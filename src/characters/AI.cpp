@@ -16,6 +16,7 @@
 #include "platform/kit/PlayerMover.hpp"
 #include "platform/kit/WaypointGroup.hpp"
 #include "platform/nav/NavAgent.hpp"
+#include "platform/nav/NavMeshSystem.hpp"
 #include "platform/path/PathFollower.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/services/Random.hpp"
@@ -220,7 +221,12 @@ void AI::fighterTargetFound(RegisteredFighter& other) {
 void AI::SpawnNPC() {
     NavAgent* a = agent.get();
     if (!a || !a->isOnNavMesh()) {
-        Log::error("AI '" + gameObject().name() + "' is not on the navigation mesh; it stays idle");
+        // Before the level's mesh is built (the level object just woke) there is nothing to
+        // report: the level script runs this set-up again at mission start.
+        Engine* e = gameObject().engine();
+        NavMeshSystem* nav = e ? e->findSystem<NavMeshSystem>() : nullptr;
+        if (a && (!nav || !nav->navMesh())) Log::debug("AI '" + gameObject().name() + "' waits for the navigation mesh");
+        else Log::error("AI '" + gameObject().name() + "' is not on the navigation mesh; it stays idle");
         return;
     }
     spawnTime = Time::time();
