@@ -71,6 +71,8 @@ public:
     bool useAnimator = false;
     // Chance, 0..1, that the character is in the level at all; decided once, when it starts.
     float randomSpawnChance = 1.0f;
+    // The character is certain to be in its level (what a counted kill needs).
+    bool alwaysPresent() const { return randomSpawnChance >= 1.0f; }
     int factionNum = 1;  // 1 the player's side, anything else hostile
     bool ignoreFriendlyFire = false;
     bool playerAttacked = false;
