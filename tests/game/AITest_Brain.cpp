@@ -340,3 +340,100 @@ TEST_F(Brain, TheRegistryFindsTheClosestEnemyOfAnotherSideInRange) {
 }
 
 }  // namespace
+
+namespace {
+
+struct BrainMore : aitest::AIFixture {};
+
+TEST_F(BrainMore, ThePatrolOnceRouteEndsAsAPostAtItsLastWaypoint) {
+    GameObject& g = engine->createObject("Route");
+    for (int i = 0; i < 3; ++i)
+        engine->createObject("P" + std::to_string(i), &g.transform()).transform().setPosition(Vec3(-8.0f + 6.0f * i, 0, -10));
+    WaypointGroup& route = g.addComponent<WaypointGroup>();
+    route.collect();
+    player->transform().setPosition(Vec3(0, 0, 29));
+    AI& ai = enemy("Walker", {.at = Vec3(-8, 0, -16), .faction = 1, .active = false});
+    ai.waypointGroup = Ref<WaypointGroup>(&route);
+    ai.patrolOnce = true;
+    ai.walkSpeed = 4.0f;
+    ai.gameObject().setActive(true);
+    runFor(12.0);
+    EXPECT_EQ(ai.curWayPoint.get(), route.at(2));
+    EXPECT_LT(glm::length(ai.transform().position() - Vec3(4, 0, -10)), ai.pickNextDestDist);
+    EXPECT_NEAR(glm::length(ai.startPosition - Vec3(4, 0, -10)), 0.0f, 1e-3f) << "its post is the last waypoint";
+    runFor(3.0);
+    EXPECT_LT(glm::length(ai.transform().position() - Vec3(4, 0, -10)), ai.pickNextDestDist) << "and it stays";
+}
+
+TEST_F(BrainMore, TheFirstTauntOfAnAttackComesAfterTheAlertLine) {
+    runFor(1.2);
+    player->transform().setPosition(Vec3(0, 0, 25));
+    AI& ai = enemy("Guard", {.at = Vec3(0, 0, 0), .faction = 2, .active = false});
+    auto alert = tone("alert");
+    auto taunt = tone("taunt");
+    ai.alertSnds = {alert};
+    ai.tauntSnds = {taunt};
+    ai.tauntChance = 1.0f;
+    ai.tauntDelay = 0.5f;
+    ai.shootRange = 5.0f;
+    ai.gameObject().setActive(true);
+    runFor(0.4);
+    ASSERT_TRUE(ai.alertTaunt);
+    EXPECT_EQ(ai.vocalFx->clip, alert);
+    EXPECT_FLOAT_EQ(ai.vocalFx->volume, ai.alertVol);
+    runFor(1.0);
+    EXPECT_EQ(ai.vocalFx->clip, taunt) << "taunts follow once the alert was said";
+    EXPECT_GE(ai.vocalFx->pitch, 0.94f);
+    EXPECT_LE(ai.vocalFx->pitch, 1.0f);
+}
+
+TEST_F(BrainMore, SlowDownFreezesTheBodyAndStopsTheBrain) {
+    for (bool animator : {false, true}) {
+        SCOPED_TRACE(animator ? "animator" : "clips");
+        AI& ai = enemy(animator ? "A" : "B", {.at = Vec3(animator ? 3.0f : -3.0f, 0, 0), .useAnimator = animator});
+        runFor(0.5);
+        ASSERT_GT(routinesOf(ai), 0u);
+        ai.SlowDown();
+        EXPECT_EQ(routinesOf(ai), 0u);
+        if (animator) EXPECT_FLOAT_EQ(ai.AnimatorComponent->speed, 0.01f);
+        else EXPECT_FALSE(ai.AnimationComponent->enabled());
+    }
+}
+
+TEST_F(BrainMore, TheFollowCommandTogglesFollowAndStayForAFriend) {
+    AI& ai = enemy("Friend", {.at = Vec3(0, 0, 0), .faction = 1});
+    ai.followOnUse = true;
+    ai.followFx1 = tone("follow");
+    ai.stayFx1 = tone("stay");
+    runFor(1.0);
+    ai.CommandNPC();
+    EXPECT_TRUE(ai.followPlayer);
+    EXPECT_EQ(ai.vocalFx->clip, ai.followFx1);
+    ai.CommandNPC();  // within half a second: not a new command
+    EXPECT_TRUE(ai.followPlayer);
+    runFor(0.6);
+    ai.CommandNPC();
+    EXPECT_FALSE(ai.followPlayer);
+    EXPECT_EQ(ai.vocalFx->clip, ai.stayFx1);
+
+    AI& hostile = enemy("Hostile", {.at = Vec3(5, 0, 0), .faction = 2});
+    hostile.followOnUse = true;
+    hostile.CommandNPC();
+    EXPECT_FALSE(hostile.followPlayer) << "only the player's side takes commands";
+}
+
+TEST_F(BrainMore, ADeadEnemyStopsFiring) {
+    runFor(1.2);
+    player->transform().setPosition(Vec3(2, 0, 8));
+    AI& ai = enemy("Gunman", {.at = Vec3(2, 0, 0)});
+    ai.NPCAttackComponent->inaccuracy = 0.0f;
+    runFor(3.0);
+    ASSERT_LT(vitals->hitPoints, 100.0f);
+    ai.CharacterDamageComponent->ApplyDamage(500.0f, Vec3(0.0f), Vec3(2, 1, 8), nullptr, true, false);
+    vitals->RestoreHealth();
+    engine->run(2);
+    runFor(4.0);
+    EXPECT_FLOAT_EQ(vitals->hitPoints, 100.0f);
+}
+
+}  // namespace
