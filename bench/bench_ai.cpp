@@ -53,7 +53,8 @@ void enemy(Engine& e, const std::string& name, const Vec3& at, float yaw, bool p
     Animation& a = g.addComponent<Animation>();
     a.playAutomatically = false;
     for (const char* clip : {"idle", "walk", "run", "shoot", "reload"})
-        a.addClip(std::make_shared<AnimationClip>(clip, 1.0f, std::string(clip) == "shoot" ? WrapMode::Once : WrapMode::Loop));
+        a.addClip(std::make_shared<AnimationClip>(clip, 1.0f,
+                                                  std::string(clip) == "shoot" ? WrapMode::Once : WrapMode::Loop));
     for (const char* part : {"Chest", "Head"}) {
         GameObject& p = e.createObject(part, &g.transform());
         p.setLayer(23);
@@ -68,7 +69,8 @@ void enemy(Engine& e, const std::string& name, const Vec3& at, float yaw, bool p
         GameObject& route = e.createObject("Route" + std::to_string(index));
         for (int w = 0; w < 3; ++w) {
             GameObject& p = e.createObject("W", &route.transform());
-            p.transform().setPosition(at + Vec3(static_cast<float>(w) * 6.0f - 6.0f, 0, static_cast<float>(w % 2) * 5.0f));
+            p.transform().setPosition(at +
+                                      Vec3(static_cast<float>(w) * 6.0f - 6.0f, 0, static_cast<float>(w % 2) * 5.0f));
         }
         WaypointGroup& group = route.addComponent<WaypointGroup>();
         group.collect();
@@ -101,7 +103,9 @@ Level makeLevel(int patrolling, int fighting) {
     e.system<PhysicsWorld>();
     Time::setTimeScale(1.0f);
     box(e, Vec3(0, -0.5f, 50), Vec3(160, 1, 200));
-    for (int i = 0; i < 12; ++i) box(e, Vec3(static_cast<float>(i % 4) * 20.0f - 30.0f, 1.5f, 30.0f + static_cast<float>(i / 4) * 30.0f), Vec3(4, 3, 0.5f));
+    for (int i = 0; i < 12; ++i)
+        box(e, Vec3(static_cast<float>(i % 4) * 20.0f - 30.0f, 1.5f, 30.0f + static_cast<float>(i / 4) * 30.0f),
+            Vec3(4, 3, 0.5f));
     e.system<NavMeshSystem>().buildFromScene(NavBuildSettings{}, LayerMask(1u));
 
     GameObject& player = e.createObject("Player");
@@ -117,7 +121,9 @@ Level makeLevel(int patrolling, int fighting) {
     body.setIsTrigger(true);
 
     for (int i = 0; i < patrolling; ++i)
-        enemy(e, "Walker" + std::to_string(i), Vec3(static_cast<float>(i % 5) * 25.0f - 50.0f, 0, 70.0f + static_cast<float>(i / 5) * 12.0f), 0, true, i);
+        enemy(e, "Walker" + std::to_string(i),
+              Vec3(static_cast<float>(i % 5) * 25.0f - 50.0f, 0, 70.0f + static_cast<float>(i / 5) * 12.0f), 0, true,
+              i);
     for (int i = 0; i < fighting; ++i) {
         const float angle = static_cast<float>(i) * 24.0f;
         const Vec3 at = math::euler(0, angle, 0) * Vec3(0, 0, 12.0f);

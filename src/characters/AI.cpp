@@ -130,7 +130,8 @@ void AI::EnableSetup() {
     if (GameObject* p = playerObj.get()) {
         playerTransform = Ref<Transform>(&p->transform());
         if (!FPSWalker) FPSWalker = Ref<PlayerMover>(p->getComponentInChildren<PlayerMover>(true));
-        if (!PlayerWeaponsComponent) PlayerWeaponsComponent = Ref<PlayerArsenal>(p->getComponentInChildren<PlayerArsenal>(true));
+        if (!PlayerWeaponsComponent)
+            PlayerWeaponsComponent = Ref<PlayerArsenal>(p->getComponentInChildren<PlayerArsenal>(true));
     }
     target = playerTransform;
 
@@ -225,8 +226,10 @@ void AI::SpawnNPC() {
         // report: the level script runs this set-up again at mission start.
         Engine* e = gameObject().engine();
         NavMeshSystem* nav = e ? e->findSystem<NavMeshSystem>() : nullptr;
-        if (a && (!nav || !nav->navMesh())) Log::debug("AI '" + gameObject().name() + "' waits for the navigation mesh");
-        else Log::error("AI '" + gameObject().name() + "' is not on the navigation mesh; it stays idle");
+        if (a && (!nav || !nav->navMesh()))
+            Log::debug("AI '" + gameObject().name() + "' waits for the navigation mesh");
+        else
+            Log::error("AI '" + gameObject().name() + "' is not on the navigation mesh; it stays idle");
         return;
     }
     spawnTime = Time::time();

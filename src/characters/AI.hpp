@@ -96,7 +96,7 @@ public:
     platform::Ref<platform::Transform> curWayPoint;
     platform::Ref<platform::WaypointGroup> waypointGroup;
     platform::Ref<platform::WaypointGroup> wayPointHolder;  // the level script restores waypointGroup from it
-    int firstWaypoint = 1;                                    // 1-based
+    int firstWaypoint = 1;                                  // 1-based
     bool standWatch = false;
     bool followPlayer = false;
     bool followOnUse = false;

@@ -148,8 +148,10 @@ Routine AI::RotateTowards(Vec3 position, float rotationSpeed, float turnTimer, b
     while (Time::time() - started < turnTimer && !cancelRotate) {
         turning = true;
         Vec3 goal = position;
-        if (pursueTarget) goal = lastVisibleTargetPosition;
-        else if (target && attacking && targetIsPlayer()) goal = targetEyePoint();
+        if (pursueTarget)
+            goal = lastVisibleTargetPosition;
+        else if (target && attacking && targetIsPlayer())
+            goal = targetEyePoint();
         if (!pursueTarget) lastVisibleTargetPosition = goal;
         const Vec3 v = goal - transform().position();
         const Vec3 flat(v.x, 0.0f, v.z);
@@ -186,8 +188,10 @@ Routine AI::PlayFootSteps() {
                 const auto& clip = footSteps[static_cast<size_t>(Random::range(0, static_cast<int>(footSteps.size())))];
                 if (clip) s->playOneShot(clip);
             }
-        if (stepInterval > 0.0f) co_await seconds(stepInterval);
-        else co_await nextFrame();
+        if (stepInterval > 0.0f)
+            co_await seconds(stepInterval);
+        else
+            co_await nextFrame();
     }
 }
 

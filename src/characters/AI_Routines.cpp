@@ -250,9 +250,9 @@ Routine AI::Shoot() {
         if (AudioSource* v = vocalFx.get()) v->stop();
     attackTime = Time::time() + kJustFiredSeconds;
 
-    const float pause = useAnimator
-                            ? delayShootTime + Random::range(shotDuration, shotDuration + 0.75f)
-                            : clipLength(shootAnim) + delayShootTime + Random::range(shotDuration, shotDuration + randShotDelay);
+    const float pause = useAnimator ? delayShootTime + Random::range(shotDuration, shotDuration + 0.75f)
+                                    : clipLength(shootAnim) + delayShootTime +
+                                          Random::range(shotDuration, shotDuration + randShotDelay);
     co_await seconds(pause);
     attackFinished = true;
     if (useAnimator) setAnimBool("Attacking", false);

@@ -66,7 +66,8 @@ void NPCAttack::onEnable() {
         if (!playerObj) playerObj = Ref<GameObject>(MissionLink::player());
     }
     if (GameObject* p = playerObj.get()) {
-        if (!WeaponEffectsComponent) WeaponEffectsComponent = Ref<ImpactEffects>(p->getComponentInChildren<ImpactEffects>(true));
+        if (!WeaponEffectsComponent)
+            WeaponEffectsComponent = Ref<ImpactEffects>(p->getComponentInChildren<ImpactEffects>(true));
         if (!FPSWalker) FPSWalker = Ref<PlayerMover>(p->getComponentInChildren<PlayerMover>(true));
     }
     if (!aSource) {
@@ -168,11 +169,13 @@ void NPCAttack::FireOneShot() {
     targetDir = reach > 1e-6f ? toAim / reach : transform().forward();
 
     if (Transform* muzzle = muzzleFlashTransform.get())
-        if (ImpactEffects* fx = WeaponEffectsComponent.get()) fx->BulletTracers(muzzle->position(), targetDir, -3.0f, 0.0f, false);
+        if (ImpactEffects* fx = WeaponEffectsComponent.get())
+            fx->BulletTracers(muzzle->position(), targetDir, -3.0f, 0.0f, false);
 
     hits = Physics::raycastAll(rayOrigin, targetDir, reach, ai ? ai->searchMask : LayerMask::everything());
     // Nearest first, whatever order the query gives: a wall in front of the player takes the shot.
-    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::sort(hits.begin(), hits.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     hitObject = false;
     for (const RaycastHit& hit : hits) {
         Collider* c = hit.collider.get();
@@ -203,13 +206,16 @@ void NPCAttack::applyHit(const RaycastHit& hit) {
         body->addForceAtPosition(force * targetDir / (Time::fixedDeltaTime() * 100.0f), hit.point);
     const int layer = obj.layer();
     if (!isPlayerLayer(layer))
-        if (ImpactEffects* fx = WeaponEffectsComponent.get()) fx->ImpactEffect(&obj, hit.point, true, isMeleeAttack, hit.normal);
+        if (ImpactEffects* fx = WeaponEffectsComponent.get())
+            fx->ImpactEffect(&obj, hit.point, true, isMeleeAttack, hit.normal);
 
     damageAmt = Random::range(damage, 2.0f * damage);
     if (layer == kSceneryLayer) {
         if (FallingProp* f = obj.getComponent<FallingProp>()) f->ApplyDamage(damageAmt);
-        if (BreakableProp* b = obj.getComponent<BreakableProp>()) b->ApplyDamage(damageAmt);
-        else if (LandMine* m = obj.getComponent<LandMine>()) m->ApplyDamage(damageAmt);
+        if (BreakableProp* b = obj.getComponent<BreakableProp>())
+            b->ApplyDamage(damageAmt);
+        else if (LandMine* m = obj.getComponent<LandMine>())
+            m->ApplyDamage(damageAmt);
     } else if (isPlayerLayer(layer)) {
         if (PlayerVitals* v = MissionLink::playerVitals()) v->ApplyDamageFrom(damageAmt, &transform(), isMeleeAttack);
         if (LeanColliderDamage* lean = obj.getComponent<LeanColliderDamage>()) lean->ApplyDamage(damageAmt);

@@ -5,8 +5,8 @@
 #include "characters/AI.hpp"
 #include "characters/CharacterDamage.hpp"
 #include "mission/LevelScript.hpp"
-#include "platform/nav/NavAgent.hpp"
 #include "platform/kit/PlayerVitals.hpp"
+#include "platform/nav/NavAgent.hpp"
 
 using namespace platform;
 
@@ -72,8 +72,7 @@ TEST_F(AiRange, AShotWakesTheGunmenWhoShootThePlayerDownAndTheReviveLetsTheMissi
 
     // They turn to the tower and fire; the player's health falls until the revive is offered.
     const Vec3 tower = gm->playerRigRoot->transform().position();
-    ASSERT_TRUE(runUntil([&] { return visibleOnScreen("UI/ReviveDialog"); }, 120.0))
-        << "health " << vitals->hitPoints;
+    ASSERT_TRUE(runUntil([&] { return visibleOnScreen("UI/ReviveDialog"); }, 120.0)) << "health " << vitals->hitPoints;
     int fired = 0;
     for (AI* ai : gunmen()) {
         if (ai->shootingStarted) ++fired;
@@ -81,7 +80,8 @@ TEST_F(AiRange, AShotWakesTheGunmenWhoShootThePlayerDownAndTheReviveLetsTheMissi
         to.y = 0.0f;
         Vec3 fwd = ai->transform().forward();
         fwd.y = 0.0f;
-        if (ai->shootingStarted) EXPECT_LT(math::angle(fwd, to), 10.0f) << ai->gameObject().name() << " faces the tower";
+        if (ai->shootingStarted)
+            EXPECT_LT(math::angle(fwd, to), 10.0f) << ai->gameObject().name() << " faces the tower";
     }
     EXPECT_GE(fired, 2);
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);

@@ -209,8 +209,10 @@ TEST_F(Brain, ReloadsAfterEveryMagazineLessOneShots) {
             ASSERT_TRUE(ai.attackFinished);
             if (reloading) reloadedAfter.push_back(shot);
         }
-        if (magazine == 4) EXPECT_EQ(reloadedAfter, (std::vector<int>{3, 6, 9}));
-        else EXPECT_TRUE(reloadedAfter.empty());
+        if (magazine == 4)
+            EXPECT_EQ(reloadedAfter, (std::vector<int>{3, 6, 9}));
+        else
+            EXPECT_TRUE(reloadedAfter.empty());
         engine->destroy(ai.gameObject());
         engine->run(1);
     }
@@ -289,7 +291,8 @@ TEST_F(Brain, ASpawnChanceOfThreeTenthsLeavesAboutThatShare) {
     int kept = 0;
     Random::seed(11);
     for (int i = 0; i < 200; ++i) {
-        AI& ai = enemy("E" + std::to_string(i), {.at = Vec3(static_cast<float>(i % 20) - 10.0f, 0, -20), .active = false});
+        AI& ai =
+            enemy("E" + std::to_string(i), {.at = Vec3(static_cast<float>(i % 20) - 10.0f, 0, -20), .active = false});
         ai.randomSpawnChance = 0.3f;
         ai.standWatch = true;
         ai.gameObject().setActive(true);
@@ -348,7 +351,9 @@ struct BrainMore : aitest::AIFixture {};
 TEST_F(BrainMore, ThePatrolOnceRouteEndsAsAPostAtItsLastWaypoint) {
     GameObject& g = engine->createObject("Route");
     for (int i = 0; i < 3; ++i)
-        engine->createObject("P" + std::to_string(i), &g.transform()).transform().setPosition(Vec3(-8.0f + 6.0f * i, 0, -10));
+        engine->createObject("P" + std::to_string(i), &g.transform())
+            .transform()
+            .setPosition(Vec3(-8.0f + 6.0f * i, 0, -10));
     WaypointGroup& route = g.addComponent<WaypointGroup>();
     route.collect();
     player->transform().setPosition(Vec3(0, 0, 29));
@@ -395,8 +400,10 @@ TEST_F(BrainMore, SlowDownFreezesTheBodyAndStopsTheBrain) {
         ASSERT_GT(routinesOf(ai), 0u);
         ai.SlowDown();
         EXPECT_EQ(routinesOf(ai), 0u);
-        if (animator) EXPECT_FLOAT_EQ(ai.AnimatorComponent->speed, 0.01f);
-        else EXPECT_FALSE(ai.AnimationComponent->enabled());
+        if (animator)
+            EXPECT_FLOAT_EQ(ai.AnimatorComponent->speed, 0.01f);
+        else
+            EXPECT_FALSE(ai.AnimationComponent->enabled());
     }
 }
 

@@ -10,8 +10,10 @@ struct Locomotion : aitest::AIFixture {
     void withPath(AI& ai, bool path) {
         ai.stopAllRoutines();
         NavAgent& a = *ai.agent;
-        if (path) ASSERT_TRUE(a.setDestination(ai.transform().position() + Vec3(0, 0, 15)));
-        else a.resetPath();
+        if (path)
+            ASSERT_TRUE(a.setDestination(ai.transform().position() + Vec3(0, 0, 15)));
+        else
+            a.resetPath();
         ASSERT_EQ(a.hasPath(), path);
     }
 };

@@ -10,7 +10,7 @@ struct PerceptionCase {
     int faction;
     bool playerAttacked;
     bool heardBefore;
-    Vec3 playerAt;         // the enemy stands at the origin facing +z
+    Vec3 playerAt;          // the enemy stands at the origin facing +z
     float secondsSinceHit;  // 100 for never
     bool targetIsPlayer;
     float listenRange;
@@ -21,6 +21,7 @@ struct PerceptionCase {
 struct Perception : aitest::AIFixture {};
 
 TEST_F(Perception, HearingThenSightAsTheTableSays) {
+    // clang-format off
     const PerceptionCase cases[] = {
         {"hostile hears the player for the first time", 2, false, false, {0, 0, 20}, 100, true, 30, true, true, false, false},
         {"hearing comes before sight, whatever the range", 2, false, false, {0, 0, 5}, 100, true, 30, true, true, false, false},
@@ -34,6 +35,7 @@ TEST_F(Perception, HearingThenSightAsTheTableSays) {
         {"another character as target is never seen", 1, false, false, {0, 0, 10}, 100, false, 30, false, false, false, false},
         {"after the alert every hostile hears from afar", 2, false, false, {0, 0, 500}, 100, true, 1000, true, true, false, false},
     };
+    // clang-format on
     runFor(1.0);  // so that a timeout of 0 lies in the past
     AI& ai = enemy("Guard", {.at = Vec3(0.0f), .yaw = 0.0f, .faction = 1, .active = false});
     GameObject& crate = engine->createObject("Crate");

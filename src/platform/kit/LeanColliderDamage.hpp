@@ -4,7 +4,6 @@
 #include "platform/core/Component.hpp"
 #include "platform/scene/Registry.hpp"
 
-
 namespace platform {
 
 class LeanColliderDamage : public Behaviour {

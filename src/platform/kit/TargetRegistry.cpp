@@ -33,7 +33,8 @@ bool TargetRegistry::contains(const Behaviour& brain) const {
 }
 
 size_t TargetRegistry::count() const {
-    return static_cast<size_t>(std::count_if(brains_.begin(), brains_.end(), [](const Ref<Behaviour>& r) { return bool(r); }));
+    return static_cast<size_t>(
+        std::count_if(brains_.begin(), brains_.end(), [](const Ref<Behaviour>& r) { return bool(r); }));
 }
 
 RegisteredFighter* TargetRegistry::closestHostile(const Behaviour& self, RegisteredFighter& asker, const Vec3& position,
