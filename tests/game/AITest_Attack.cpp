@@ -3,6 +3,7 @@
 #include "mission/GamePlayManager.hpp"
 #include "platform/kit/BreakableProp.hpp"
 #include "platform/kit/LeanColliderDamage.hpp"
+#include "platform/render/MeshRenderer.hpp"
 
 using namespace platform;
 
@@ -198,6 +199,33 @@ TEST_F(Attack, ShotsAreHeardAtOneLoudnessSilentWithTheSoundOffAndDuringTheFinish
         EXPECT_GE(src.pitch, g.fireFxRandPitch);
         EXPECT_LE(src.pitch, 1.0f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct AttackFlash : aitest::AIFixture {};
+
+TEST_F(AttackFlash, TheMuzzleFlashShowsForAThirdOfTheFireRateAfterEachShot) {
+    AI& ai = enemy("Gunman", {.active = false});
+    ai.standWatch = true;
+    ai.factionNum = 1;
+    ai.attackRange = 0.0f;
+    GameObject& flash = engine->createObject("Flash", &ai.transform());
+    MeshRenderer& mesh = flash.addComponent<MeshRenderer>();
+    mesh.setEnabled(false);
+    NPCAttack& gun = *ai.gameObject().getComponent<NPCAttack>();
+    gun.muzzleFlash = Ref<MeshRenderer>(&mesh);
+    gun.fireRate = 0.3f;
+    ai.gameObject().setActive(true);
+    ai.stopAllRoutines();
+    runFor(0.5);
+    gun.Fire();
+    engine->run(1);
+    EXPECT_TRUE(mesh.enabled());
+    runFor(0.2);
+    EXPECT_FALSE(mesh.enabled());
 }
 
 }  // namespace
