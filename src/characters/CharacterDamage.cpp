@@ -6,7 +6,7 @@
 #include "characters/AI.hpp"
 #include "characters/NPCAttack.hpp"
 #include "characters/RemoveBody.hpp"
-#include "mission/GamePlayManager.hpp"
+#include "characters/MissionLink.hpp"
 #include "platform/anim/Animation.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/audio/AudioClip.hpp"
@@ -15,6 +15,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/kit/PlayerArsenal.hpp"
 #include "platform/kit/PlayerVitals.hpp"
+#include "platform/kit/TargetRegistry.hpp"
 #include "platform/nav/NavAgent.hpp"
 #include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/Collider.hpp"
@@ -95,12 +96,7 @@ void CharacterDamage::describe(TypeBuilder<CharacterDamage>& t) {
         });
 }
 
-PlayerVitals* CharacterDamage::playerVitals() {
-    if (GamePlayManager* gm = GamePlayManager::instance.get())
-        if (PlayerVitals* v = gm->fpsPlayerScript.get()) return v;
-    Engine* e = Engine::currentOrNull();
-    return e ? e->findObjectOfType<PlayerVitals>() : nullptr;
-}
+PlayerVitals* CharacterDamage::playerVitals() { return MissionLink::playerVitals(); }
 
 void CharacterDamage::startPlayerBulletTime(float seconds) {
     PlayerVitals* v = playerVitals();
@@ -206,6 +202,12 @@ void CharacterDamage::playDieSound() {
     if (dieSound) AudioSource::playClipAtPoint(dieSound, transform().position(), 1.0f);
 }
 
+void CharacterDamage::leaveRegistry() {
+    // A dead enemy is nobody's target any more, and its spawner stops counting it.
+    if (AI* ai = AIComponent.get()) ai->leaveRegistry();
+    else if (TargetRegistry* reg = TargetRegistry::instance()) reg->remove(*this);
+}
+
 void CharacterDamage::stopBrain(bool disable) {
     AI* ai = AIComponent.get();
     if (!ai) return;
@@ -223,6 +225,7 @@ void CharacterDamage::stopBrain(bool disable) {
 
 void CharacterDamage::Die() {
     playDieSound();
+    leaveRegistry();
     stopBrain(false);
     if (OnCharacterDied.hasSubscribers() && gameObject().layer() != kNoticeLayer) OnCharacterDied.raise();
     SoundManager::PlayFX(FX::HumanHit);
@@ -271,6 +274,7 @@ void CharacterDamage::pushCorpse(GameObject& corpse) {
 void CharacterDamage::RagDollDie(Rigidbody* hitBody, float bodyForce) {
     (void)bodyForce;  // the push strength is attackForce
     playDieSound();
+    leaveRegistry();
     AI* ai = AIComponent.get();
     if (ai) {
         if (ai->useAnimator) {

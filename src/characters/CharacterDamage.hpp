@@ -88,6 +88,7 @@ private:
     void Die();
     void RagDollDie(platform::Rigidbody* hitBody, float bodyForce);
     void stopBrain(bool disable);
+    void leaveRegistry();
     void pushCorpse(platform::GameObject& corpse);
     platform::Routine pushRagdoll(platform::Ref<platform::Rigidbody> hitBody);
     void aliveSetup();

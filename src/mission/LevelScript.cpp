@@ -30,20 +30,14 @@ using namespace platform;
 
 namespace {
 
-// The AI brain grows its commands over time; the level script uses the ones it has.
-template <class A>
-void aiEnableStep(A& ai) {
-    if constexpr (requires { ai.onEnable(); }) ai.onEnable();
-}
+void aiEnableStep(AI& ai) { ai.EnableSetup(); }
 
-template <class A>
-void aiHoldPost(A& ai) {
-    const Vec3 here = ai.transform().position();
-    if constexpr (requires { ai.GoToPosition(here, false); }) ai.GoToPosition(here, false);
-    if constexpr (requires { ai.SlowDown(); }) ai.SlowDown();
+void aiHoldPost(AI& ai) {
+    ai.GoToPosition(ai.transform().position(), false);
+    ai.SlowDown();
     // The freeze stops the brain's own routines, so the post pass is started after it: the
     // enemy keeps watching from where it stands while the finishing shot plays.
-    if constexpr (requires { ai.StandWatch(); }) ai.startRoutine(ai.StandWatch());
+    ai.startRoutine(ai.StandWatch());
 }
 
 #ifdef LEVEL_HAS_TUTORIAL
@@ -164,6 +158,11 @@ void LevelScript::describe(TypeBuilder<LevelScript>& t) {
 // --- Creation --------------------------------------------------------------------------------
 
 void LevelScript::awake() {
+    aiRemovedSub_ = AI::OnRemovedFromLevel.subscribe([this](AI* gone) {
+        AICharacters.erase(std::remove_if(AICharacters.begin(), AICharacters.end(),
+                                          [gone](const Ref<AI>& r) { return !r || r.get() == gone; }),
+                           AICharacters.end());
+    });
     Transform* fire = FPSTransform.get();
     if (isThunderStormLevel)
         if (GameObject* storm = ThunderStorm.get()) {

@@ -52,6 +52,7 @@
 #include <vector>
 
 #include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/core/Transform.hpp"
 #include "platform/scene/Registry.hpp"
 
@@ -157,4 +158,5 @@ private:
 
     bool started_ = false;
     int alerts_ = 0;
+    platform::Subscription aiRemovedSub_;  // an enemy that leaves the level alive leaves AICharacters
 };

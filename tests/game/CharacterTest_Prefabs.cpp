@@ -2,7 +2,13 @@
 #include <vector>
 
 #include "CharacterTest_Support.hpp"
+#include "characters/AI.hpp"
 #include "characters/CharacterBehaviour.hpp"
+#include "characters/CharacterDamage.hpp"
+#include "characters/LocationDamageModified.hpp"
+#include "characters/NPCAttack.hpp"
+#include "platform/audio/AudioClip.hpp"
+#include "platform/nav/NavAgent.hpp"
 #include "characters/KilledAnimationDifferent.hpp"
 #include "characters/RemoveBody.hpp"
 #include "characters/ScriptedCharacterDamage.hpp"
@@ -136,6 +142,41 @@ TEST_F(PrefabTest, TheCorpseFallsWithOneOfItsFiveDeaths) {
     EXPECT_TRUE(g->getComponent<Animation>()->isPlaying(
         std::string(KilledAnimationDifferent::kClips[static_cast<size_t>(pick->randomNum)])));
     EXPECT_FALSE(g->getComponent<RemoveBody>()->enabled()) << "the dying enemy decides whether it goes";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrefabTest, TheGunmanIsAnAIEnemyWithBodyPartsOnTheirLayer) {
+    GameObject* g = buildContent("prefabs/enemies/Gunman");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->layer(), 13);
+    AI* ai = g->getComponent<AI>();
+    ASSERT_NE(ai, nullptr);
+    EXPECT_TRUE(ai->alwaysPresent()) << "a counted enemy must always be there";
+    EXPECT_EQ(ai->factionNum, 2);
+    EXPECT_EQ(ai->footSteps.size(), 4u);
+    EXPECT_EQ(ai->alertSnds.size(), 3u);
+    EXPECT_EQ(ai->tauntSnds.size(), 4u);
+    for (auto& clip : ai->footSteps) EXPECT_TRUE(clip && clip->length() > 0.05f);
+    ASSERT_NE(g->getComponent<NPCAttack>(), nullptr);
+    EXPECT_TRUE(g->getComponent<NPCAttack>()->firesnd);
+    EXPECT_TRUE(g->getComponent<NPCAttack>()->muzzleFlash);
+    ASSERT_NE(g->getComponent<CharacterDamage>(), nullptr);
+    ASSERT_NE(g->getComponent<NavAgent>(), nullptr);
+    Animation* anim = g->getComponent<Animation>();
+    ASSERT_NE(anim, nullptr);
+    for (const std::string* clip : {&ai->idleAnim, &ai->walkAnim, &ai->runAnim, &ai->shootAnim, &ai->reloadAnim})
+        EXPECT_NE(anim->state(*clip), nullptr) << *clip;
+    int parts = 0;
+    for (auto* part : g->getComponentsInChildren<LocationDamageModified>(true)) {
+        ++parts;
+        EXPECT_EQ(part->gameObject().layer(), 23) << part->gameObject().name();
+        EXPECT_EQ(part->AIComponent.get(), ai);
+        EXPECT_EQ(part->isHeadShot, part->gameObject().compareTag("Head"));
+    }
+    EXPECT_GE(parts, 3);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "mission/GamePlayManager.hpp"
 #include "mission/LevelScript.hpp"
 #include "platform/anim/Animation.hpp"
+#include "platform/kit/WaypointGroup.hpp"
 #include "platform/path/PathFollower.hpp"
 #include "platform/path/WaypointPath.hpp"
 #include "platform/physics/BoxCollider.hpp"
@@ -373,7 +374,7 @@ TEST_F(ScriptedTest, EnemyReloadCutSceneHoldsFireReloadsThenAims) {
     a.addClip(std::make_shared<AnimationClip>("shoot", 1.0f, WrapMode::Loop));
     AI& ai = enemy.addComponent<AI>();
     ai.speedAmt = 3.0f;
-    ai.waypointGroup = Ref<GameObject>(&level);
+    ai.waypointGroup = Ref<WaypointGroup>(&level.addComponent<WaypointGroup>());
 
     GameObject& scene = engine->createObject("ReloadCutScene");
     scene.addComponent<AllEnemiesReloadAnim>();

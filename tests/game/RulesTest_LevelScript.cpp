@@ -3,6 +3,7 @@
 #include "RulesTest_Support.hpp"
 #include "characters/AI.hpp"
 #include "platform/kit/PlayerArsenal.hpp"
+#include "platform/kit/WaypointGroup.hpp"
 #include "platform/path/PathFollower.hpp"
 #include "platform/path/WaypointPath.hpp"
 #include "util/SceneProps.hpp"
@@ -142,7 +143,7 @@ TEST_F(LevelScriptTest, SlowDownCutsRoutesAndPropsToASeventh) {
     level->rotation = {Ref<Rotate>(&fan)};
     AI& guard = enemy("Guard");
     guard.patrolOnce = true;
-    guard.waypointGroup = Ref<GameObject>(&route);
+    guard.waypointGroup = Ref<WaypointGroup>(&route.addComponent<WaypointGroup>());
     extra.startFollowing();
 
     level->SlowDownEnvironment();

@@ -1,7 +1,9 @@
 #include "platform/kit/KitComponents.hpp"
 
+#include "platform/kit/LeanColliderDamage.hpp"
 #include "platform/kit/PlayerArsenal.hpp"
 #include "platform/kit/PlayerVitals.hpp"
+#include "platform/kit/WaypointGroup.hpp"
 #include "platform/scene/Registry.hpp"
 
 namespace platform {
@@ -9,6 +11,8 @@ namespace platform {
 void registerKitComponents(Registry& registry) {
     registry.add<PlayerVitals>("PlayerVitals");
     registry.add<PlayerArsenal>("PlayerArsenal");
+    registry.add<WaypointGroup>("WaypointGroup");
+    registry.add<LeanColliderDamage>("LeanColliderDamage");
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Transform.hpp"
 
 namespace platform {
 
@@ -40,6 +41,16 @@ void PlayerVitals::ApplyDamage(float damage) {
     if (OnAboutToDie.hasSubscribers()) OnAboutToDie.raise(hitPoints);
     if (!skipDeath) die();
 }
+
+// --- Hits from enemies ---------------------------------------------------------------------
+
+void PlayerVitals::ApplyDamageFrom(float damage, Transform* attacker, bool isMeleeAttack) {
+    lastAttacker = Ref<Transform>(attacker);
+    lastHitMelee = isMeleeAttack;
+    ApplyDamage(damage);
+}
+
+// --- End of hits from enemies --------------------------------------------------------------
 
 void PlayerVitals::HealPlayer(float amount) {
     if (dead_ || !(amount > 0.0f) || !std::isfinite(amount)) return;

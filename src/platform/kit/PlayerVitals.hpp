@@ -26,6 +26,14 @@ public:
     // Takes `damage` off the hit points (ignored while invulnerable, once dead, and for amounts
     // that are not positive numbers).
     void ApplyDamage(float damage);
+
+    // --- Hits from enemies -------------------------------------------------------------------
+    // An enemy's shot or blow: ApplyDamage, remembering who dealt it and whether it was a melee
+    // blow (the game reads these in its hit handlers).
+    void ApplyDamageFrom(float damage, Transform* attacker, bool isMeleeAttack);
+    Ref<Transform> lastAttacker;
+    bool lastHitMelee = false;
+    // --- End of hits from enemies ------------------------------------------------------------
     // Adds hit points, up to the maximum.
     void HealPlayer(float amount);
     // Full health and alive again (revive).

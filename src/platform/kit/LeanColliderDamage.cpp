@@ -1,0 +1,18 @@
+#include "platform/kit/LeanColliderDamage.hpp"
+
+#include <cmath>
+
+namespace platform {
+
+void LeanColliderDamage::describe(TypeBuilder<LeanColliderDamage>& t) {
+    t.field("onHit", &LeanColliderDamage::onHit).method("ApplyDamage", &LeanColliderDamage::ApplyDamage);
+}
+
+void LeanColliderDamage::ApplyDamage(float damage) {
+    if (!(damage > 0.0f) || !std::isfinite(damage)) return;
+    damageTaken += damage;
+    ++hits;
+    onHit.invoke();
+}
+
+}  // namespace platform
