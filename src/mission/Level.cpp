@@ -7,7 +7,8 @@ void Level::describe(platform::TypeBuilder<Level>& t) {
         .field("objective", &Level::objective)
         .field("rewardCoins", &Level::rewardCoins)
         .field("requiredGun", &Level::requiredGun)
-        .field("enemiesToKill", &Level::enemiesToKill);
+        .field("enemiesToKill", &Level::enemiesToKill)
+        .field("built", &Level::built);
 }
 
 void Chapter::describe(platform::TypeBuilder<Chapter>& t) {

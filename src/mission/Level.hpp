@@ -10,6 +10,14 @@ struct Level {
     int rewardCoins = 0;    // paid on completion (and again by the double-reward video)
     int requiredGun = 0;    // 0-based weapon index the level asks for
     int enemiesToKill = 1;  // kills that clear the level
+    // False while the level's place is still being built: it is listed (numbering, rewards and
+    // menus stay stable) but never played.
+    bool built = true;
+    // Why the catalogue refused this entry when it was read (a field out of range, a wrong type);
+    // empty for a good level. A refused level keeps its slot and is not played.
+    std::string problem;
+
+    bool playable() const { return built && problem.empty(); }
 
     static void describe(platform::TypeBuilder<Level>& t);
 };
