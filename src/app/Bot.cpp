@@ -657,6 +657,14 @@ Played playOne(BotGame& game, const LevelData& data, int chapter, int level) {
                     " (global number " + std::to_string(want) + "); no other level is played in its place";
         return p;
     }
+    // A target above what the scene can give would keep the bot shooting until its time runs out.
+    const int countable = CountableKills(script->gameObject());
+    const int target = data.levelAt(chapter, level)->enemiesToKill;
+    if (target > countable) {
+        p.skipped = "level " + std::to_string(chapter) + ":" + std::to_string(level) + " asks for " + std::to_string(target) +
+                    " kills but its scene holds only " + std::to_string(countable) + " that count; it can never be won";
+        return p;
+    }
     p.result = bot.play();
     p.bulletCamera = bulletCameraRan(*game.engine);
     p.stopped = bot.stopped();

@@ -4,6 +4,10 @@
 
 #include "platform/scene/Registry.hpp"
 
+namespace platform {
+class GameObject;
+}
+
 struct Level {
     std::string name;       // title; level selection shows it in upper case
     std::string objective;  // briefing text, names the target by what they wear
@@ -21,3 +25,9 @@ struct Level {
 
     static void describe(platform::TypeBuilder<Level>& t);
 };
+
+// The kills a level's scene can give towards its target, by the rules that count them: every
+// scripted enemy that does not have to die by an explosion (a head-shot-only enemy counts: it is
+// won by a head shot), and every AI-driven enemy, reinforcements and second waves included.
+// `enemiesToKill` above this can never be reached.
+int CountableKills(const platform::GameObject& levelRoot);
