@@ -532,78 +532,102 @@ BotResult LevelBot::play(double timeout) {
 
 namespace {
 
-// A game with a scratch data folder, set up as the application does: headless on the virtual
-// clock, or in a window at real speed for a designer to watch.
-struct BotGame {
-    std::string dir;
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<Backend> backend;
-    bool windowed = false;
+}  // namespace
 
-    bool open(const Options& o, std::string& error) {
-        if (!o.contentDir.empty()) Resources::setContentRoot(o.contentDir);
-        windowed = !o.headless;
-        if (windowed && !SdlBackend::displayAvailable()) {
-            error = "no display for the bot's window; add --headless to play without one";
+bool GameSession::open(const Options& o, std::string& error) {
+    if (!o.contentDir.empty()) Resources::setContentRoot(o.contentDir);
+    windowed = !o.headless;
+    if (windowed && !SdlBackend::displayAvailable()) {
+        error = "no display for the bot's window; add --headless to play without one";
+        return false;
+    }
+    dir = o.dataDir;
+    if (dir.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "longshot-bot-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            error = "cannot make a scratch data folder";
             return false;
         }
-        dir = o.dataDir;
-        if (dir.empty()) {
-            std::string pattern = (std::filesystem::temp_directory_path() / "longshot-bot-XXXXXX").string();
-            if (!::mkdtemp(pattern.data())) {
-                error = "cannot make a scratch data folder";
-                return false;
-            }
-            dir = pattern;
-            owned = true;
-        }
-        if (!StoredSettings::open(dir)) Log::warning("bot: progress is not kept: cannot use " + dir);
-        Random::seed(o.seed.value_or(1));
-        Registry& registry = Registry::instance();
-        registerEngineComponents(registry);
-        registerGameComponents(registry);
-        engine = std::make_unique<Engine>();
-        StoredSettings::attach(*engine);
-        engine->system<EventSystem>();
-        if (windowed) {
-            WindowOptions w;
-            w.width = o.windowWidth;
-            w.height = o.windowHeight;
-            w.fullscreen = o.fullscreen;
-            w.vsync = !o.noVsync;
-            w.title = "Longshot (bot)";
-            backend = std::make_unique<SdlBackend>(w);
-        } else {
-            backend = std::make_unique<HeadlessBackend>();
-        }
-        if (!backend->start(*engine, error)) return false;
-        startGame(*engine);
+        dir = pattern;
+        owned = true;
+    }
+    if (!StoredSettings::open(dir)) Log::warning("bot: progress is not kept: cannot use " + dir);
+    Random::seed(o.seed.value_or(1));
+    Registry& registry = Registry::instance();
+    registerEngineComponents(registry);
+    registerGameComponents(registry);
+    engine = std::make_unique<Engine>();
+    StoredSettings::attach(*engine);
+    engine->system<EventSystem>();
+    if (windowed) {
+        WindowOptions w;
+        w.width = o.windowWidth;
+        w.height = o.windowHeight;
+        w.fullscreen = o.fullscreen;
+        w.vsync = !o.noVsync;
+        w.title = "Longshot (bot)";
+        backend = std::make_unique<SdlBackend>(w);
+    } else {
+        backend = std::make_unique<HeadlessBackend>();
+    }
+    if (!backend->start(*engine, error)) return false;
+    startGame(*engine);
+    return true;
+}
+
+bool GameSession::frame() {
+    if (!windowed) {
+        engine->run(1);
         return true;
     }
-    // One frame as the application runs it; false once the window is closed.
-    bool frame() {
-        double dt = 0.0;
-        if (engine->quitRequested() || !backend->beginFrame(dt)) return false;
-        engine->step(dt);
-        backend->endFrame();
-        return true;
+    double dt = 0.0;
+    if (engine->quitRequested() || !backend->beginFrame(dt)) return false;
+    engine->step(dt);
+    backend->endFrame();
+    return true;
+}
+
+LevelBot::Stepper GameSession::stepper() {
+    if (!windowed) return {};
+    return [this] { return frame(); };
+}
+
+GameSession::~GameSession() {
+    // The window and sound go first: they hold on to the engine's systems.
+    backend.reset();
+    engine.reset();
+    StoredSettings::close();
+    if (owned) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
     }
-    LevelBot::Stepper stepper() {
-        if (!windowed) return {};
-        return [this] { return frame(); };
-    }
-    ~BotGame() {
-        // The window and sound go first: they hold on to the engine's systems.
-        backend.reset();
-        engine.reset();
-        StoredSettings::close();
-        if (owned) {
-            std::error_code ec;
-            std::filesystem::remove_all(dir, ec);
-        }
-    }
-    bool owned = false;
-};
+}
+
+std::string openLevel(GameSession& game, const LevelData& data, int chapter, int level) {
+    if (!data.isPlayable(chapter, level)) return data.whyNotPlayable(chapter, level);
+    prepareSelection(chapter, level);
+    // A fresh mission, as after the result screen's next or retry.
+    SessionManager::LEVEL_END = false;
+    SessionManager::isSlowMotion = false;
+    Time::setTimeScale(1.0f);
+    SceneLoadResult loaded = game.engine->system<SceneManager>().loadSceneNow("GamePlayScene");
+    if (!loaded.ok) return "cannot load the gameplay scene: " + loaded.error;
+    for (int i = 0; i < 2; ++i)
+        if (!game.frame()) return "the window was closed";
+    // The mission controller plays the stored selection; when the scene has no level object for
+    // it, no other level is played in its place.
+    const int want = data.globalNumberOf(chapter, level);
+    GamePlayManager* gm = GamePlayManager::instance.get();
+    LevelScript* script = gm ? gm->currentLevelScript.get() : nullptr;
+    const GameObject* expected =
+        gm && want >= 0 && want < static_cast<int>(gm->levelsArr.size()) ? gm->levelsArr[static_cast<size_t>(want)].get() : nullptr;
+    if (!script || !expected || &script->gameObject() != expected || SessionManager::currentLevelNumber != want)
+        return "the gameplay scene has no level object for level " + std::to_string(chapter) + ":" + std::to_string(level) +
+               " (global number " + std::to_string(want) + "); no other level is played in its place";
+    return "";
+}
+
+namespace {
 
 bool parseLevel(const std::string& text, int& chapter, int& level) {
     const size_t colon = text.find(':');
@@ -624,39 +648,12 @@ struct Played {
     bool stopped = false;  // the window was closed
 };
 
-Played playOne(BotGame& game, const LevelData& data, int chapter, int level) {
+Played playOne(GameSession& game, const LevelData& data, int chapter, int level) {
     Played p;
-    if (!data.isPlayable(chapter, level)) {
-        p.skipped = data.whyNotPlayable(chapter, level);
-        return p;
-    }
-    prepareSelection(chapter, level);
-    // A fresh mission, as after the result screen's next or retry.
-    SessionManager::LEVEL_END = false;
-    SessionManager::isSlowMotion = false;
-    Time::setTimeScale(1.0f);
-    SceneLoadResult loaded = game.engine->system<SceneManager>().loadSceneNow("GamePlayScene");
-    if (!loaded.ok) {
-        p.skipped = "cannot load the gameplay scene: " + loaded.error;
-        return p;
-    }
-    for (int i = 0; i < 2; ++i) {
-        if (!game.windowed) game.engine->run(1);
-        else if (!game.frame()) break;
-    }
+    p.skipped = openLevel(game, data, chapter, level);
+    if (!p.skipped.empty()) return p;
+    LevelScript* script = GamePlayManager::instance->currentLevelScript.get();
     LevelBot bot(*game.engine, game.stepper());
-    // The mission controller plays the stored selection; when the scene has no level object for
-    // it, it must not be played in another level's place.
-    const int want = data.globalNumberOf(chapter, level);
-    GamePlayManager* gm = GamePlayManager::instance.get();
-    LevelScript* script = gm ? gm->currentLevelScript.get() : nullptr;
-    const GameObject* expected =
-        gm && want >= 0 && want < static_cast<int>(gm->levelsArr.size()) ? gm->levelsArr[static_cast<size_t>(want)].get() : nullptr;
-    if (!script || !expected || &script->gameObject() != expected || SessionManager::currentLevelNumber != want) {
-        p.skipped = "the gameplay scene has no level object for level " + std::to_string(chapter) + ":" + std::to_string(level) +
-                    " (global number " + std::to_string(want) + "); no other level is played in its place";
-        return p;
-    }
     // A target above what the scene can give would keep the bot shooting until its time runs out.
     const int countable = CountableKills(script->gameObject());
     const int target = data.levelAt(chapter, level)->enemiesToKill;
@@ -674,7 +671,7 @@ Played playOne(BotGame& game, const LevelData& data, int chapter, int level) {
 }  // namespace
 
 int runBot(const Options& options) {
-    BotGame game;
+    GameSession game;
     std::string error;
     if (!game.open(options, error)) {
         std::fprintf(stderr, "longshot: %s\n", error.c_str());

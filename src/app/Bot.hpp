@@ -4,10 +4,12 @@
 // ray lies on the target's head or body and taps the fire button. Every action is a pointer
 // event fed to the UI's event system; the bot only reads the scene to decide where to point.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.hpp"
+#include "platform/backend/headless/Backend.hpp"
 #include "platform/core/Math.hpp"
 
 namespace platform {
@@ -15,6 +17,7 @@ class Engine;
 class GameObject;
 }  // namespace platform
 class WeaponBehavior;
+struct LevelData;
 
 namespace longshot {
 
@@ -117,6 +120,27 @@ private:
     double startedAt_ = -1.0;
     double lastShotAt_ = -100.0;
 };
+
+// A game with a scratch data folder (unless --data-dir names one), set up as the application
+// does: headless on the virtual clock with --headless, otherwise in a window at real speed.
+struct GameSession {
+    std::string dir;
+    std::unique_ptr<platform::Engine> engine;
+    std::unique_ptr<platform::Backend> backend;
+    bool windowed = false;
+    bool owned = false;
+
+    bool open(const Options& options, std::string& error);
+    // One frame as the application runs it; false once the window is closed.
+    bool frame();
+    // What a LevelBot steps the game with (none headless: it steps the engine itself).
+    LevelBot::Stepper stepper();
+    ~GameSession();
+};
+
+// Opens the gameplay scene on a level as the menus would leave it; "" when the level is up, or
+// why it is not (not built, refused by the catalogue, no level object in the scene).
+std::string openLevel(GameSession& game, const LevelData& data, int chapter, int level);
 
 // --bot --level C:L and --bot --chapter C: headless on the virtual clock with --headless,
 // otherwise in a window at real speed, so that a designer can watch.
