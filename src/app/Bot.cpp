@@ -604,16 +604,22 @@ GameSession::~GameSession() {
 }
 
 std::string openLevel(GameSession& game, const LevelData& data, int chapter, int level) {
+    return openLevel(*game.engine, data, chapter, level, game.windowed ? LevelBot::Stepper([&game] { return game.frame(); }) : LevelBot::Stepper());
+}
+
+std::string openLevel(Engine& engine, const LevelData& data, int chapter, int level, const LevelBot::Stepper& frame) {
     if (!data.isPlayable(chapter, level)) return data.whyNotPlayable(chapter, level);
     prepareSelection(chapter, level);
     // A fresh mission, as after the result screen's next or retry.
     SessionManager::LEVEL_END = false;
     SessionManager::isSlowMotion = false;
     Time::setTimeScale(1.0f);
-    SceneLoadResult loaded = game.engine->system<SceneManager>().loadSceneNow("GamePlayScene");
+    SceneLoadResult loaded = engine.system<SceneManager>().loadSceneNow("GamePlayScene");
     if (!loaded.ok) return "cannot load the gameplay scene: " + loaded.error;
-    for (int i = 0; i < 2; ++i)
-        if (!game.frame()) return "the window was closed";
+    for (int i = 0; i < 2; ++i) {
+        if (!frame) engine.run(1);
+        else if (!frame()) return "the window was closed";
+    }
     // The mission controller plays the stored selection; when the scene has no level object for
     // it, no other level is played in its place.
     const int want = data.globalNumberOf(chapter, level);

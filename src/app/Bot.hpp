@@ -141,6 +141,9 @@ struct GameSession {
 // Opens the gameplay scene on a level as the menus would leave it; "" when the level is up, or
 // why it is not (not built, refused by the catalogue, no level object in the scene).
 std::string openLevel(GameSession& game, const LevelData& data, int chapter, int level);
+// The same on an engine set up elsewhere, stepped by `frame` (by 1/60 s when it is empty).
+std::string openLevel(platform::Engine& engine, const LevelData& data, int chapter, int level,
+                      const LevelBot::Stepper& frame = {});
 
 // --bot --level C:L and --bot --chapter C: headless on the virtual clock with --headless,
 // otherwise in a window at real speed, so that a designer can watch.
