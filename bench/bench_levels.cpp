@@ -90,8 +90,8 @@ int main(int argc, char** argv) {
     Log::setMinimumLevel(LogLevel::Warning);
     Game::get();
     for (const Built& b : builtLevels())
-        benchmark::RegisterBenchmark(("BM_LoadLevel/" + std::to_string(b.chapter) + ":" + std::to_string(b.level)).c_str(),
-                                     BM_LoadLevel, b)
+        benchmark::RegisterBenchmark(
+            ("BM_LoadLevel/" + std::to_string(b.chapter) + ":" + std::to_string(b.level)).c_str(), BM_LoadLevel, b)
             ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

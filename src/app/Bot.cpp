@@ -126,7 +126,9 @@ void prepareSelection(int chapter, int level) {
     Constants::SetCurrentLevelSelected(level);
 }
 
-LevelBot::LevelBot(Engine& engine, Stepper step) : engine_(engine), step_(std::move(step)) { engine_.system<EventSystem>(); }
+LevelBot::LevelBot(Engine& engine, Stepper step) : engine_(engine), step_(std::move(step)) {
+    engine_.system<EventSystem>();
+}
 
 LevelBot::~LevelBot() = default;
 
@@ -179,10 +181,13 @@ bool LevelBot::over(Deadline& d) {
     if (real < d.realUntil && !still) return false;
     char buf[512];
     if (still)
-        std::snprintf(buf, sizeof buf, "%s (%.0f s of game time asked): the game clock has stood still at %.1f s for %.0f s of real time",
-                      d.what.c_str(), d.seconds, now, real - d.lastMove);
+        std::snprintf(
+            buf, sizeof buf,
+            "%s (%.0f s of game time asked): the game clock has stood still at %.1f s for %.0f s of real time",
+            d.what.c_str(), d.seconds, now, real - d.lastMove);
     else
-        std::snprintf(buf, sizeof buf, "%s (%.0f s of game time asked): %.0f s of real time passed but the game clock moved only %.1f s",
+        std::snprintf(buf, sizeof buf,
+                      "%s (%.0f s of game time asked): %.0f s of real time passed but the game clock moved only %.1f s",
                       d.what.c_str(), d.seconds, real - d.realFrom, now - d.gameFrom);
     stalled_ = buf;
     if (Time::timeScale() == 0.0f) stalled_ += "; the time scale is 0 (paused?)";
@@ -497,7 +502,8 @@ BotResult LevelBot::play(double timeout) {
             frame();
             tapUp(kButtonFinger, revive);
             // The video card counts down in real time, so frames (not game time) bound the wait.
-            for (int i = 0; i < 60 * 6 && !stopped_ && onScreen("UI/ReviveDialog/Panel/Buttons/ReviveButton", revive); ++i)
+            for (int i = 0; i < 60 * 6 && !stopped_ && onScreen("UI/ReviveDialog/Panel/Buttons/ReviveButton", revive);
+                 ++i)
                 frame();
             continue;
         }
@@ -529,10 +535,6 @@ BotResult LevelBot::play(double timeout) {
     if (!result().finished && stalled_.empty()) waitForResult(std::max(0.0, mission.gameUntil - Time::time()));
     return result();
 }
-
-namespace {
-
-}  // namespace
 
 bool GameSession::open(const Options& o, std::string& error) {
     if (!o.contentDir.empty()) Resources::setContentRoot(o.contentDir);
@@ -604,7 +606,8 @@ GameSession::~GameSession() {
 }
 
 std::string openLevel(GameSession& game, const LevelData& data, int chapter, int level) {
-    return openLevel(*game.engine, data, chapter, level, game.windowed ? LevelBot::Stepper([&game] { return game.frame(); }) : LevelBot::Stepper());
+    return openLevel(*game.engine, data, chapter, level,
+                     game.windowed ? LevelBot::Stepper([&game] { return game.frame(); }) : LevelBot::Stepper());
 }
 
 std::string openLevel(Engine& engine, const LevelData& data, int chapter, int level, const LevelBot::Stepper& frame) {
@@ -617,19 +620,23 @@ std::string openLevel(Engine& engine, const LevelData& data, int chapter, int le
     SceneLoadResult loaded = engine.system<SceneManager>().loadSceneNow("GamePlayScene");
     if (!loaded.ok) return "cannot load the gameplay scene: " + loaded.error;
     for (int i = 0; i < 2; ++i) {
-        if (!frame) engine.run(1);
-        else if (!frame()) return "the window was closed";
+        if (!frame)
+            engine.run(1);
+        else if (!frame())
+            return "the window was closed";
     }
     // The mission controller plays the stored selection; when the scene has no level object for
     // it, no other level is played in its place.
     const int want = data.globalNumberOf(chapter, level);
     GamePlayManager* gm = GamePlayManager::instance.get();
     LevelScript* script = gm ? gm->currentLevelScript.get() : nullptr;
-    const GameObject* expected =
-        gm && want >= 0 && want < static_cast<int>(gm->levelsArr.size()) ? gm->levelsArr[static_cast<size_t>(want)].get() : nullptr;
+    const GameObject* expected = gm && want >= 0 && want < static_cast<int>(gm->levelsArr.size())
+                                     ? gm->levelsArr[static_cast<size_t>(want)].get()
+                                     : nullptr;
     if (!script || !expected || &script->gameObject() != expected || SessionManager::currentLevelNumber != want)
-        return "the gameplay scene has no level object for level " + std::to_string(chapter) + ":" + std::to_string(level) +
-               " (global number " + std::to_string(want) + "); no other level is played in its place";
+        return "the gameplay scene has no level object for level " + std::to_string(chapter) + ":" +
+               std::to_string(level) + " (global number " + std::to_string(want) +
+               "); no other level is played in its place";
     return "";
 }
 
@@ -650,7 +657,7 @@ bool parseLevel(const std::string& text, int& chapter, int& level) {
 struct Played {
     BotResult result;
     bool bulletCamera = false;
-    std::string skipped;  // why the level was not played; empty when it was
+    std::string skipped;   // why the level was not played; empty when it was
     bool stopped = false;  // the window was closed
 };
 
@@ -664,8 +671,9 @@ Played playOne(GameSession& game, const LevelData& data, int chapter, int level)
     const int countable = CountableKills(script->gameObject());
     const int target = data.levelAt(chapter, level)->enemiesToKill;
     if (target > countable) {
-        p.skipped = "level " + std::to_string(chapter) + ":" + std::to_string(level) + " asks for " + std::to_string(target) +
-                    " kills but its scene holds only " + std::to_string(countable) + " that count; it can never be won";
+        p.skipped = "level " + std::to_string(chapter) + ":" + std::to_string(level) + " asks for " +
+                    std::to_string(target) + " kills but its scene holds only " + std::to_string(countable) +
+                    " that count; it can never be won";
         return p;
     }
     p.result = bot.play();
@@ -723,7 +731,8 @@ int runBot(const Options& options) {
             continue;
         }
         ++played;
-        std::printf("%s%s\n", describeResult(c, l, p.result).c_str(), p.bulletCamera ? ", ended by the bullet camera" : "");
+        std::printf("%s%s\n", describeResult(c, l, p.result).c_str(),
+                    p.bulletCamera ? ", ended by the bullet camera" : "");
         std::fflush(stdout);
         if (!p.result.won) ++lost;
         if (p.stopped || game.engine->quitRequested()) break;

@@ -28,7 +28,7 @@ struct BotResult {
     double seconds = 0.0;   // game time from the start button to the result
     int shots = 0;
     int kills = 0;
-    std::string stalled;    // what the bot gave up waiting for when a wait ran out of real time
+    std::string stalled;  // what the bot gave up waiting for when a wait ran out of real time
 };
 
 // One line for a played level: "level 0:3 won in 21.4 s, shots 2, kills 2".

@@ -144,7 +144,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (need(i, a, v) && need(i, a, file)) {
                 const auto c = v.find(':');
                 long long ch = 0, lv = 0;
-                if (c == std::string::npos || !parseInt(v.substr(0, c), ch) || !parseInt(v.substr(c + 1), lv) || ch < 0 || lv < 0)
+                if (c == std::string::npos || !parseInt(v.substr(0, c), ch) || !parseInt(v.substr(c + 1), lv) ||
+                    ch < 0 || lv < 0)
                     r.error = "--overview takes CHAPTER:LEVEL FILE.png, such as 0:2 plan.png, not '" + v + "'";
                 else if (file.empty() || file.rfind("--", 0) == 0)
                     r.error = "--overview needs a file name after " + v;

@@ -22,7 +22,7 @@ struct Options {
     bool bot = false;
     std::string botLevel;        // "C:L"
     std::optional<int> botChapter;
-    std::string overviewLevel;   // "C:L" of --overview C:L FILE.png
+    std::string overviewLevel;  // "C:L" of --overview C:L FILE.png
     std::string overviewFile;
     bool noVsync = false;
 };

@@ -65,8 +65,10 @@ public:
 
     // Pixel-space shapes.
     void rect(float x0, float y0, float x1, float y1, Rgb c, float a = 1.0f) {
-        const int ax = static_cast<int>(std::floor(std::min(x0, x1))), bx = static_cast<int>(std::ceil(std::max(x0, x1)));
-        const int ay = static_cast<int>(std::floor(std::min(y0, y1))), by = static_cast<int>(std::ceil(std::max(y0, y1)));
+        const int ax = static_cast<int>(std::floor(std::min(x0, x1))),
+                  bx = static_cast<int>(std::ceil(std::max(x0, x1)));
+        const int ay = static_cast<int>(std::floor(std::min(y0, y1))),
+                  by = static_cast<int>(std::ceil(std::max(y0, y1)));
         for (int y = std::max(0, ay); y < std::min(height_, by); ++y)
             for (int x = std::max(0, ax); x < std::min(width_, bx); ++x) blend(x, y, c, a);
     }
@@ -152,7 +154,8 @@ struct Person {
 };
 
 std::vector<Vec3> routeOf(GameObject& who) {
-    if (auto* pf = who.getComponent<PathFollower>(); pf && pf->path && pf->path->waypointCount() >= 1) return pf->path->waypoints();
+    if (auto* pf = who.getComponent<PathFollower>(); pf && pf->path && pf->path->waypointCount() >= 1)
+        return pf->path->waypoints();
     std::vector<Vec3> out;
     if (auto* ai = who.getComponent<AI>()) {
         GameObject* group = ai->waypointGroup ? ai->waypointGroup.get() : ai->wayPointHolder.get();
@@ -170,7 +173,8 @@ std::vector<Person> peopleOf(GameObject& level) {
         p.object = &cb->gameObject();
         p.at = p.object->transform().position();
         p.route = routeOf(*p.object);
-        p.colour = cb->type == CharacterTypeEnum::ENEMY ? enemy : (cb->type == CharacterTypeEnum::POLICE ? police : civilian);
+        p.colour =
+            cb->type == CharacterTypeEnum::ENEMY ? enemy : (cb->type == CharacterTypeEnum::POLICE ? police : civilian);
         p.target = cb->type == CharacterTypeEnum::ENEMY && !cb->isExploded;
         p.waiting = !p.object->activeInHierarchy();
         out.push_back(p);
@@ -293,8 +297,8 @@ bool drawOverview(Engine& engine, OverviewImage& out, std::string& error) {
         for (int i = 0; i < steps; ++i) {
             const float a0 = facing + (left + (right - left) * i / steps) * kPi / 180.0f;
             const float a1 = facing + (left + (right - left) * (i + 1) / steps) * kPi / 180.0f;
-            plan.triangle({ex, ey, ex + std::sin(a0) * range * s, ey - std::cos(a0) * range * s, ex + std::sin(a1) * range * s,
-                           ey - std::cos(a1) * range * s},
+            plan.triangle({ex, ey, ex + std::sin(a0) * range * s, ey - std::cos(a0) * range * s,
+                           ex + std::sin(a1) * range * s, ey - std::cos(a1) * range * s},
                           wedge, 0.12f);
         }
         for (float edge : {left, right}) {
@@ -393,7 +397,8 @@ void chunk(std::vector<uint8_t>& file, const char* type, const std::vector<uint8
 }  // namespace
 
 bool writePng(const std::string& path, const OverviewImage& image, std::string& error) {
-    if (image.width <= 0 || image.height <= 0 || image.rgb.size() != static_cast<size_t>(image.width) * image.height * 3) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgb.size() != static_cast<size_t>(image.width) * image.height * 3) {
         error = "nothing to write";
         return false;
     }
@@ -419,7 +424,8 @@ bool writePng(const std::string& path, const OverviewImage& image, std::string& 
         z.push_back(static_cast<uint8_t>(n >> 8));
         z.push_back(static_cast<uint8_t>(~n & 0xFF));
         z.push_back(static_cast<uint8_t>((~n >> 8) & 0xFF));
-        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at), raw.begin() + static_cast<std::ptrdiff_t>(at + n));
+        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+                 raw.begin() + static_cast<std::ptrdiff_t>(at + n));
         at += n;
         if (last) break;
     }
@@ -475,8 +481,8 @@ int runOverview(const Options& options) {
         std::fprintf(stderr, "longshot: %s\n", error.c_str());
         return 1;
     }
-    std::printf("level %d:%d \"%s\": plan written to %s (%dx%d)\n", chapter, level, data->levelAt(chapter, level)->name.c_str(),
-                o.overviewFile.c_str(), image.width, image.height);
+    std::printf("level %d:%d \"%s\": plan written to %s (%dx%d)\n", chapter, level,
+                data->levelAt(chapter, level)->name.c_str(), o.overviewFile.c_str(), image.width, image.height);
     return 0;
 }
 

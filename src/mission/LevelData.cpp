@@ -35,11 +35,16 @@ constexpr Limit kEnemiesToKill{"enemiesToKill", 1, 1000, "a level needs at least
 
 std::string shown(const Value& v) {
     switch (v.type()) {
-        case Type::Null: return "nothing";
-        case Type::Array: return "a list";
-        case Type::Object: return "an object";
-        case Type::String: return platform::json::quote(v.text());
-        default: return v.text();
+        case Type::Null:
+            return "nothing";
+        case Type::Array:
+            return "a list";
+        case Type::Object:
+            return "an object";
+        case Type::String:
+            return platform::json::quote(v.text());
+        default:
+            return v.text();
     }
 }
 
@@ -75,8 +80,10 @@ void readLevel(const Value& v, Level& out, const std::string& at, std::string& p
     number(kRequiredGun, out.requiredGun);
     number(kEnemiesToKill, out.enemiesToKill);
     if (const Value b = v.member("built"); !b.isNull()) {
-        if (!b.isBool()) note("built", "expected true or false, found " + shown(b));
-        else out.built = b.asBool();
+        if (!b.isBool())
+            note("built", "expected true or false, found " + shown(b));
+        else
+            out.built = b.asBool();
     }
     for (const std::string& key : v.keys())
         if (key != "name" && key != "objective" && key != "rewardCoins" && key != "requiredGun" &&
@@ -95,7 +102,8 @@ std::shared_ptr<LevelData> readCatalogue(const Value& root, const std::string& f
     if (!root.isObject()) return fail("expected an object at the top");
     auto data = std::make_shared<LevelData>();
     for (const std::string& key : root.keys())
-        if (key != "totalLevels" && key != "chapters") return fail(key + ": is not a field of the catalogue (totalLevels, chapters)");
+        if (key != "totalLevels" && key != "chapters")
+            return fail(key + ": is not a field of the catalogue (totalLevels, chapters)");
     if (const Value t = root.member("totalLevels"); !t.isNull()) {
         const std::optional<int64_t> n = t.getInt();
         if (!t.isNumber() || !n) return fail("totalLevels: expected a whole number, found " + shown(t));
@@ -104,14 +112,16 @@ std::shared_ptr<LevelData> readCatalogue(const Value& root, const std::string& f
     }
     const Value chapters = root.member("chapters");
     if (!chapters.isArray())
-        return fail(std::string("chapters: ") + (chapters.isNull() ? "missing (a list is needed)" : "expected a list, found " + shown(chapters)));
+        return fail(std::string("chapters: ") +
+                    (chapters.isNull() ? "missing (a list is needed)" : "expected a list, found " + shown(chapters)));
     data->chapters.resize(chapters.size());
     for (size_t c = 0; c < chapters.size(); ++c) {
         const std::string at = "chapters[" + std::to_string(c) + "]";
         const Value ch = chapters[c];
         if (!ch.isObject()) return fail(at + ": expected an object, found " + shown(ch));
         for (const std::string& key : ch.keys())
-            if (key != "name" && key != "levels") return fail(at + "." + key + ": is not a field of a chapter (name, levels)");
+            if (key != "name" && key != "levels")
+                return fail(at + "." + key + ": is not a field of a chapter (name, levels)");
         const Value name = ch.member("name");
         if (!name.isNull() && !name.isString()) return fail(at + ".name: expected a text, found " + shown(name));
         data->chapters[c].name = name.text();
@@ -163,7 +173,8 @@ std::shared_ptr<LevelData> LevelData::load(std::string& error, const std::string
     return loadFromText(text, shown, error);
 }
 
-std::shared_ptr<LevelData> LevelData::loadFromText(const std::string& text, const std::string& shown, std::string& error) {
+std::shared_ptr<LevelData> LevelData::loadFromText(const std::string& text, const std::string& shown,
+                                                   std::string& error) {
     error.clear();
     platform::json::Document doc;
     platform::json::ParseError pe;

@@ -31,7 +31,8 @@ struct LevelData {
     // and is refused (Level::problem, logged); `error` then holds the first such message.
     static std::shared_ptr<LevelData> load(std::string& error, const std::string& name = kAssetName);
     // The same from a text; `shown` is how messages name the file.
-    static std::shared_ptr<LevelData> loadFromText(const std::string& text, const std::string& shown, std::string& error);
+    static std::shared_ptr<LevelData> loadFromText(const std::string& text, const std::string& shown,
+                                                   std::string& error);
     // Reads the file again. When the new file cannot be used the catalogue read before stays in
     // use (one log line) and the result is false.
     static bool reload();

@@ -55,7 +55,8 @@ TEST_F(Overview, ThePngHoldsTheImageUncompressed) {
     image.height = 2;
     image.rgb.assign(18, 0);
     image.rgb[0] = 255;  // top left red
-    const auto path = std::filesystem::temp_directory_path() / ("longshot-overview-" + std::to_string(::getpid()) + ".png");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("longshot-overview-" + std::to_string(::getpid()) + ".png");
     std::string error;
     ASSERT_TRUE(longshot::writePng(path.string(), image, error)) << error;
     std::ifstream f(path, std::ios::binary);

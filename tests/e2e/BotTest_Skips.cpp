@@ -11,7 +11,8 @@ struct BotSkips : bottest::BotFixture {};
 
 TEST_F(BotSkips, LevelsThatCannotBePlayedAreNotOpened) {
     auto data = std::make_shared<LevelData>(*LevelData::Instance());
-    data->chapters.at(2).levels.at(1).problem = "content/data/LevelData.json: chapters[2].levels[1].rewardCoins: refused";
+    data->chapters.at(2).levels.at(1).problem =
+        "content/data/LevelData.json: chapters[2].levels[1].rewardCoins: refused";
     LevelData::setInstance(data);
     struct Case {
         int chapter, level;

@@ -52,7 +52,8 @@ TEST_F(BotStalls, EveryWaitEndsInRealTimeWhenPauseStopsTheClock) {
 TEST_F(BotStalls, TheReportSaysWhatTheBotGaveUpOn) {
     longshot::BotResult r;
     r.seconds = 3.0;
-    r.stalled = "a result screen (30 s of game time asked): the game clock has stood still at 4.0 s for 20 s of real time";
+    r.stalled =
+        "a result screen (30 s of game time asked): the game clock has stood still at 4.0 s for 20 s of real time";
     EXPECT_EQ(longshot::describeResult(0, 2, r),
               "level 0:2 unfinished in 3.0 s, shots 0, kills 0; gave up waiting for a result screen (30 s of game time "
               "asked): the game clock has stood still at 4.0 s for 20 s of real time");

@@ -63,7 +63,6 @@ Kills countKills(GameObject& level) {
     return k;
 }
 
-
 // A level of the catalogue marked as built.
 struct BuiltLevel {
     int chapter = 0, level = 0, global = 0;
@@ -127,7 +126,8 @@ bool standsOnSomething(GameObject& who) {
 }
 
 Vec3 headPoint(GameObject& who) {
-    if (Transform* head = who.transform().find("Hips/Spine/Chest/Neck/Head")) return head->transformPoint(Vec3(0.0f, 0.12f, 0.0f));
+    if (Transform* head = who.transform().find("Hips/Spine/Chest/Neck/Head"))
+        return head->transformPoint(Vec3(0.0f, 0.12f, 0.0f));
     return who.transform().position() + Vec3(0.0f, 1.6f, 0.0f);
 }
 
@@ -135,7 +135,8 @@ Vec3 headPoint(GameObject& who) {
 bool clearOfScenery(const Vec3& eye, const Vec3& point, const GameObject& who) {
     const Vec3 to = point - eye;
     const float dist = length(to);
-    for (const RaycastHit& hit : Physics::raycastAll(eye, to, dist, LayerMask::everything(), QueryTriggerInteraction::Ignore)) {
+    for (const RaycastHit& hit :
+         Physics::raycastAll(eye, to, dist, LayerMask::everything(), QueryTriggerInteraction::Ignore)) {
         const Collider* c = hit.collider.get();
         if (!c || belongsTo(c, who)) continue;
         if (c->gameObject().layer() == 0 && hit.distance < dist - 0.3f) return false;
@@ -216,8 +217,8 @@ TEST_F(Content, EachLevelHoldsTheKillsItsCatalogueEntryAsksFor) {
         GameObject* level = gm->levelsArr[static_cast<size_t>(b.global)].get();
         ASSERT_NE(level, nullptr);
         const int countable = CountableKills(*level);
-        EXPECT_LE(b.entry->enemiesToKill, countable) << "enemiesToKill " << b.entry->enemiesToKill
-                                                     << " can never be won: the scene holds " << countable;
+        EXPECT_LE(b.entry->enemiesToKill, countable)
+            << "enemiesToKill " << b.entry->enemiesToKill << " can never be won: the scene holds " << countable;
         EXPECT_EQ(countable, b.entry->enemiesToKill);
         EXPECT_EQ(countKills(*level).total(), countable);
     }
@@ -259,9 +260,9 @@ TEST_F(Content, EveryCharacterHasARouteOrAPost) {
             ++people;
             SCOPED_TRACE(who->name());
             if (!routeOf(*who).empty()) continue;
-            EXPECT_TRUE(standsOnSomething(*who)) << "has no route and nothing solid under its feet at "
-                                                 << who->transform().position().x << ", " << who->transform().position().y
-                                                 << ", " << who->transform().position().z;
+            EXPECT_TRUE(standsOnSomething(*who))
+                << "has no route and nothing solid under its feet at " << who->transform().position().x << ", "
+                << who->transform().position().y << ", " << who->transform().position().z;
         }
         EXPECT_GT(people, 0);
     }

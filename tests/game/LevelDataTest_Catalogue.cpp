@@ -157,8 +157,10 @@ TEST_F(CatalogueTest, ABadLevelIsRefusedByNameAndTheRestStaysPlayable) {
     };
     const std::vector<Case> cases = {
         {R"({"name": "Dock", "enemiesToKill": 0})",
-         "content/data/LevelData.json: chapters[1].levels[1].enemiesToKill (level 1:1 \"Dock\"): 0 is out of range (1 to 1000)"},
-        {R"({"enemiesToKill": 5000000000})", "chapters[1].levels[1].enemiesToKill (level 1:1): 5000000000 is out of range"},
+         "content/data/LevelData.json: chapters[1].levels[1].enemiesToKill (level 1:1 \"Dock\"): 0 is out of range (1 "
+         "to 1000)"},
+        {R"({"enemiesToKill": 5000000000})",
+         "chapters[1].levels[1].enemiesToKill (level 1:1): 5000000000 is out of range"},
         {R"({"enemiesToKill": "two"})", "chapters[1].levels[1].enemiesToKill (level 1:1): expected a whole number"},
         {R"({"rewardCoins": -5})", "chapters[1].levels[1].rewardCoins (level 1:1): -5 is out of range"},
         {R"({"rewardCoins": 1e12})", "rewardCoins (level 1:1): 1000000000000"},
@@ -170,7 +172,8 @@ TEST_F(CatalogueTest, ABadLevelIsRefusedByNameAndTheRestStaysPlayable) {
     for (const auto& c : cases) {
         datatest::ContentDir content;
         content.write("data/LevelData.json", std::string(R"({"chapters": [{"levels": [{"name": "A"}]},
-            {"levels": [{"name": "B"}, )") + c.level + R"(, {"name": "D", "enemiesToKill": 2}]}]})");
+            {"levels": [{"name": "B"}, )") + c.level +
+                                                 R"(, {"name": "D", "enemiesToKill": 2}]}]})");
         platform::LogCapture log;
         std::string error;
         auto data = LevelData::load(error);
@@ -199,7 +202,8 @@ TEST_F(CatalogueTest, UnbuiltLevelsAreListedButNotPlayable) {
     EXPECT_TRUE(data->isPlayable(0, 0));
     EXPECT_EQ(data->whyNotPlayable(0, 0), "");
     EXPECT_FALSE(data->isPlayable(0, 1));
-    EXPECT_EQ(data->whyNotPlayable(0, 1), "level 0:1 (\"Pier\") is not built yet; it is listed in the catalogue but cannot be played");
+    EXPECT_EQ(data->whyNotPlayable(0, 1),
+              "level 0:1 (\"Pier\") is not built yet; it is listed in the catalogue but cannot be played");
     EXPECT_EQ(data->whyNotPlayable(3, 0), "no level 3:0 in the level catalogue");
 }
 
