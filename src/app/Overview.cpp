@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 
 #include "app/Bot.hpp"
 #include "characters/AI.hpp"
@@ -13,6 +14,7 @@
 #include "mission/GamePlayManager.hpp"
 #include "mission/LevelData.hpp"
 #include "mission/LevelScript.hpp"
+#include "mission/SessionManager.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/kit/PlayerArsenal.hpp"
@@ -138,6 +140,51 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<Rgb> px_;
 };
+
+// A 5x7 pixel font for the plan's title: capitals, digits and a little punctuation. Rows top to
+// bottom, the low five bits of each, leftmost pixel highest.
+const std::array<uint8_t, 7>* glyph(char c) {
+    static const std::map<char, std::array<uint8_t, 7>> font = {
+        {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}},
+        {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}}, {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}},
+        {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}}, {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}},
+        {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}}, {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+        {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}}, {'J', {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C}},
+        {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}}, {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}},
+        {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}}, {'N', {0x11, 0x11, 0x19, 0x15, 0x13, 0x11, 0x11}},
+        {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
+        {'Q', {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D}}, {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}},
+        {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}}, {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+        {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}},
+        {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}}, {'X', {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11}},
+        {'Y', {0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x04}}, {'Z', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F}},
+        {'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}}, {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+        {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}}, {'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
+        {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}}, {'5', {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}},
+        {'6', {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}}, {'7', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}},
+        {'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}}, {'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}},
+        {':', {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00}}, {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}},
+        {'-', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}}, {'\'', {0x0C, 0x04, 0x08, 0x00, 0x00, 0x00, 0x00}},
+
+    };
+    auto it = font.find(c);
+    return it == font.end() ? nullptr : &it->second;
+}
+
+// Text in the font above, each font pixel `size` image pixels; returns the width drawn.
+float text(Plan& plan, float x, float y, const std::string& line, float size, Rgb colour) {
+    float at = x;
+    for (char raw : line) {
+        const char c = raw >= 'a' && raw <= 'z' ? static_cast<char>(raw - 'a' + 'A') : raw;
+        if (const auto* g = glyph(c))
+            for (int row = 0; row < 7; ++row)
+                for (int col = 0; col < 5; ++col)
+                    if ((*g)[static_cast<size_t>(row)] & (0x10 >> col))
+                        plan.rect(at + col * size, y + row * size, at + (col + 1) * size, y + (row + 1) * size, colour);
+        at += 6.0f * size;
+    }
+    return at - x;
+}
 
 bool insidePerson(const GameObject& g) {
     return g.getComponentInParent<CharacterBehaviour>() || g.getComponentInParent<CharacterDamage>() ||
@@ -268,7 +315,9 @@ bool drawOverview(Engine& engine, OverviewImage& out, std::string& error) {
         if (f.hi.y < groundY) continue;
         const float height = std::max(0.0f, f.hi.y - std::max(0.0f, f.lo.y));
         const float shade = std::clamp(1.0f - height / 120.0f, 0.55f, 1.0f);
-        const Rgb c{f.colour.r * shade, f.colour.g * shade, f.colour.b * shade};
+        // Night levels read cold and dark, as they play.
+        const Rgb light = script->isDay ? Rgb{1.0f, 1.0f, 1.0f} : Rgb{0.5f, 0.56f, 0.72f};
+        const Rgb c{f.colour.r * shade * light.r, f.colour.g * shade * light.g, f.colour.b * shade * light.b};
         const float x0 = plan.toX(f.lo.x), x1 = plan.toX(f.hi.x), y0 = plan.toY(f.hi.z), y1 = plan.toY(f.lo.z);
         plan.rect(x0, y0, x1, y1, c);
         if (height > 1.0f) {
@@ -358,6 +407,30 @@ bool drawOverview(Engine& engine, OverviewImage& out, std::string& error) {
             const float x = x0 + static_cast<float>(i) * 10.0f * s;
             plan.line(x, y, x, y - (i % 5 == 0 ? 9.0f : 5.0f), 2.0f, Rgb{1.0f, 1.0f, 1.0f});
         }
+    }
+    // The title: which level, what it asks, day or night.
+    {
+        std::string title = "LEVEL";
+        int kills = 0;
+        if (const LevelData* data = LevelData::Instance()) {
+            const int n = SessionManager::currentLevelNumber;
+            for (int c = 0, first = 0; c < data->chapterCount(); first += data->levelsInChapter(c), ++c)
+                if (n >= first && n < first + data->levelsInChapter(c)) {
+                    const Level* l = data->levelAt(c, n - first);
+                    title = std::to_string(c) + ":" + std::to_string(n - first) + " " + l->name;
+                    kills = l->enemiesToKill;
+                    break;
+                }
+        }
+        const std::string detail = std::to_string(kills) + (kills == 1 ? " KILL" : " KILLS") + "  " +
+                                   (script->isDay ? "DAY" : "NIGHT") + "  RANGE " +
+                                   std::to_string(static_cast<int>(range)) + " M";
+        const float big = 4.0f, small = 2.0f;
+        const float w =
+            std::max(6.0f * big * static_cast<float>(title.size()), 6.0f * small * static_cast<float>(detail.size()));
+        plan.rect(8.0f, 8.0f, 24.0f + w, 24.0f + 7.0f * big + 8.0f + 7.0f * small, Rgb{0.0f, 0.0f, 0.0f}, 0.55f);
+        text(plan, 16.0f, 16.0f, title, big, Rgb{1.0f, 1.0f, 1.0f});
+        text(plan, 16.0f, 16.0f + 7.0f * big + 8.0f, detail, small, Rgb{0.85f, 0.85f, 0.85f});
     }
     plan.store(out);
     return true;
