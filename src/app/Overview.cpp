@@ -118,6 +118,9 @@ public:
     void store(OverviewImage& out) const {
         out.width = width_;
         out.height = height_;
+        out.left = minX_;
+        out.top = maxZ_;
+        out.scale = scale_;
         out.rgb.resize(px_.size() * 3);
         for (size_t i = 0; i < px_.size(); ++i) {
             out.rgb[i * 3 + 0] = static_cast<uint8_t>(std::clamp(px_[i].r, 0.0f, 1.0f) * 255.0f + 0.5f);

@@ -22,6 +22,8 @@ struct OverviewImage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgb;  // rows top to bottom, three bytes a pixel
+    // The framing: world x at the left edge, world z at the top edge, pixels per metre.
+    float left = 0.0f, top = 0.0f, scale = 1.0f;
 };
 
 // Draws the plan of the level the gameplay scene has open (its mission controller's current

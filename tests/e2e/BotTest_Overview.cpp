@@ -1,6 +1,7 @@
 // The level plan of --overview: drawn from the scene a mission opens, written as a PNG.
 #include <gmock/gmock.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,29 +20,40 @@ namespace {
 struct Overview : bottest::BotFixture {
     longshot::OverviewImage image;
 
-    // Pixels of one colour in the plan.
-    static int count(const longshot::OverviewImage& img, bool (*match)(int r, int g, int b)) {
-        int n = 0;
-        for (size_t i = 0; i + 2 < img.rgb.size(); i += 3) n += match(img.rgb[i], img.rgb[i + 1], img.rgb[i + 2]);
-        return n;
+    // The plan's colour at a world position, `dx` pixels to the right of it.
+    std::array<int, 3> at(const Vec3& p, float dx = 0.0f) const {
+        const int x = static_cast<int>((p.x - image.left) * image.scale + dx);
+        const int y = static_cast<int>((image.top - p.z) * image.scale);
+        if (x < 0 || y < 0 || x >= image.width || y >= image.height) return {-1, -1, -1};
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 3;
+        return {image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]};
     }
 };
 
-bool yellow(int r, int g, int b) { return r > 240 && g > 200 && g < 235 && b < 70; }
-bool red(int r, int g, int b) { return r > 220 && g < 60 && b < 60; }
-bool white(int r, int g, int b) { return r > 250 && g > 250 && b > 250; }
+bool yellow(std::array<int, 3> c) { return c[0] > 240 && c[1] > 200 && c[2] < 70; }
+bool red(std::array<int, 3> c) { return c[0] > 200 && c[1] < 70 && c[2] < 70; }
+bool white(std::array<int, 3> c) { return c[0] > 240 && c[1] > 240 && c[2] > 240; }
 
-TEST_F(Overview, ThePlanShowsTheFiringPositionTheTargetsAndTheirRings) {
+TEST_F(Overview, ThePlanMarksTheFiringPositionAndRingsEveryTarget) {
     openLevel(2);
     std::string error;
     ASSERT_TRUE(longshot::drawOverview(*engine, image, error)) << error;
     ASSERT_GT(image.width, 100);
     ASSERT_GT(image.height, 100);
     ASSERT_EQ(image.rgb.size(), static_cast<size_t>(image.width) * image.height * 3);
-    // The firing position's arrow, three red targets (each a filled dot), white rings round them.
-    EXPECT_GT(count(image, yellow), 200);
-    EXPECT_GT(count(image, red), 3 * 40);
-    EXPECT_GT(count(image, white), 3 * 60);
+    LevelScript* level = GamePlayManager::instance->currentLevelScript.get();
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(yellow(at(level->FPSTransform->position()))) << "the firing position";
+    int targets = 0;
+    for (auto* cb : level->gameObject().getComponentsInChildren<CharacterBehaviour>(true)) {
+        SCOPED_TRACE(cb->gameObject().name());
+        const Vec3 p = cb->gameObject().transform().position();
+        if (cb->type != CharacterTypeEnum::ENEMY) continue;
+        ++targets;
+        EXPECT_TRUE(red(at(p))) << "an enemy is a red dot";
+        EXPECT_TRUE(white(at(p, 11.0f))) << "a target carries a white ring";
+    }
+    EXPECT_EQ(targets, LevelData::Instance()->levelAt(0, 2)->enemiesToKill);
 }
 
 TEST_F(Overview, WithNoLevelOpenThereIsNoPlan) {
