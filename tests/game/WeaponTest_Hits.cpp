@@ -16,7 +16,7 @@ TEST_F(HitTest, ShotIntoEmptySkyRaisesNoMiss) {
     log.listen();
     ASSERT_TRUE(shoot());
     EXPECT_EQ(log.count("missed"), 0);
-    EXPECT_EQ(weapon->hitsMarked(), 0);
+    EXPECT_FALSE(hitMarked());
 }
 
 TEST_F(HitTest, EveryShotAtAWallRaisesAMiss) {
@@ -123,7 +123,7 @@ TEST_F(BulletTimeTest, BodyShotOnAHeadShotOnlyCharacterIsAppliedDirectly) {
     EXPECT_TRUE(p.damage->byPlayer);
     EXPECT_NEAR(glm::length(p.damage->lastDir), 1.0f, 1e-4f);
     EXPECT_EQ(p.body->tag(), "Flesh");
-    EXPECT_EQ(weapon->hitsMarked(), 1);
+    EXPECT_TRUE(hitMarked());
 }
 
 TEST_F(BulletTimeTest, CharacterThatCannotBeKilledTakesNothing) {
@@ -134,7 +134,7 @@ TEST_F(BulletTimeTest, CharacterThatCannotBeKilledTakesNothing) {
     engine->run(1);
     ASSERT_TRUE(shoot());
     EXPECT_EQ(p.damage->calls, 0);
-    EXPECT_EQ(weapon->hitsMarked(), 0);
+    EXPECT_FALSE(hitMarked());
 }
 
 TEST_F(HitTest, ManyPelletsShowAtMostThreeFleshImpacts) {
