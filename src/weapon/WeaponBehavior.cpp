@@ -1016,7 +1016,7 @@ Routine WeaponBehavior::Reload() {
         playWeaponClip("Reload", middle ? shellRldAnimSpeed : 1.0f, 0.35f);
         playCameraClip("CameraReloadSingle", 1.0f, 0.35f);
         reloadEndTime = Time::time();
-        if (!middle) break;
+        // The last bullet goes in on the next pass like every other one.
     }
     reloadRunning_ = false;
 }
