@@ -436,7 +436,10 @@ void WeaponBehavior::update() {
         if (glm::length(d) > 1e-6f) weaponLookDirection = glm::normalize(d);
         // The view settles back after a kick, giving back only what the kick took, so that
         // whatever else turns the camera keeps its say.
-        if (kickRecovery > 0.0f && math::angle(kickOffset_, Quat(1, 0, 0, 0)) > 1e-3f) {
+        // (The size of the quaternion's vector part measures what is left; an angle from its
+        // cosine loses the last few hundredths of a degree to rounding, and at full zoom those
+        // are a head's width.)
+        if (kickRecovery > 0.0f && glm::length(Vec3(kickOffset_.x, kickOffset_.y, kickOffset_.z)) > 1e-7f) {
             const Quat step = math::slerp(Quat(1, 0, 0, 0), kickOffset_, std::min(1.0f, kickRecovery * dt));
             cam->setLocalRotation(cam->localRotation() * glm::inverse(step));
             kickOffset_ = glm::inverse(step) * kickOffset_;
@@ -1041,7 +1044,10 @@ Vec3 WeaponBehavior::SprayDirection() {
     const float a = spreadGrowth();
     const float x = a * shotSpreadAmt * (1.0f - 2.0f * Random::value());
     const float y = a * shotSpreadAmt * (1.0f - 2.0f * Random::value());
-    return transform().transformDirection(Vec3(x, y, 1.0f));
+    // The spread is laid around where the crosshair points: the middle of the main camera, which
+    // the kick and any sway move apart from the rifle model's holder.
+    const Transform* basis = camera_ ? camera_.get() : &transform();
+    return basis->transformDirection(Vec3(x, y, 1.0f));
 }
 
 void WeaponBehavior::applyRecoil() {
