@@ -156,10 +156,16 @@ void WeaponBehaviourExtention::SliderController_onSliderValueChange(float v) {
 void WeaponBehaviourExtention::WeaponBehavior_onReloadingWeapon(bool startOrEnd) {
     GameObject* slider = sliderVisual();
     if (startOrEnd) {
-        if (slider) slider->setActive(false);
+        // Hidden for the reload, and shown again after it only if it was showing before.
+        if (slider && !sliderHidden_) {
+            sliderWasActive_ = slider->activeSelf();
+            sliderHidden_ = true;
+            slider->setActive(false);
+        }
         if (zoomScopeImage) showOverlay(false);
     } else {
-        if (slider) slider->setActive(true);
+        if (slider && sliderHidden_) slider->setActive(sliderWasActive_);
+        sliderHidden_ = false;
         InputControl* in = input();
         if (zoomScopeImage && in && in->zooming_now) showOverlay(true);
     }

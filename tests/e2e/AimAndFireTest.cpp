@@ -9,7 +9,9 @@
 #include "platform/physics/Physics.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/ui/EventSystem.hpp"
+#include "platform/ui/Input.hpp"
 #include "platform/ui/RectTransform.hpp"
+#include "weapon/SliderController.hpp"
 #include "weapon/WeaponBehavior.hpp"
 
 using namespace platform;
@@ -202,4 +204,32 @@ TEST_F(AimAndFire, AHeadUnderTheCrosshairAtFullZoomIsHitAt150Metres) {
     }
     tapFire();
     EXPECT_TRUE(second->broken()) << "the second head was hit";
+}
+
+// On a desktop the wheel and the gamepad's zoom trigger zoom from the first moment of the
+// mission, as the slider does, not only once a reload has been through.
+TEST_F(AimAndFire, WheelAndTriggerZoomFromTheStart) {
+    openLevel(0);
+    ASSERT_TRUE(bot->pressStart());
+    Camera* cam = Camera::main();
+    const float unzoomed = cam->fieldOfView;
+    auto* slider = engine->findObjectOfType<TaviCustomeSlider::SliderController>();
+    ASSERT_NE(slider, nullptr);
+
+    Input::addScroll({0.0f, 1.0f});
+    for (int i = 0; i < 60; ++i) bot->frame();
+    EXPECT_GT(slider->sliderValue, 0.0f) << "one wheel notch is one zoom step";
+    EXPECT_LT(cam->fieldOfView, unzoomed - 1.0f);
+
+    Input::addScroll({0.0f, -1.0f});
+    for (int i = 0; i < 60; ++i) bot->frame();
+    EXPECT_EQ(slider->sliderValue, 0.0f);
+    EXPECT_NEAR(cam->fieldOfView, unzoomed, 0.1f);
+
+    Input::setAxis("Joystick Zoom", 1.0f);
+    for (int i = 0; i < 90; ++i) bot->frame();
+    EXPECT_FLOAT_EQ(slider->sliderValue, 1.0f) << "the trigger pulled all the way is full zoom";
+    EXPECT_LT(cam->fieldOfView, unzoomed * 0.5f);
+    Input::setAxis("Joystick Zoom", 0.0f);
+    bot->frame();
 }
