@@ -8,6 +8,9 @@
 #include "platform/physics/SphereCollider.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "projectiles/Bullet.hpp"
+#include "projectiles/KillCamSequence.hpp"
 #include "platform/ui/EventSystem.hpp"
 #include "platform/ui/Input.hpp"
 #include "platform/ui/RectTransform.hpp"
@@ -232,4 +235,59 @@ TEST_F(AimAndFire, WheelAndTriggerZoomFromTheStart) {
     EXPECT_LT(cam->fieldOfView, unzoomed * 0.5f);
     Input::setAxis("Joystick Zoom", 0.0f);
     bot->frame();
+}
+
+// The finishing shot of the first level: the kill camera shows the victim whole (head and feet
+// in view, the body near the middle), and Space once the hit has landed ends the slow motion at
+// once, with time and the physics step as the sequence leaves them at its end.
+TEST_F(AimAndFire, KillCameraFramesTheVictimWholeAndATapSkipsIt) {
+    openLevel(0);
+    ASSERT_TRUE(bot->pressStart());
+    auto* sequence = engine->findObjectOfType<KillCamSequence>();
+    ASSERT_NE(sequence, nullptr);
+    const float stepBefore = Time::fixedDeltaTime();
+    GameObject* victim = nullptr;
+    for (int round = 0; round < 12 && !sequence->isRunning(); ++round) {
+        auto targets = bot->requiredTargets();
+        if (targets.empty()) break;
+        victim = targets.front();
+        bot->shootAt(victim, longshot::LevelBot::Part::Head);
+        for (int i = 0; i < 30 && !sequence->isRunning(); ++i) bot->frame();
+    }
+    ASSERT_TRUE(sequence->isRunning()) << "the last kill went to the bullet camera";
+    for (int i = 0; i < 4000 && !sequence->killCamShowing(); ++i) bot->frame();
+    ASSERT_TRUE(sequence->killCamShowing());
+
+    // Head and feet inside the kill camera's view, the middle of the body near its middle.
+    Camera* killCam = engine->find("KillCamera")->getComponent<Camera>();
+    ASSERT_NE(killCam, nullptr);
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (MeshRenderer* r : victim->getComponentsInChildren<MeshRenderer>()) {
+        Vec3 a, b;
+        r->worldBounds(a, b);
+        lo = glm::min(lo, a);
+        hi = glm::max(hi, b);
+    }
+    ASSERT_GT(hi.y - lo.y, 1.2f) << "a standing person";
+    const Vec3 mid = (lo + hi) * 0.5f;
+    const Vec3 top = killCam->worldToViewportPoint(Vec3(mid.x, hi.y, mid.z));
+    const Vec3 feet = killCam->worldToViewportPoint(Vec3(mid.x, lo.y, mid.z));
+    const Vec3 centre = killCam->worldToViewportPoint(mid);
+    EXPECT_GT(feet.z, 0.0f);
+    EXPECT_LT(top.y, 1.0f) << "the head is in view";
+    EXPECT_GT(feet.y, 0.0f) << "the feet are in view";
+    EXPECT_NEAR(centre.y, 0.5f, 0.15f);
+    EXPECT_NEAR(centre.x, 0.5f, 0.2f);
+
+    Ref<Bullet> bullet(engine->findObjectOfType<Bullet>(true));
+    for (int i = 0; i < 2000 && bullet && !bullet->isTargetHit && sequence->isRunning(); ++i) bot->frame();
+    ASSERT_TRUE(sequence->isRunning()) << "still in the kill camera once the hit has landed";
+    Input::setKey("space", true);
+    bot->frame();
+    Input::setKey("space", false);
+    bot->frame();
+    EXPECT_FALSE(sequence->isRunning()) << "Space skipped to the end";
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), stepBefore);
+    EXPECT_TRUE(bot->waitForResult(20.0));
 }
