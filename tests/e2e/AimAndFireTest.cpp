@@ -255,6 +255,20 @@ TEST_F(AimAndFire, KillCameraFramesTheVictimWholeAndATapSkipsIt) {
         for (int i = 0; i < 30 && !sequence->isRunning(); ++i) bot->frame();
     }
     ASSERT_TRUE(sequence->isRunning()) << "the last kill went to the bullet camera";
+    // The drawn rifle plays the round's eject over the bullet's start, then hands over to the
+    // bullet camera.
+    GameObject* eject = engine->find("PlayerRig/CharPos/BulletEject");
+    GameObject* ejectCam = engine->find("PlayerRig/CharPos/BulletEject/EjectCamera");
+    ASSERT_NE(eject, nullptr);
+    ASSERT_NE(ejectCam, nullptr);
+    for (int i = 0; i < 30 && !eject->activeSelf(); ++i) bot->frame();
+    EXPECT_TRUE(eject->activeSelf()) << "the eject shows as the bullet sets off";
+    EXPECT_TRUE(ejectCam->activeInHierarchy());
+    const float ejectFrom = Time::time();
+    for (int i = 0; i < 4000 && ejectCam->activeSelf(); ++i) bot->frame();
+    EXPECT_FALSE(ejectCam->activeSelf()) << "the eject camera gives way";
+    EXPECT_NEAR(Time::time() - ejectFrom, 3.1f, 0.25f) << "after 3.1 s of game time";
+    EXPECT_TRUE(engine->find("BulletRig/BulletCam")->activeSelf());
     for (int i = 0; i < 4000 && !sequence->killCamShowing(); ++i) bot->frame();
     ASSERT_TRUE(sequence->killCamShowing());
 
