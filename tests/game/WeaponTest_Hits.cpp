@@ -2,12 +2,30 @@
 #include <cmath>
 
 #include "WeaponTest_Support.hpp"
+#include "platform/kit/AmmoReadout.hpp"
 #include "platform/kit/LandMine.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/render/LineRenderer.hpp"
 
 namespace weapontest {
 namespace {
+
+// A level that hides the ammunition readout says so on the player's vitals; the rifle leaves the
+// readout hidden.
+struct AmmoShownTest : WeaponFixture, ::testing::WithParamInterface<bool> {
+    AmmoReadout* readout = nullptr;
+    void configure(WeaponBehavior& w) override {
+        player->getComponent<PlayerVitals>()->showAmmo = GetParam();
+        readout = &w.transform().parent()->gameObject().addComponent<AmmoReadout>();
+    }
+};
+
+TEST_P(AmmoShownTest, TheReadoutShowsOnlyWhenTheVitalsSaySo) {
+    engine->run(2);
+    EXPECT_EQ(readout->shown(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shown, AmmoShownTest, ::testing::Bool());
 
 using HitTest = WeaponFixture;
 
