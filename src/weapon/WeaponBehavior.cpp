@@ -1244,9 +1244,15 @@ void WeaponBehavior::FireRotation() { startRoutine(BulletEject()); }
 Routine WeaponBehavior::BulletEject() {
     auto ready = [this] { return !OriginalBullet || OriginalBullet->activeInHierarchy(); };
     co_await until(ready);
-    if (CharPos && bulletSlowMotion && bulletSlowMotion->childCount() > 0) {
+    if (CharPos) {
+        // The eject rig turns to the finishing shot's heading. (The slow bullet itself flies
+        // facing back along its line once it is on its way, so its own yaw would be the
+        // reverse, or not, depending on whether it has turned yet.)
         const Vec3 own = CharPos->eulerAngles();
-        const float yaw = bulletSlowMotion->child(0)->eulerAngles().y;
+        const Vec3 d = spreadDirection_;
+        float yaw = own.y;
+        if (d.x * d.x + d.z * d.z > 1e-8f) yaw = glm::degrees(std::atan2(d.x, d.z));
+        else if (bulletSlowMotion && bulletSlowMotion->childCount() > 0) yaw = bulletSlowMotion->child(0)->eulerAngles().y;
         CharPos->setEulerAngles(Vec3(own.x, yaw, own.z));
     }
     if (AnimatedBulletEject) AnimatedBulletEject->setActive(true);

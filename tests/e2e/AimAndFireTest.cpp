@@ -264,6 +264,11 @@ TEST_F(AimAndFire, KillCameraFramesTheVictimWholeAndATapSkipsIt) {
     for (int i = 0; i < 30 && !eject->activeSelf(); ++i) bot->frame();
     EXPECT_TRUE(eject->activeSelf()) << "the eject shows as the bullet sets off";
     EXPECT_TRUE(ejectCam->activeInHierarchy());
+    // The eject camera looks the way the shot went (the flying bullet itself faces back).
+    Vec3 shot = victim->transform().position() - engine->find("PlayerRig")->transform().position();
+    Vec3 look = ejectCam->transform().forward();
+    shot.y = look.y = 0.0f;
+    EXPECT_LT(math::angle(look, shot), 30.0f) << "the eject camera faces down range";
     const float ejectFrom = Time::time();
     for (int i = 0; i < 4000 && ejectCam->activeSelf(); ++i) bot->frame();
     EXPECT_FALSE(ejectCam->activeSelf()) << "the eject camera gives way";
