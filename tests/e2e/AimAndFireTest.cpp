@@ -14,6 +14,7 @@
 #include "platform/ui/EventSystem.hpp"
 #include "platform/ui/Input.hpp"
 #include "platform/ui/RectTransform.hpp"
+#include "util/PhysicsLayers.hpp"
 #include "weapon/SliderController.hpp"
 #include "weapon/WeaponBehavior.hpp"
 
@@ -86,7 +87,7 @@ struct AimAndFire : bottest::BotFixture {
         ahead = glm::normalize(ahead);
         const Vec3 side = glm::normalize(glm::cross(Vec3(0, 1, 0), ahead));
         GameObject& ball = engine->createObject(name);
-        ball.setLayer(1);
+        ball.setLayer(PhysicsLayer::Breakables);
         ball.transform().setPosition(eye + ahead * distance + side * right - Vec3(0, 8.0f, 0));
         ball.addComponent<SphereCollider>().setRadius(0.12f);
         auto& prop = ball.addComponent<BreakableProp>();
@@ -111,7 +112,7 @@ TEST_F(AimAndFire, DragTheLookPadZoomAndTapFireHitsACrate) {
     const Vec3 right = glm::normalize(glm::cross(Vec3(0, 1, 0), ahead));
     const Vec3 cratePos = eye + ahead * 30.0f + right * 12.0f - Vec3(0, 1.5f, 0);
     GameObject& crate = engine->createObject("TestCrate");
-    crate.setLayer(1);
+    crate.setLayer(PhysicsLayer::Breakables);
     crate.transform().setPosition(cratePos);
     crate.addComponent<BoxCollider>().setSize(Vec3(2.5f));
     auto& prop = crate.addComponent<BreakableProp>();

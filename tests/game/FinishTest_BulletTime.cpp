@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "FinishTest_Support.hpp"
+#include "util/PhysicsLayers.hpp"
 
 namespace finishtest {
 namespace {
@@ -64,14 +65,14 @@ TEST_F(FinishShotTest, AiHitZonesAndDronesQualifyWhenTheyAreTheLastKill) {
     enemy.transform().setPosition({5, 0, 50});
     auto& damage = enemy.addComponent<CharacterDamage>();
     GameObject& zone = engine->createObject("Chest", &enemy.transform());
-    zone.setLayer(13);
+    zone.setLayer(PhysicsLayer::AiHitZones);
     Collider& zoneCollider = zone.addComponent<SphereCollider>();
     damage.hitPoints = 100.0f;
     EXPECT_TRUE(gm->qualifiesForBulletTime(hitOn(zoneCollider), 150.0f));
     EXPECT_FALSE(gm->qualifiesForBulletTime(hitOn(zoneCollider), 50.0f)) << "he would walk away from it";
 
     GameObject& drone = engine->createObject("Drone", &level->transform());
-    drone.setLayer(24);
+    drone.setLayer(PhysicsLayer::Drones);
     Collider& droneCollider = drone.addComponent<SphereCollider>();
     EXPECT_TRUE(gm->qualifiesForBulletTime(hitOn(droneCollider), 10.0f));
 }

@@ -6,6 +6,7 @@
 #include "platform/kit/LandMine.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/render/LineRenderer.hpp"
+#include "util/PhysicsLayers.hpp"
 
 namespace weapontest {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(HitTest, ShotIntoEmptySkyRaisesNoMiss) {
 }
 
 TEST_F(HitTest, EveryShotAtAWallRaisesAMiss) {
-    target("Wall", 0);
+    target("Wall", PhysicsLayer::Scenery);
     settle();
     log.listen();
     for (int i = 0; i < 3; ++i) {
@@ -87,11 +88,11 @@ protected:
         auto& ch = root.addComponent<TestCharacter>();
         ch.HeadshotKill = headshotOnly;
         GameObject& body = engine->createObject("Body", &root.transform());
-        body.setLayer(15);
+        body.setLayer(PhysicsLayer::ScriptedCharacters);
         body.transform().setLocalPosition(Vec3(0, -0.6f, 0));
         body.addComponent<BoxCollider>().setSize(Vec3(0.5f, 1.0f, 0.3f));
         GameObject& head = engine->createObject("Head", &root.transform());
-        head.setLayer(15);
+        head.setLayer(PhysicsLayer::ScriptedCharacters);
         head.setTag("Head");
         head.addComponent<SphereCollider>().setRadius(0.12f);
         return {&root, &head, &body, &dmg, &ch};
@@ -157,7 +158,7 @@ TEST_F(BulletTimeTest, CharacterThatCannotBeKilledTakesNothing) {
 
 TEST_F(HitTest, ManyPelletsShowAtMostThreeFleshImpacts) {
     weapon->projectileCount = 6;
-    target("Target", 30, 15.0f, "Flesh");
+    target("Target", PhysicsLayer::ScriptedDirect, 15.0f, "Flesh");
     settle();
     const int before = effects->impactsShown();
     ASSERT_TRUE(shoot());
@@ -250,7 +251,7 @@ TEST_F(HitTest, BulletMarksAreCappedAndFadeAway) {
     effects->maxBulletMarks = 2;
     effects->markLifetime = 3.0f;
     effects->markFadeTime = 1.5f;
-    target("Wall", 0);
+    target("Wall", PhysicsLayer::Scenery);
     settle();
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(shoot());
