@@ -1,4 +1,5 @@
 #include "BulletTest_Support.hpp"
+#include "util/PhysicsLayers.hpp"
 
 using namespace bullettest;
 
@@ -23,11 +24,11 @@ TEST_P(BulletArrival, DeliversTheHitWithItsSoundAndRetiresTheColliders) {
     CapsuleCollider* aimed = nullptr;
     if (c.target == Target::EnemyChest) {
         GameObject& root = engine->createObject("Enemy");
-        root.setLayer(13);
+        root.setLayer(PhysicsLayer::AiHitZones);
         root.transform().setPosition(Vec3(0, 0, kTargetDistance));
         enemy = &root.addComponent<CharacterDamage>();
         GameObject& chest = engine->createObject("Chest", &root.transform());
-        chest.setLayer(13);
+        chest.setLayer(PhysicsLayer::AiHitZones);
         chest.transform().setLocalPosition(Vec3(0, 1.55f, 0));
         aimed = &chest.addComponent<CapsuleCollider>();
         aimed->setRadius(0.2f);
@@ -130,7 +131,7 @@ TEST_F(BulletTouch, OwnCollidersAndUntaggedTriggersDoNotCountAsArrival) {
 
 TEST_F(BulletTouch, TargetWithoutDamageStillGetsSoundAndImpact) {
     GameObject& drone = engine->createObject("Drone");
-    drone.setLayer(24);
+    drone.setLayer(PhysicsLayer::Drones);
     drone.transform().setPosition(Vec3(0, 1.7f, kTargetDistance));
     auto& box = drone.addComponent<CapsuleCollider>();
     box.setRadius(0.3f);

@@ -41,6 +41,7 @@
 #include "projectiles/Bullet.hpp"
 #include "projectiles/KillCamSequence.hpp"
 #include "projectiles/ProjectileComponents.hpp"
+#include "util/PhysicsLayers.hpp"
 #include "util/SceneProps.hpp"
 
 namespace bullettest {
@@ -195,7 +196,7 @@ struct BulletFixture : ::testing::Test {
     Person person(const std::string& name = "Person", float x = 0.0f) {
         Person p;
         p.root = &engine->createObject(name);
-        p.root->setLayer(15);
+        p.root->setLayer(PhysicsLayer::ScriptedCharacters);
         p.root->transform().setPosition(Vec3(x, 0, kTargetDistance));
         p.root->transform().setEulerAngles(Vec3(0, 180, 0));
         p.root->addComponent<ScriptedCharacterDamage>();
@@ -206,7 +207,7 @@ struct BulletFixture : ::testing::Test {
         GameObject& neck = engine->createObject("Neck", &p.root->transform());
         neck.transform().setLocalPosition(Vec3(0, 1.45f, 0));
         p.headObj = &engine->createObject("Head", &neck.transform());
-        p.headObj->setLayer(15);
+        p.headObj->setLayer(PhysicsLayer::ScriptedCharacters);
         p.headObj->setTag("Head");
         p.headObj->transform().setLocalPosition(Vec3(0, 0.2f, 0));
         p.headCollider = &p.headObj->addComponent<CapsuleCollider>();

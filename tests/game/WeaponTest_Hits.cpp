@@ -2,12 +2,31 @@
 #include <cmath>
 
 #include "WeaponTest_Support.hpp"
+#include "platform/kit/AmmoReadout.hpp"
 #include "platform/kit/LandMine.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/render/LineRenderer.hpp"
+#include "util/PhysicsLayers.hpp"
 
 namespace weapontest {
 namespace {
+
+// A level that hides the ammunition readout says so on the player's vitals; the rifle leaves the
+// readout hidden.
+struct AmmoShownTest : WeaponFixture, ::testing::WithParamInterface<bool> {
+    AmmoReadout* readout = nullptr;
+    void configure(WeaponBehavior& w) override {
+        player->getComponent<PlayerVitals>()->showAmmo = GetParam();
+        readout = &w.transform().parent()->gameObject().addComponent<AmmoReadout>();
+    }
+};
+
+TEST_P(AmmoShownTest, TheReadoutShowsOnlyWhenTheVitalsSaySo) {
+    engine->run(2);
+    EXPECT_EQ(readout->shown(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shown, AmmoShownTest, ::testing::Bool());
 
 using HitTest = WeaponFixture;
 
@@ -16,11 +35,11 @@ TEST_F(HitTest, ShotIntoEmptySkyRaisesNoMiss) {
     log.listen();
     ASSERT_TRUE(shoot());
     EXPECT_EQ(log.count("missed"), 0);
-    EXPECT_EQ(weapon->hitsMarked(), 0);
+    EXPECT_FALSE(hitMarked());
 }
 
 TEST_F(HitTest, EveryShotAtAWallRaisesAMiss) {
-    target("Wall", 0);
+    target("Wall", PhysicsLayer::Scenery);
     settle();
     log.listen();
     for (int i = 0; i < 3; ++i) {
@@ -69,11 +88,11 @@ protected:
         auto& ch = root.addComponent<TestCharacter>();
         ch.HeadshotKill = headshotOnly;
         GameObject& body = engine->createObject("Body", &root.transform());
-        body.setLayer(15);
+        body.setLayer(PhysicsLayer::ScriptedCharacters);
         body.transform().setLocalPosition(Vec3(0, -0.6f, 0));
         body.addComponent<BoxCollider>().setSize(Vec3(0.5f, 1.0f, 0.3f));
         GameObject& head = engine->createObject("Head", &root.transform());
-        head.setLayer(15);
+        head.setLayer(PhysicsLayer::ScriptedCharacters);
         head.setTag("Head");
         head.addComponent<SphereCollider>().setRadius(0.12f);
         return {&root, &head, &body, &dmg, &ch};
@@ -123,7 +142,7 @@ TEST_F(BulletTimeTest, BodyShotOnAHeadShotOnlyCharacterIsAppliedDirectly) {
     EXPECT_TRUE(p.damage->byPlayer);
     EXPECT_NEAR(glm::length(p.damage->lastDir), 1.0f, 1e-4f);
     EXPECT_EQ(p.body->tag(), "Flesh");
-    EXPECT_EQ(weapon->hitsMarked(), 1);
+    EXPECT_TRUE(hitMarked());
 }
 
 TEST_F(BulletTimeTest, CharacterThatCannotBeKilledTakesNothing) {
@@ -134,12 +153,12 @@ TEST_F(BulletTimeTest, CharacterThatCannotBeKilledTakesNothing) {
     engine->run(1);
     ASSERT_TRUE(shoot());
     EXPECT_EQ(p.damage->calls, 0);
-    EXPECT_EQ(weapon->hitsMarked(), 0);
+    EXPECT_FALSE(hitMarked());
 }
 
 TEST_F(HitTest, ManyPelletsShowAtMostThreeFleshImpacts) {
     weapon->projectileCount = 6;
-    target("Target", 30, 15.0f, "Flesh");
+    target("Target", PhysicsLayer::ScriptedDirect, 15.0f, "Flesh");
     settle();
     const int before = effects->impactsShown();
     ASSERT_TRUE(shoot());
@@ -232,7 +251,7 @@ TEST_F(HitTest, BulletMarksAreCappedAndFadeAway) {
     effects->maxBulletMarks = 2;
     effects->markLifetime = 3.0f;
     effects->markFadeTime = 1.5f;
-    target("Wall", 0);
+    target("Wall", PhysicsLayer::Scenery);
     settle();
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(shoot());
