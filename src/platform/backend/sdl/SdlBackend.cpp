@@ -4,10 +4,18 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 #include <vector>
 
+#include "platform/backend/sdl/FramePacer.hpp"
 #include "platform/backend/sdl/GlRenderer.hpp"
 #include "platform/backend/sdl/SdlInput.hpp"
 #include "platform/core/Engine.hpp"
@@ -17,6 +25,37 @@
 #include "platform/services/Device.hpp"
 
 namespace platform {
+
+namespace {
+
+// ALSA's library prints its own errors to the console (eight lines when there is no sound card,
+// before SDL even reports the failure). They go to the debug log instead; the player gets one
+// line from us. SDL loads the same library by the same name, so the handler set here is the
+// one its calls use. Without the library there is nothing to quieten.
+void alsaMessage(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt ? fmt : "", args);
+    va_end(args);
+    (void)err;
+    Log::debug(std::string("ALSA: ") + text + " (" + (function ? function : "?") + ", " + (file ? file : "?") + ":" +
+               std::to_string(line) + ")");
+}
+
+void quietenAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&alsaMessage);
+    // The library stays loaded: SDL uses it, and the handler must outlive every call.
+}
+
+}  // namespace
 
 struct SdlBackend::Impl {
     SDL_Window* window = nullptr;
@@ -35,6 +74,33 @@ struct SdlBackend::Impl {
     SDL_Haptic* haptic = nullptr;
     SDL_AudioDeviceID audio = 0;
     AudioMixer* mixer = nullptr;
+    std::unique_ptr<FramePacer> pacer;
+    bool pacingLogged = false;
+    // Frames shown since the last rate line of the debug log.
+    int rateFrames = 0;
+    double rateSince = -1.0;
+
+    double seconds() const {
+        return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+    void pace() {
+        if (!pacer) return;
+        const double now = seconds();
+        const double wait = pacer->frameShown(now);
+        if (pacer->capping() && !pacingLogged) {
+            pacingLogged = true;
+            Log::info("no vsync from the display driver: frames are held to " +
+                      std::to_string(static_cast<int>(std::lround(1.0 / pacer->period()))) + " a second (--no-vsync lifts this)");
+        }
+        if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        ++rateFrames;
+        if (rateSince < 0.0) rateSince = now;
+        if (now - rateSince >= 10.0) {
+            Log::debug(std::to_string(rateFrames) + " frames in " + std::to_string(static_cast<int>(now - rateSince)) + " s");
+            rateFrames = 0;
+            rateSince = now;
+        }
+    }
 
     // Runs on SDL's audio thread: it only mixes (the mixer guards its voice list).
     static void audioCallback(void* user, Uint8* stream, int len) {
@@ -43,8 +109,10 @@ struct SdlBackend::Impl {
         self->mixer->mix(reinterpret_cast<float*>(stream), frames);
     }
     void openAudio() {
+        quietenAlsa();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            Log::info(std::string("no sound: ") + SDL_GetError());
+            Log::debug(std::string("sound system: ") + SDL_GetError());
+            Log::info("no sound device; playing silent");
             return;
         }
         mixer = &engine->system<AudioMixer>();
@@ -57,7 +125,8 @@ struct SdlBackend::Impl {
         want.userdata = this;
         audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         if (audio == 0) {
-            Log::info(std::string("no sound device: ") + SDL_GetError());
+            Log::debug(std::string("sound device: ") + SDL_GetError());
+            Log::info("no sound device; playing silent");
             return;
         }
         mixer->setSampleRate(have.freq);
@@ -127,7 +196,16 @@ bool SdlBackend::start(Engine& engine, std::string& error) {
         error = std::string("cannot create an OpenGL ES 3 context: ") + SDL_GetError();
         return false;
     }
-    SDL_GL_SetSwapInterval(options_.vsync && options_.screenshotPath.empty() ? 1 : 0);
+    const bool screenshotRun = !options_.screenshotPath.empty();
+    const bool swapInterval = SDL_GL_SetSwapInterval(options_.vsync && !screenshotRun ? 1 : 0) == 0;
+    // Screenshot runs and render tests draw as fast as they can; so does --no-vsync.
+    if (options_.vsync && !screenshotRun && !options_.fixedStep) {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(impl_->window);
+        const double hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0.0;
+        impl_->pacer = std::make_unique<FramePacer>(FramePacer::Mode::CapWithoutVsync, hz);
+        impl_->pacer->setVsyncReported(swapInterval && SDL_GL_GetSwapInterval() == 1);
+    }
     impl_->renderer = std::make_unique<gl::GlRenderer>();
     if (!impl_->renderer->init(error)) return false;
     if (!impl_->input.initDrawing(*impl_->renderer, error)) return false;
@@ -209,6 +287,11 @@ bool SdlBackend::beginFrame(double& frameSeconds) {
 
 void SdlBackend::endFrame() {
     SDL_GL_SwapWindow(impl_->window);
+    // Swapping an offscreen (pbuffer) surface does not hand the frame to the driver: without a
+    // flush a software driver keeps every frame's commands and buffers queued, and the memory
+    // and the time per frame grow with the length of the run.
+    glFlush();
+    impl_->pace();
     ++impl_->framesDrawn;
     if (!impl_->pendingF12.empty() && !impl_->captured.empty()) {
         std::string error;
