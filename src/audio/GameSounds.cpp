@@ -1,8 +1,12 @@
 #include "audio/GameSounds.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/Synth.hpp"
@@ -80,6 +84,10 @@ Sound notes(const std::vector<int>& midi, float noteSeconds, Waveform wave, floa
     Synth s = makeSynth(seed);
     Sound out;
     out.rate = s.rate();
+    // Room for every note and the last release at once: placing note after note would otherwise
+    // move the whole loop to a bigger buffer again and again.
+    out.samples.reserve(static_cast<size_t>((noteSeconds * static_cast<float>(midi.size()) + release) *
+                                            static_cast<float>(out.rate)) + 16);
     float at = 0.0f;
     for (int n : midi) {
         if (n > 0) {
@@ -372,7 +380,47 @@ std::string fxName(FX fx) {
 
 }  // namespace
 
+namespace {
+
+// Makes every clip not built yet. The recipes are pure (each has its own seeded synth and touches
+// nothing shared), so they run side by side on a few worker threads: start-up waits for the
+// longest recipe, not for all of them in a row. The clips are put in place on the calling
+// thread once every worker is done; no game code runs on the workers.
+void buildMissing() {
+    auto& b = built();
+    std::vector<const std::pair<const std::string, Maker>*> todo;
+    for (const auto& entry : makers())
+        if (!b.count(entry.first)) todo.push_back(&entry);
+    if (todo.empty()) return;
+    // The music loops are the longest recipes by far: start them first.
+    std::stable_partition(todo.begin(), todo.end(), [](const auto* e) { return e->first.rfind("music/", 0) == 0; });
+    std::vector<std::shared_ptr<AudioClip>> made(todo.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < todo.size(); i = next++) made[i] = Synth::toClip("audio/" + todo[i]->first, todo[i]->second());
+    };
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned helpers = std::min(cores > 1 ? cores - 1 : 0u, 3u);
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no thread to be had: the calling thread makes the rest
+        }
+    }
+    work();
+    for (std::thread& t : threads) t.join();
+    for (size_t i = 0; i < todo.size(); ++i) {
+        b[todo[i]->first] = made[i];
+        Resources::put("audio/" + todo[i]->first, made[i]);
+    }
+}
+
+}  // namespace
+
 void GameSounds::registerAll() {
+    buildMissing();
     for (auto& [name, maker] : makers()) {
         (void)maker;
         // The cache of Resources may have been cleared since: put every clip back under its name.
