@@ -55,6 +55,13 @@ void quietenAlsa() {
     // The library stays loaded: SDL uses it, and the handler must outlive every call.
 }
 
+// Mesa's CPU rasterizers and the other common software implementations of GL.
+bool softwareRenderer(const std::string& name) {
+    for (const char* sw : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer"})
+        if (name.find(sw) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace
 
 struct SdlBackend::Impl {
@@ -96,7 +103,10 @@ struct SdlBackend::Impl {
         ++rateFrames;
         if (rateSince < 0.0) rateSince = now;
         if (now - rateSince >= 10.0) {
-            Log::debug(std::to_string(rateFrames) + " frames in " + std::to_string(static_cast<int>(now - rateSince)) + " s");
+            const gl::FrameStats st = renderer ? renderer->stats() : gl::FrameStats{};
+            Log::debug(std::to_string(rateFrames) + " frames in " + std::to_string(static_cast<int>(now - rateSince)) +
+                       " s; the last drew " + std::to_string(st.instances) + " instances in " + std::to_string(st.drawCalls) +
+                       " draws for " + std::to_string(st.cameras) + " cameras");
             rateFrames = 0;
             rateSince = now;
         }
@@ -197,6 +207,27 @@ bool SdlBackend::start(Engine& engine, std::string& error) {
         return false;
     }
     const bool screenshotRun = !options_.screenshotPath.empty();
+    int samples = 0;
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+    const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!screenshotRun && !options_.fixedStep && samples > 0 && softwareRenderer(rendererName ? rendererName : "")) {
+        // A software renderer spends most of a frame on the four samples of each pixel: about
+        // a third of the frame time without them, which is the difference between a playable
+        // rate and a slide show. Screenshots and render tests keep them (their look matters
+        // more than their speed).
+        Log::info(std::string("software renderer (") + rendererName + "): multisampling off for speed");
+        SDL_GL_DeleteContext(impl_->context);
+        SDL_DestroyWindow(impl_->window);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        impl_->window = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                         options_.width, options_.height, flags);
+        impl_->context = impl_->window ? SDL_GL_CreateContext(impl_->window) : nullptr;
+        if (!impl_->context) {
+            error = std::string("cannot create an OpenGL ES 3 context: ") + SDL_GetError();
+            return false;
+        }
+    }
     const bool swapInterval = SDL_GL_SetSwapInterval(options_.vsync && !screenshotRun ? 1 : 0) == 0;
     // Screenshot runs and render tests draw as fast as they can; so does --no-vsync.
     if (options_.vsync && !screenshotRun && !options_.fixedStep) {
