@@ -1,10 +1,13 @@
 #include "audio/GameSounds.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <future>
 #include <map>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -16,7 +19,9 @@ using namespace platform;
 
 namespace {
 
-Synth makeSynth(uint32_t seed) { return Synth(48000, seed); }
+constexpr int kRate = 48000;
+
+Synth makeSynth(uint32_t seed) { return Synth(kRate, seed); }
 
 Sound click(float hz, float seconds, uint32_t seed) {
     Synth s = makeSynth(seed);
@@ -360,13 +365,87 @@ std::map<std::string, std::shared_ptr<AudioClip>>& built() {
     return b;
 }
 
+// The recipes run on a few threads of their own, so that start-up never waits for them: a clip
+// is handed out at once and the first call that needs its samples (playing it, its length)
+// waits for that one recipe. The recipes are pure (each has its own seeded synth and touches
+// nothing shared); no game code runs on these threads.
+class Workshop {
+public:
+    using Samples = std::vector<float>;
+    static Workshop& instance() {
+        static Workshop w;
+        return w;
+    }
+    std::shared_future<Samples> submit(std::function<Samples()> job) {
+        std::packaged_task<Samples()> task(std::move(job));
+        std::shared_future<Samples> done = task.get_future().share();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!threads_.empty()) {
+                queue_.push_back(std::move(task));
+                wake_.notify_one();
+                return done;
+            }
+        }
+        task();  // no thread to be had: made here and now
+        return done;
+    }
+    ~Workshop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+            queue_.clear();  // the process is ending: nobody will play what is not made yet
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+
+private:
+    Workshop() {
+        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned count = std::clamp(cores > 1 ? cores - 1 : 0u, 0u, 3u);
+        for (unsigned i = 0; i < count; ++i) {
+            try {
+                threads_.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+    }
+    void work() {
+        for (;;) {
+            std::packaged_task<Samples()> task;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+                if (stopping_) return;
+                task = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            task();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::packaged_task<Samples()>> queue_;
+    std::vector<std::thread> threads_;
+    bool stopping_ = false;
+};
+
 std::shared_ptr<AudioClip> build(const std::string& shortName) {
     auto& b = built();
     if (auto it = b.find(shortName); it != b.end()) return it->second;
     auto m = makers().find(shortName);
     if (m == makers().end()) return nullptr;
     const std::string name = "audio/" + shortName;
-    auto clip = Synth::toClip(name, m->second());
+    const Maker& maker = m->second;
+    auto pending = Workshop::instance().submit([&maker] {
+        Sound made = maker();
+        std::vector<float> samples = std::move(made.samples);
+        for (float& v : samples) v = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
+        return samples;
+    });
+    auto clip = AudioClip::deferred(name, 1, kRate, std::move(pending));
     b[shortName] = clip;
     Resources::put(name, clip);
     return clip;
@@ -380,47 +459,10 @@ std::string fxName(FX fx) {
 
 }  // namespace
 
-namespace {
-
-// Makes every clip not built yet. The recipes are pure (each has its own seeded synth and touches
-// nothing shared), so they run side by side on a few worker threads: start-up waits for the
-// longest recipe, not for all of them in a row. The clips are put in place on the calling
-// thread once every worker is done; no game code runs on the workers.
-void buildMissing() {
-    auto& b = built();
-    std::vector<const std::pair<const std::string, Maker>*> todo;
-    for (const auto& entry : makers())
-        if (!b.count(entry.first)) todo.push_back(&entry);
-    if (todo.empty()) return;
-    // The music loops are the longest recipes by far: start them first.
-    std::stable_partition(todo.begin(), todo.end(), [](const auto* e) { return e->first.rfind("music/", 0) == 0; });
-    std::vector<std::shared_ptr<AudioClip>> made(todo.size());
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < todo.size(); i = next++) made[i] = Synth::toClip("audio/" + todo[i]->first, todo[i]->second());
-    };
-    const unsigned cores = std::thread::hardware_concurrency();
-    const unsigned helpers = std::min(cores > 1 ? cores - 1 : 0u, 3u);
-    std::vector<std::thread> threads;
-    for (unsigned i = 0; i < helpers; ++i) {
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // no thread to be had: the calling thread makes the rest
-        }
-    }
-    work();
-    for (std::thread& t : threads) t.join();
-    for (size_t i = 0; i < todo.size(); ++i) {
-        b[todo[i]->first] = made[i];
-        Resources::put("audio/" + todo[i]->first, made[i]);
-    }
-}
-
-}  // namespace
-
 void GameSounds::registerAll() {
-    buildMissing();
+    // The music loops are the longest recipes by far: they go to the workshop first.
+    build("music/GamePlay");
+    build("music/MainMenu");
     for (auto& [name, maker] : makers()) {
         (void)maker;
         // The cache of Resources may have been cleared since: put every clip back under its name.
