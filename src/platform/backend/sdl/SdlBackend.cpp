@@ -255,6 +255,10 @@ bool SdlBackend::start(Engine& engine, std::string& error) {
     impl_->input.start(engine, impl_->window);
     impl_->input.screenResized(dw, dh);
     impl_->renderHook = engine.addHook(Phase::Render, 100, [this] {
+        // A screenshot run keeps only its last frame: the frames before it run the game but are
+        // not drawn (nothing the game does depends on the pixels), which makes a long run cost
+        // little more than a headless one.
+        if (!options_.screenshotPath.empty() && !impl_->captureThisFrame) return;
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(impl_->window, &w, &h);
         RenderWorld& world = impl_->engine->system<RenderWorld>();
