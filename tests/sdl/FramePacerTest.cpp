@@ -56,6 +56,17 @@ TEST(FramePacer, WorkingVsyncAndNoVsyncAreLeftAlone) {
     EXPECT_FALSE(uncapped.capping());
 }
 
+TEST(FramePacer, AVsyncThatSeemedToHoldThroughSlowFramesIsCheckedAgainOnceFramesAreFast) {
+    FramePacer pacer(FramePacer::Mode::CapWithoutVsync, 60.0);
+    pacer.setVsyncReported(true);
+    double now = 0.0;
+    run(pacer, now, 3 * FramePacer::kWatchFrames, 0.040);  // the loading screen
+    EXPECT_FALSE(pacer.capping());
+    run(pacer, now, 2 * FramePacer::kWatchFrames + 1, 0.001);  // the menu, and the swaps do not wait
+    EXPECT_TRUE(pacer.capping());
+    EXPECT_NEAR(run(pacer, now, 60, 0.001), 60 * kPeriod, kPeriod);
+}
+
 TEST(FramePacer, SlowFramesAreNotDelayedAndAStallIsNotCaughtUpInABurst) {
     FramePacer pacer(FramePacer::Mode::CapWithoutVsync, 60.0);
     pacer.setVsyncReported(false);

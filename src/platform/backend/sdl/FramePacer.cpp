@@ -28,11 +28,13 @@ double FramePacer::frameShown(double now) {
             return 0.0;
         }
         if (++watched_ < kWatchFrames) return 0.0;
-        watching_ = false;
         // Real vsync spaces the frames by a period each; half that on average means the swaps
-        // do not wait.
+        // do not wait. Slow frames (a loading screen) prove nothing, so the watch goes on.
         const double average = (now - watchStart_) / watched_;
+        watched_ = 0;
+        watchStart_ = now;
         if (average >= 0.5 * period_) return 0.0;
+        watching_ = false;
         capping_ = true;
         nextAt_ = -1.0;
     }

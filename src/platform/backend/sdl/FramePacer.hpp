@@ -28,7 +28,7 @@ public:
     bool capping() const { return capping_; }
     double period() const { return period_; }
 
-    // Frames watched before deciding that a reported vsync does not hold the rate.
+    // Frames in each window watched to find out whether a reported vsync holds the rate.
     static constexpr int kWatchFrames = 30;
 
 private:
