@@ -7,7 +7,6 @@
 #include <dlfcn.h>
 
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
@@ -29,19 +28,10 @@ namespace platform {
 namespace {
 
 // ALSA's library prints its own errors to the console (eight lines when there is no sound card,
-// before SDL even reports the failure). They go to the debug log instead; the player gets one
-// line from us. SDL loads the same library by the same name, so the handler set here is the
-// one its calls use. Without the library there is nothing to quieten.
-void alsaMessage(const char* file, int line, const char* function, int err, const char* fmt, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, fmt);
-    std::vsnprintf(text, sizeof text, fmt ? fmt : "", args);
-    va_end(args);
-    (void)err;
-    Log::debug(std::string("ALSA: ") + text + " (" + (function ? function : "?") + ", " + (file ? file : "?") + ":" +
-               std::to_string(line) + ")");
-}
+// before SDL even reports the failure). They are dropped, and so is SDL's own report: the player
+// gets one line from us. SDL loads the same library by the same name, so the
+// handler set here is the one its calls use. Without the library there is nothing to quieten.
+void alsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
 void quietenAlsa() {
     static bool done = false;
@@ -121,7 +111,6 @@ struct SdlBackend::Impl {
     void openAudio() {
         quietenAlsa();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            Log::debug(std::string("sound system: ") + SDL_GetError());
             Log::info("no sound device; playing silent");
             return;
         }
@@ -135,7 +124,6 @@ struct SdlBackend::Impl {
         want.userdata = this;
         audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         if (audio == 0) {
-            Log::debug(std::string("sound device: ") + SDL_GetError());
             Log::info("no sound device; playing silent");
             return;
         }
