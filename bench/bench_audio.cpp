@@ -74,4 +74,23 @@ void BM_FrameUpdate32Sources(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameUpdate32Sources);
 
+// Start-up sound making: one second of each oscillator (a glide, as kicks and sirens use) and a
+// shot-like decay over it. Reported as seconds of sound made per second.
+void BM_SynthSweepAndDecay(benchmark::State& state) {
+    const auto wave = static_cast<Waveform>(state.range(0));
+    Synth synth;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        Sound s = synth.sweep(wave, 140.0f, 45.0f, 1.0f, 0.9f);
+        Synth::decay(s, 0.3f);
+        benchmark::DoNotOptimize(s.samples.data());
+        frames += static_cast<int64_t>(s.samples.size());
+    }
+    state.SetItemsProcessed(frames);
+}
+BENCHMARK(BM_SynthSweepAndDecay)
+    ->Arg(static_cast<int>(Waveform::Sine))
+    ->Arg(static_cast<int>(Waveform::Square))
+    ->Arg(static_cast<int>(Waveform::Saw));
+
 }  // namespace

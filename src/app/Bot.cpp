@@ -1,6 +1,7 @@
 #include "app/Bot.hpp"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -545,7 +546,14 @@ bool GameSession::open(const Options& o, std::string& error) {
     }
     dir = o.dataDir;
     if (dir.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "longshot-bot-XXXXXX").string();
+        // Scratch progress is thrown away at the end: memory-backed /dev/shm, where there is one,
+        // spares the run the disk syncs of every save (most of its wall time).
+        std::error_code shm;
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm", shm) && ::access("/dev/shm", W_OK) == 0
+                ? std::filesystem::path("/dev/shm")
+                : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "longshot-bot-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) {
             error = "cannot make a scratch data folder";
             return false;

@@ -1,8 +1,15 @@
 #include "audio/GameSounds.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <future>
 #include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/Synth.hpp"
@@ -12,7 +19,9 @@ using namespace platform;
 
 namespace {
 
-Synth makeSynth(uint32_t seed) { return Synth(48000, seed); }
+constexpr int kRate = 48000;
+
+Synth makeSynth(uint32_t seed) { return Synth(kRate, seed); }
 
 Sound click(float hz, float seconds, uint32_t seed) {
     Synth s = makeSynth(seed);
@@ -80,6 +89,10 @@ Sound notes(const std::vector<int>& midi, float noteSeconds, Waveform wave, floa
     Synth s = makeSynth(seed);
     Sound out;
     out.rate = s.rate();
+    // Room for every note and the last release at once: placing note after note would otherwise
+    // move the whole loop to a bigger buffer again and again.
+    out.samples.reserve(static_cast<size_t>((noteSeconds * static_cast<float>(midi.size()) + release) *
+                                            static_cast<float>(out.rate)) + 16);
     float at = 0.0f;
     for (int n : midi) {
         if (n > 0) {
@@ -352,13 +365,87 @@ std::map<std::string, std::shared_ptr<AudioClip>>& built() {
     return b;
 }
 
+// The recipes run on a few threads of their own, so that start-up never waits for them: a clip
+// is handed out at once and the first call that needs its samples (playing it, its length)
+// waits for that one recipe. The recipes are pure (each has its own seeded synth and touches
+// nothing shared); no game code runs on these threads.
+class Workshop {
+public:
+    using Samples = std::vector<float>;
+    static Workshop& instance() {
+        static Workshop w;
+        return w;
+    }
+    std::shared_future<Samples> submit(std::function<Samples()> job) {
+        std::packaged_task<Samples()> task(std::move(job));
+        std::shared_future<Samples> done = task.get_future().share();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!threads_.empty()) {
+                queue_.push_back(std::move(task));
+                wake_.notify_one();
+                return done;
+            }
+        }
+        task();  // no thread to be had: made here and now
+        return done;
+    }
+    ~Workshop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+            queue_.clear();  // the process is ending: nobody will play what is not made yet
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+
+private:
+    Workshop() {
+        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned count = std::clamp(cores > 1 ? cores - 1 : 0u, 0u, 3u);
+        for (unsigned i = 0; i < count; ++i) {
+            try {
+                threads_.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+    }
+    void work() {
+        for (;;) {
+            std::packaged_task<Samples()> task;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+                if (stopping_) return;
+                task = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            task();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::packaged_task<Samples()>> queue_;
+    std::vector<std::thread> threads_;
+    bool stopping_ = false;
+};
+
 std::shared_ptr<AudioClip> build(const std::string& shortName) {
     auto& b = built();
     if (auto it = b.find(shortName); it != b.end()) return it->second;
     auto m = makers().find(shortName);
     if (m == makers().end()) return nullptr;
     const std::string name = "audio/" + shortName;
-    auto clip = Synth::toClip(name, m->second());
+    const Maker& maker = m->second;
+    auto pending = Workshop::instance().submit([&maker] {
+        Sound made = maker();
+        std::vector<float> samples = std::move(made.samples);
+        for (float& v : samples) v = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
+        return samples;
+    });
+    auto clip = AudioClip::deferred(name, 1, kRate, std::move(pending));
     b[shortName] = clip;
     Resources::put(name, clip);
     return clip;
@@ -373,6 +460,9 @@ std::string fxName(FX fx) {
 }  // namespace
 
 void GameSounds::registerAll() {
+    // The music loops are the longest recipes by far: they go to the workshop first.
+    build("music/GamePlay");
+    build("music/MainMenu");
     for (auto& [name, maker] : makers()) {
         (void)maker;
         // The cache of Resources may have been cleared since: put every clip back under its name.

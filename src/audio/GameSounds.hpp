@@ -1,6 +1,8 @@
 #pragma once
 // Every sound of the game made in code at start-up and put into the resources, so that scene
-// fields name them like files ("audio/fx/Fire", "audio/music/GamePlay").
+// fields name them like files ("audio/fx/Fire", "audio/music/GamePlay"). The clips are handed
+// out at once and made on a few worker threads; the first use of a clip's samples (playing it,
+// its length) waits for that clip alone.
 #include <memory>
 #include <string>
 
@@ -8,7 +10,7 @@
 #include "platform/audio/AudioClip.hpp"
 
 struct GameSounds {
-    // Builds every clip once per process and puts it under its name. Cheap on later calls.
+    // Starts every clip once per process and puts it under its name. Cheap on later calls.
     static void registerAll();
 
     // Resource names.

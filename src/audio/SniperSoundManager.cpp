@@ -196,17 +196,25 @@ void SoundManager::counterSound(const Ref<AudioSource>& channel, const ClipPtr& 
         s->stop();
         return;
     }
-    pending_ = startRoutine(delayedLoop(channel, duration));
+    startRoutine(delayedLoop(channel, duration));
+}
+
+RoutineHandle& SoundManager::loopTimerOf(const AudioSource* channel) {
+    if (channel == SoundAudioSourceTwo.get()) return loopTimers_[1];
+    if (channel == SoundAudioSourceThree.get()) return loopTimers_[2];
+    return loopTimers_[0];
 }
 
 Routine SoundManager::delayedLoop(Ref<AudioSource> channel, float duration) {
     referedsource = channel;
     co_await realSeconds(duration);
-    AudioSource* s = referedsource.get();
+    // The channel this effect was started on, not whichever channel the last one used.
+    AudioSource* s = channel.get();
     if (!s) co_return;
-    stopRoutine(loopTimer_);
-    loopTimer_ = startRoutine(loopTimer(referedsource));
-    if (AudioSource* c = channel.get()) c->play();
+    RoutineHandle& timer = loopTimerOf(s);
+    stopRoutine(timer);
+    timer = startRoutine(loopTimer(channel));
+    s->play();
 }
 
 Routine SoundManager::loopTimer(Ref<AudioSource> channel) {

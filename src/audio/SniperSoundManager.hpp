@@ -79,7 +79,10 @@ private:
                       const std::shared_ptr<platform::AudioClip>& clip, float duration, bool isMute);
     platform::Routine delayedLoop(platform::Ref<platform::AudioSource> channel, float duration);
     platform::Routine loopTimer(platform::Ref<platform::AudioSource> channel);
-    platform::RoutineHandle pending_, loopTimer_;
+    // Each effect channel has its own loop timer: a counter sound on one channel never cuts
+    // short, or leaves running for ever, the loop of another.
+    platform::RoutineHandle& loopTimerOf(const platform::AudioSource* channel);
+    platform::RoutineHandle loopTimers_[3];
     bool duplicate_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "audio/GameSounds.hpp"
@@ -177,4 +178,64 @@ TEST_F(MenuSoundManagerTest, MuteCallsSetVolumeAndMuteOfTheirChannelsOnly) {
     m.set_AudioListinerVolume(1.0f, false);
     EXPECT_FALSE(m.SoundAudioSourceOne->mute);
     EXPECT_TRUE(m.MusicAudioSource->mute);
+}
+
+TEST_F(MenuSoundManagerTest, CounterSoundsOnTwoChannelsEachLoopThreeSecondsAndEndOnTheirOwn) {
+    // The second starts while the first waits (both orders of start-up), or once it loops.
+    struct Case {
+        const char* name;
+        float coinDelay, cashDelay, cashStartsAt;
+    };
+    for (Case c : {Case{"second started while the first waits", 0.5f, 0.1f, 0.0f},
+                   Case{"second started while the first loops", 0.0f, 0.0f, 1.0f}}) {
+        Menu& m = create();
+        AudioSource& one = *m.SoundAudioSourceOne;
+        AudioSource& three = *m.SoundAudioSourceThree;
+        double t = 0.0;
+        m.CoinAddSound(c.coinDelay, false);
+        if (c.cashStartsAt > 0.0f) {
+            engine.runFor(c.cashStartsAt, kDt);
+            t += c.cashStartsAt;
+        }
+        m.CashAddSound(c.cashDelay, false);
+        const double oneStart = c.coinDelay, threeStart = c.cashStartsAt + c.cashDelay;
+        engine.runFor(std::max(oneStart, threeStart) + 0.1 - t, kDt);
+        t = std::max(oneStart, threeStart) + 0.1;
+        EXPECT_TRUE(one.isPlaying() && one.loop) << c.name;
+        EXPECT_EQ(one.clip, m.coinAddSoundClip) << c.name;
+        EXPECT_TRUE(three.isPlaying() && three.loop) << c.name;
+        EXPECT_EQ(three.clip, m.cashAddSoundClip) << c.name;
+
+        const double oneEnds = oneStart + Menu::kLoopSeconds, threeEnds = threeStart + Menu::kLoopSeconds;
+        engine.runFor(std::min(oneEnds, threeEnds) + 0.1 - t, kDt);
+        t = std::min(oneEnds, threeEnds) + 0.1;
+        if (oneEnds < threeEnds) {
+            EXPECT_FALSE(one.loop) << c.name << ": the coin loop ends on time";
+            EXPECT_TRUE(three.loop) << c.name << ": the cash loop keeps its own 3 s";
+        } else {
+            EXPECT_FALSE(three.loop) << c.name << ": the cash loop ends on time";
+            EXPECT_TRUE(one.loop) << c.name << ": the coin loop keeps its own 3 s";
+        }
+        engine.runFor(std::max(oneEnds, threeEnds) + 0.1 - t, kDt);
+        EXPECT_FALSE(one.loop) << c.name;
+        EXPECT_FALSE(three.loop) << c.name;
+        const float tail = std::max(one.clip->length(), three.clip->length()) + 0.1f;
+        engine.runFor(tail, kDt);
+        EXPECT_FALSE(one.isPlaying()) << c.name << ": the coin clip runs out";
+        EXPECT_FALSE(three.isPlaying()) << c.name << ": the cash clip runs out";
+        engine.destroyImmediate(m.gameObject());
+    }
+}
+
+TEST_F(MenuSoundManagerTest, ASecondCounterSoundOnTheSameChannelRestartsItsLoop) {
+    Menu& m = create();
+    AudioSource& one = *m.SoundAudioSourceOne;
+    m.CoinAddSound(0.0f, false);
+    engine.runFor(2.0, kDt);
+    m.PowerAddSound(0.0f, false);
+    engine.runFor(1.5, kDt);
+    EXPECT_TRUE(one.loop) << "the first timer no longer ends the second effect's loop";
+    EXPECT_EQ(one.clip, m.powerAddSoundClip);
+    engine.runFor(1.7, kDt);
+    EXPECT_FALSE(one.loop);
 }

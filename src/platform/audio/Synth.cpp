@@ -17,16 +17,6 @@ size_t frameCount(float seconds, int rate) {
 
 float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
-float wave(Waveform w, double phase) {
-    switch (w) {
-        case Waveform::Sine: return static_cast<float>(std::sin(kTau * phase));
-        case Waveform::Square: return phase < 0.5 ? 1.0f : -1.0f;
-        case Waveform::Triangle: return static_cast<float>(1.0 - 4.0 * std::abs(phase - 0.5));
-        case Waveform::Saw: return static_cast<float>(2.0 * phase - 1.0);
-    }
-    return 0.0f;
-}
-
 // A biquad of the usual cookbook forms, run once over the sound.
 enum class Filter { LowPass, HighPass, BandPass };
 void biquad(Sound& s, Filter kind, float hz, float q) {
@@ -76,20 +66,46 @@ Sound Synth::tone(Waveform w, float hz, float seconds, float amplitude) const {
     return sweep(w, hz, hz, seconds, amplitude, false);
 }
 
+namespace {
+// One oscillator run with the waveform fixed at compile time: the per-sample work is a multiply
+// and an add for the pitch glide (a geometric step for exponential glides, a constant one for
+// linear ones) and the wave itself. No pow, floor or branch on the waveform per sample.
+template <Waveform W>
+void oscillate(float* out, size_t n, double hz, double mul, double add, double rate, float amp) {
+    double phase = 0.0;
+    const double perSample = 1.0 / rate;
+    for (size_t i = 0; i < n; ++i) {
+        float v;
+        if constexpr (W == Waveform::Sine) v = static_cast<float>(std::sin(kTau * phase));
+        else if constexpr (W == Waveform::Square) v = phase < 0.5 ? 1.0f : -1.0f;
+        else if constexpr (W == Waveform::Triangle) v = static_cast<float>(1.0 - 4.0 * std::abs(phase - 0.5));
+        else v = static_cast<float>(2.0 * phase - 1.0);
+        out[i] = amp * v;
+        // The pitch never exceeds half the rate, so the phase grows by less than 0.5 a sample.
+        phase += hz * perSample;
+        if (phase >= 1.0) phase -= 1.0;
+        hz = hz * mul + add;
+    }
+}
+}  // namespace
+
 Sound Synth::sweep(Waveform w, float fromHz, float toHz, float seconds, float amplitude, bool exponential) const {
     Sound s = silence(seconds);
     const double f0 = std::clamp(static_cast<double>(finiteOr(fromHz, 0.0f)), 0.0, 0.5 * rate_);
     const double f1 = std::clamp(static_cast<double>(finiteOr(toHz, 0.0f)), 0.0, 0.5 * rate_);
     const float amp = finiteOr(amplitude, 0.0f);
     const size_t n = s.samples.size();
+    if (n == 0) return s;
     const bool expo = exponential && f0 > 0.0 && f1 > 0.0 && f0 != f1;
-    double phase = 0.0;
-    for (size_t i = 0; i < n; ++i) {
-        const double t = n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) : 0.0;
-        const double hz = expo ? f0 * std::pow(f1 / f0, t) : f0 + (f1 - f0) * t;
-        s.samples[i] = amp * wave(w, phase);
-        phase += hz / rate_;
-        phase -= std::floor(phase);
+    const double steps = n > 1 ? static_cast<double>(n - 1) : 1.0;
+    const double mul = expo ? std::pow(f1 / f0, 1.0 / steps) : 1.0;
+    const double add = expo ? 0.0 : (f1 - f0) / steps;
+    float* out = s.samples.data();
+    switch (w) {
+        case Waveform::Sine: oscillate<Waveform::Sine>(out, n, f0, mul, add, rate_, amp); break;
+        case Waveform::Square: oscillate<Waveform::Square>(out, n, f0, mul, add, rate_, amp); break;
+        case Waveform::Triangle: oscillate<Waveform::Triangle>(out, n, f0, mul, add, rate_, amp); break;
+        case Waveform::Saw: oscillate<Waveform::Saw>(out, n, f0, mul, add, rate_, amp); break;
     }
     return s;
 }
@@ -148,8 +164,13 @@ void Synth::envelope(Sound& s, const Adsr& e) {
 
 void Synth::decay(Sound& s, float seconds) {
     if (!std::isfinite(seconds) || seconds <= 0.0f || s.rate <= 0) return;
-    const double k = std::log(0.001) / (static_cast<double>(seconds) * s.rate);
-    for (size_t i = 0; i < s.samples.size(); ++i) s.samples[i] *= static_cast<float>(std::exp(k * static_cast<double>(i)));
+    // exp(k * i) as a running product: one multiply a sample instead of an exp.
+    const double step = std::exp(std::log(0.001) / (static_cast<double>(seconds) * s.rate));
+    double level = 1.0;
+    for (float& v : s.samples) {
+        v *= static_cast<float>(level);
+        level *= step;
+    }
 }
 
 void Synth::fadeIn(Sound& s, float seconds) {

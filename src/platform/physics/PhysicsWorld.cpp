@@ -128,8 +128,18 @@ struct PhysicsWorld::Impl {
         Ref<Collider> a, b;
     };
 
+    // Bullet's default pools hold 4096 contact manifolds and as many pair algorithms, a few
+    // megabytes written through when the world is made (every level load). A level touches a few
+    // hundred pairs at most; past the pools Bullet allocates as it goes.
+    static btDefaultCollisionConstructionInfo poolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
+
     PhysicsWorld& owner;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

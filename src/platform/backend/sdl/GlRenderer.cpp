@@ -106,7 +106,8 @@ out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 0.9999, 1.0);
+    // On the far plane: drawn after the opaque geometry, it shades only the pixels left empty.
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -399,8 +400,9 @@ void GlRenderer::drawCamera(RenderWorld& world, Camera& cam, int width, int heig
     glDepthMask(GL_TRUE);
     switch (cam.clearFlags) {
         case CameraClear::Skybox:
+            // The sky is drawn once the opaque geometry is in (below): a software renderer
+            // otherwise shades the whole sky under every building first.
             glClear(GL_DEPTH_BUFFER_BIT);
-            drawSky(viewProj, camPos);
             break;
         case CameraClear::SolidColor:
             glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
@@ -501,6 +503,10 @@ void GlRenderer::drawCamera(RenderWorld& world, Camera& cam, int width, int heig
     };
     glDisable(GL_BLEND);
     drawBatches(batches_);
+    if (cam.clearFlags == CameraClear::Skybox) {
+        drawSky(viewProj, camPos);
+        glUseProgram(litProgram_);
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -525,7 +531,9 @@ void GlRenderer::drawSky(const Mat4& viewProj, const Vec3& cameraPos) {
     setVec3(skyProgram_, "uSunDir", glm::length(sky.sunDirection) > 1e-6f ? glm::normalize(sky.sunDirection) : Vec3(0, -1, 0));
     glUniform1f(loc(skyProgram_, "uSunSize"), sky.sunSize);
     glUniform1i(loc(skyProgram_, "uStars"), sky.stars ? 1 : 0);
-    glDisable(GL_DEPTH_TEST);
+    // Only where nothing was drawn: the depth there is still the cleared far plane.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glBindVertexArray(skyVao_);

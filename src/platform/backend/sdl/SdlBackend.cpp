@@ -4,10 +4,17 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 #include <vector>
 
+#include "platform/backend/sdl/FramePacer.hpp"
 #include "platform/backend/sdl/GlRenderer.hpp"
 #include "platform/backend/sdl/SdlInput.hpp"
 #include "platform/core/Engine.hpp"
@@ -17,6 +24,35 @@
 #include "platform/services/Device.hpp"
 
 namespace platform {
+
+namespace {
+
+// ALSA's library prints its own errors to the console (eight lines when there is no sound card,
+// before SDL even reports the failure). They are dropped, and so is SDL's own report: the player
+// gets one line from us. SDL loads the same library by the same name, so the
+// handler set here is the one its calls use. Without the library there is nothing to quieten.
+void alsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void quietenAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&alsaMessage);
+    // The library stays loaded: SDL uses it, and the handler must outlive every call.
+}
+
+// Mesa's CPU rasterizers and the other common software implementations of GL.
+bool softwareRenderer(const std::string& name) {
+    for (const char* sw : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer"})
+        if (name.find(sw) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
 
 struct SdlBackend::Impl {
     SDL_Window* window = nullptr;
@@ -35,6 +71,36 @@ struct SdlBackend::Impl {
     SDL_Haptic* haptic = nullptr;
     SDL_AudioDeviceID audio = 0;
     AudioMixer* mixer = nullptr;
+    std::unique_ptr<FramePacer> pacer;
+    bool pacingLogged = false;
+    // Frames shown since the last rate line of the debug log.
+    int rateFrames = 0;
+    double rateSince = -1.0;
+
+    double seconds() const {
+        return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+    void pace() {
+        if (!pacer) return;
+        const double now = seconds();
+        const double wait = pacer->frameShown(now);
+        if (pacer->capping() && !pacingLogged) {
+            pacingLogged = true;
+            Log::info("no vsync from the display driver: frames are held to " +
+                      std::to_string(static_cast<int>(std::lround(1.0 / pacer->period()))) + " a second (--no-vsync lifts this)");
+        }
+        if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        ++rateFrames;
+        if (rateSince < 0.0) rateSince = now;
+        if (now - rateSince >= 10.0) {
+            const gl::FrameStats st = renderer ? renderer->stats() : gl::FrameStats{};
+            Log::debug(std::to_string(rateFrames) + " frames in " + std::to_string(static_cast<int>(now - rateSince)) +
+                       " s; the last drew " + std::to_string(st.instances) + " instances in " + std::to_string(st.drawCalls) +
+                       " draws for " + std::to_string(st.cameras) + " cameras");
+            rateFrames = 0;
+            rateSince = now;
+        }
+    }
 
     // Runs on SDL's audio thread: it only mixes (the mixer guards its voice list).
     static void audioCallback(void* user, Uint8* stream, int len) {
@@ -43,8 +109,9 @@ struct SdlBackend::Impl {
         self->mixer->mix(reinterpret_cast<float*>(stream), frames);
     }
     void openAudio() {
+        quietenAlsa();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            Log::info(std::string("no sound: ") + SDL_GetError());
+            Log::info("no sound device; playing silent");
             return;
         }
         mixer = &engine->system<AudioMixer>();
@@ -57,7 +124,7 @@ struct SdlBackend::Impl {
         want.userdata = this;
         audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         if (audio == 0) {
-            Log::info(std::string("no sound device: ") + SDL_GetError());
+            Log::info("no sound device; playing silent");
             return;
         }
         mixer->setSampleRate(have.freq);
@@ -127,7 +194,37 @@ bool SdlBackend::start(Engine& engine, std::string& error) {
         error = std::string("cannot create an OpenGL ES 3 context: ") + SDL_GetError();
         return false;
     }
-    SDL_GL_SetSwapInterval(options_.vsync && options_.screenshotPath.empty() ? 1 : 0);
+    const bool screenshotRun = !options_.screenshotPath.empty();
+    int samples = 0;
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+    const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!screenshotRun && !options_.fixedStep && samples > 0 && softwareRenderer(rendererName ? rendererName : "")) {
+        // A software renderer spends most of a frame on the four samples of each pixel: about
+        // a third of the frame time without them, which is the difference between a playable
+        // rate and a slide show. Screenshots and render tests keep them (their look matters
+        // more than their speed).
+        Log::info(std::string("software renderer (") + rendererName + "): multisampling off for speed");
+        SDL_GL_DeleteContext(impl_->context);
+        SDL_DestroyWindow(impl_->window);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        impl_->window = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                         options_.width, options_.height, flags);
+        impl_->context = impl_->window ? SDL_GL_CreateContext(impl_->window) : nullptr;
+        if (!impl_->context) {
+            error = std::string("cannot create an OpenGL ES 3 context: ") + SDL_GetError();
+            return false;
+        }
+    }
+    const bool swapInterval = SDL_GL_SetSwapInterval(options_.vsync && !screenshotRun ? 1 : 0) == 0;
+    // Screenshot runs and render tests draw as fast as they can; so does --no-vsync.
+    if (options_.vsync && !screenshotRun && !options_.fixedStep) {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(impl_->window);
+        const double hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0.0;
+        impl_->pacer = std::make_unique<FramePacer>(FramePacer::Mode::CapWithoutVsync, hz);
+        impl_->pacer->setVsyncReported(swapInterval && SDL_GL_GetSwapInterval() == 1);
+    }
     impl_->renderer = std::make_unique<gl::GlRenderer>();
     if (!impl_->renderer->init(error)) return false;
     if (!impl_->input.initDrawing(*impl_->renderer, error)) return false;
@@ -146,6 +243,10 @@ bool SdlBackend::start(Engine& engine, std::string& error) {
     impl_->input.start(engine, impl_->window);
     impl_->input.screenResized(dw, dh);
     impl_->renderHook = engine.addHook(Phase::Render, 100, [this] {
+        // A screenshot run keeps only its last frame: the frames before it run the game but are
+        // not drawn (nothing the game does depends on the pixels), which makes a long run cost
+        // little more than a headless one.
+        if (!options_.screenshotPath.empty() && !impl_->captureThisFrame) return;
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(impl_->window, &w, &h);
         RenderWorld& world = impl_->engine->system<RenderWorld>();
@@ -209,6 +310,11 @@ bool SdlBackend::beginFrame(double& frameSeconds) {
 
 void SdlBackend::endFrame() {
     SDL_GL_SwapWindow(impl_->window);
+    // Swapping an offscreen (pbuffer) surface does not hand the frame to the driver: without a
+    // flush a software driver keeps every frame's commands and buffers queued, and the memory
+    // and the time per frame grow with the length of the run.
+    glFlush();
+    impl_->pace();
     ++impl_->framesDrawn;
     if (!impl_->pendingF12.empty() && !impl_->captured.empty()) {
         std::string error;
