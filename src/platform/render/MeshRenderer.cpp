@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Engine.hpp"
+#include "platform/core/Math.hpp"
 #include "platform/render/RenderWorld.hpp"
 
 namespace platform {
@@ -50,21 +51,20 @@ void MeshRenderer::worldBounds(Vec3& mn, Vec3& mx) const {
     const Mat4 m = transform().localToWorldMatrix();
     mn = Vec3(1e30f);
     mx = Vec3(-1e30f);
-    auto addBox = [&](const Vec3& c, const Vec3& half) {
+    // Each box's eight corners, turned by its own rotation and then the object's: a long, flat
+    // part (a road) stays long and flat instead of growing into a cube of its longest side.
+    auto addBox = [&](const Vec3& c, const Quat& turn, const Vec3& half) {
         for (int i = 0; i < 8; ++i) {
-            const Vec3 corner = c + Vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z);
-            const Vec3 w = Vec3(m * Vec4(corner, 1.0f));
+            const Vec3 corner(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z);
+            const Vec3 w = Vec3(m * Vec4(c + turn * corner, 1.0f));
             mn = glm::min(mn, w);
             mx = glm::max(mx, w);
         }
     };
     if (parts.empty()) {
-        addBox(center, size * 0.5f);
+        addBox(center, Quat(1.0f, 0.0f, 0.0f, 0.0f), size * 0.5f);
     } else {
-        for (auto& p : parts) {
-            const float r = std::max({p.size.x, p.size.y, p.size.z}) * 0.5f;  // rotation-safe
-            addBox(center + p.position, Vec3(r));
-        }
+        for (const auto& p : parts) addBox(center + p.position, math::euler(p.rotation), p.size * 0.5f);
     }
 }
 
