@@ -108,7 +108,7 @@ void CharacterDamage::startPlayerBulletTime(float seconds) {
         Log::debug("bullet time of " + std::to_string(seconds) + " s skipped: no player in the scene");
         return;
     }
-    callMethod(*v, "ActivateBulletTime", Arg::ofFloat(seconds));
+    v->ActivateBulletTime(seconds);
 }
 
 void CharacterDamage::onEnable() {

@@ -618,8 +618,11 @@ void GamePlayManager::OnDisableSCOPE() {
 }
 
 void GamePlayManager::FireRtotaionInit() {
-    // The weapon's start pose hooks in here once the rifle has its behaviour.
-    if (auto* arsenal = playerWeapons.get()) Log::debug("weapon " + std::to_string(arsenal->currentWeaponIndex()) + " ready");
+    // The selected rifle waits for the finishing bullet and plays the round's eject over it.
+    PlayerArsenal* arsenal = playerWeapons.get();
+    GameObject* gun = arsenal ? arsenal->currentWeapon() : nullptr;
+    if (!gun || !gun->activeInHierarchy()) return;
+    if (auto* weapon = gun->getComponent<WeaponBehavior>()) weapon->FireRotation();
 }
 
 // --- Pause -----------------------------------------------------------------------------------

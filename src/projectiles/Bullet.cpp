@@ -24,6 +24,8 @@
 #include "platform/settings/StoredSettings.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/tween/Tweens.hpp"
+#include "util/PhysicsLayers.hpp"
+#include "weapon/ChangeCrossHair.hpp"
 
 using namespace platform;
 
@@ -44,7 +46,7 @@ GameObject* mainCameraObject() {
 void retire(const Ref<GameObject>& object) {
     GameObject* g = object.get();
     if (!g) return;
-    g->setLayer(0);
+    g->setLayer(PhysicsLayer::Scenery);
     if (auto* capsule = g->getComponent<CapsuleCollider>()) capsule->setEnabled(false);
 }
 
@@ -82,7 +84,7 @@ void Bullet::describe(TypeBuilder<Bullet>& t) {
 void Bullet::awake() {
     // The bullet camera takes the view over: the scope's crosshair has nothing left to check.
     if (GameObject* cam = mainCameraObject())
-        if (Component* crosshair = cam->getComponentByName("ChangeCrossHair")) crosshair->setEnabled(false);
+        if (auto* crosshair = cam->getComponent<ChangeCrossHair>()) crosshair->setEnabled(false);
 }
 
 void Bullet::SetAttributes(ImpactEffects* weaponEffects, const RaycastHit& weaponHit, float damage, Vec3 direction,

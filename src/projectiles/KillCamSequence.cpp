@@ -1,5 +1,6 @@
 #include "projectiles/KillCamSequence.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "mission/GamePlayManager.hpp"
@@ -7,6 +8,10 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/ui/Input.hpp"
+#include "projectiles/Bullet.hpp"
+#include "weapon/Damageable.hpp"
 #include "platform/services/Device.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/tween/Tweens.hpp"
@@ -23,6 +28,8 @@ void KillCamSequence::describe(TypeBuilder<KillCamSequence>& t) {
         .field("pivotTurnTime", &KillCamSequence::pivotTurnTime)
         .field("killCamDelay", &KillCamSequence::killCamDelay)
         .field("killCamHold", &KillCamSequence::killCamHold)
+        .field("frameFill", &KillCamSequence::frameFill)
+        .field("minimumDistance", &KillCamSequence::minimumDistance)
         .field("mainCamera", &KillCamSequence::mainCamera);
 }
 
@@ -35,6 +42,9 @@ void KillCamSequence::Begin(Transform* bullet, Transform* target, Transform* piv
     stepBefore_ = std::isfinite(step) && step > 0.0f ? step : 0.02f;
     pivot_ = pivot;
     deathCamera_ = deathCamera;
+    bullet_ = bullet;
+    bulletComponent_ = bullet ? bullet->gameObject().getComponent<Bullet>() : nullptr;
+    killCamOn_ = false;
     running_ = true;
     startRoutine(Death_timer(Ref<Transform>(bullet), Ref<Transform>(target)));
 }
@@ -57,6 +67,7 @@ Routine KillCamSequence::Death_timer(Ref<Transform> bullet, Ref<Transform> targe
         co_await nextFrame();
     }
 
+    if (Transform* t = target.get()) frameVictim(*t);
     if (Transform* p = pivot_.get()) {
         const float yaw = p->localEulerAngles().y;
         Tweens::localRotate(*p, Vec3(0.0f, yaw + pivotTurn, 0.0f), pivotTurnTime).setTimeScale(1.0f);
@@ -71,8 +82,68 @@ Routine KillCamSequence::Death_timer(Ref<Transform> bullet, Ref<Transform> targe
         cam->setActive(true);
         if (auto* shake = cam->getComponent<Shake>()) shake->setEnabled(true);
     }
+    killCamOn_ = true;
     co_await realSeconds(killCamHold);
 
+    restoreTime();
+    finish(true);
+}
+
+void KillCamSequence::frameVictim(Transform& target) {
+    Transform* pivot = pivot_.get();
+    GameObject* cam = deathCamera_.get();
+    if (!pivot || !cam) return;
+    // The person is the topmost object above the hit collider that takes damage; a drone or a
+    // prop is the collider's own object.
+    Transform* root = &target;
+    for (Transform* t = &target; t; t = t->parent())
+        if (!t->gameObject().getComponents<Damageable>().empty()) root = t;
+    Vec3 lo(0.0f), hi(0.0f);
+    bool any = false;
+    for (MeshRenderer* r : root->gameObject().getComponentsInChildren<MeshRenderer>()) {
+        Vec3 a, b;
+        r->worldBounds(a, b);
+        if (!std::isfinite(a.x + a.y + a.z + b.x + b.y + b.z)) continue;
+        lo = any ? glm::min(lo, a) : a;
+        hi = any ? glm::max(hi, b) : b;
+        any = true;
+    }
+    if (!any) {
+        lo = hi = target.position();
+    }
+    const Vec3 middle = (lo + hi) * 0.5f;
+    const Vec3 size = hi - lo;
+    float fov = 40.0f, aspect = 16.0f / 9.0f;
+    if (auto* c = cam->getComponent<Camera>()) {
+        if (std::isfinite(c->fieldOfView) && c->fieldOfView > 1.0f) fov = c->fieldOfView;
+        const float a = c->aspect();
+        if (std::isfinite(a) && a > 0.1f) aspect = a;
+    }
+    const float fill = std::clamp(frameFill, 0.2f, 1.0f);
+    const float halfTan = std::tan(glm::radians(fov * 0.5f));
+    const float across = std::max(size.x, size.z);
+    const float distance = std::max({minimumDistance, size.y * 0.5f / (fill * halfTan),
+                                     across * 0.5f / (fill * halfTan * aspect)});
+    pivot->setPosition(middle);
+    cam->transform().setLocalPosition(Vec3(0.0f, 0.0f, distance));
+    cam->transform().setLocalEulerAngles(Vec3(0.0f, 180.0f, 0.0f));
+}
+
+bool KillCamSequence::hitLanded() const {
+    // A bullet that is gone delivered its hit on the way out.
+    const Bullet* b = bulletComponent_.get();
+    return !b || b->isTargetHit || b->gameObject().destroyQueued();
+}
+
+void KillCamSequence::update() {
+    if (!running_ || !killCamOn_ || !hitLanded()) return;
+    bool tapped = Input::getMouseButtonDown(0) || Input::getKeyDown("space");
+    for (const Touch& t : Input::touches()) tapped = tapped || t.phase == TouchPhase::Began;
+    if (tapped) skipToEnd();
+}
+
+void KillCamSequence::skipToEnd() {
+    stopAllRoutines();
     restoreTime();
     finish(true);
 }
@@ -94,6 +165,7 @@ void KillCamSequence::restoreMainCamera() {
 
 void KillCamSequence::finish(bool reached) {
     running_ = false;
+    killCamOn_ = false;
     if (OnKillCamFinished.hasSubscribers()) OnKillCamFinished.raise(reached);
 }
 

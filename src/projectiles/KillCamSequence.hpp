@@ -7,6 +7,9 @@
 // shot over. The sequence lives apart from the bullet on purpose: a bullet that is destroyed on
 // the way must not leave the game in slow motion with no camera. Either way the sequence ends with
 // OnKillCamFinished, once.
+//
+// The kill camera frames the victim whole, circling the middle of the body. Once the hit has
+// landed, a tap (or Space) skips to the end of the sequence.
 #include "platform/core/Component.hpp"
 #include "platform/core/Event.hpp"
 #include "platform/scene/Registry.hpp"
@@ -25,6 +28,8 @@ public:
     float pivotTurnTime = 4.0f;
     float killCamDelay = 1.0f;       // real seconds from the crawl to the kill camera
     float killCamHold = 1.5f;        // real seconds of kill camera before time comes back
+    float frameFill = 0.7f;          // the share of the view the victim's height fills
+    float minimumDistance = 1.5f;    // metres between the kill camera and the victim's middle
     platform::Ref<platform::GameObject> mainCamera;  // the controller's main camera when not set
 
     static void describe(platform::TypeBuilder<KillCamSequence>& t);
@@ -36,12 +41,20 @@ public:
 
     bool isRunning() const { return running_; }
     bool isSlowed() const { return slowed_; }
+    // The kill camera is showing (and a tap may skip it once the hit has landed).
+    bool killCamShowing() const { return killCamOn_; }
     // The physics step that was in force when the shot was taken over; it comes back at the end.
     float stepBefore() const { return stepBefore_; }
 
+    void update() override;
     void onDestroy() override;
 
 private:
+    // Puts the pivot in the middle of the victim and the kill camera far enough back to see the
+    // whole person.
+    void frameVictim(platform::Transform& target);
+    bool hitLanded() const;
+    void skipToEnd();
     platform::Routine Death_timer(platform::Ref<platform::Transform> bullet, platform::Ref<platform::Transform> target);
     void restoreTime();
     void restoreMainCamera();
@@ -49,6 +62,9 @@ private:
 
     platform::Ref<platform::Transform> pivot_;
     platform::Ref<platform::GameObject> deathCamera_;
+    platform::Ref<platform::Transform> bullet_;
+    platform::Ref<class Bullet> bulletComponent_;
+    bool killCamOn_ = false;
     float stepBefore_ = 0.02f;
     bool running_ = false;
     bool slowed_ = false;

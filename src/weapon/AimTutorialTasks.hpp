@@ -1,39 +1,18 @@
 #pragma once
-// The aim controls report finished tutorial tasks (a look drag, a shot) to the task tutorial
-// when one runs on the level.
-#include <type_traits>
-
-#if __has_include("setpieces/TutorialManager.hpp")
-#include "setpieces/TutorialManager.hpp"
-#define AIM_HAS_TUTORIAL 1
-#endif
+// The aim controls report finished tutorial tasks (a look drag, a shot); the task tutorial of a
+// level listens while it runs.
+#include "platform/core/Event.hpp"
 
 namespace aimtutorial {
 
 enum class Task { DragToLookAround, FireTheBullet };
 
-#ifdef AIM_HAS_TUTORIAL
-template <class M = ::TutorialManager>
-void reportTo(Task task) {
-    if constexpr (requires { M::instance->tutorialTask; M::instance->AssignTask(); }) {
-        auto& tm = M::instance;
-        if (!tm) return;
-        using TaskEnum = std::decay_t<decltype(tm->tutorialTask)>;
-        const TaskEnum wanted = task == Task::DragToLookAround ? TaskEnum::DragToLookAround : TaskEnum::FireTheBullet;
-        if (tm->tutorialTask == wanted) tm->AssignTask();
-    } else {
-        (void)task;
-    }
-}
-#endif
+// Raised with each task the player has just done; the tutorial advances when it is the one it
+// asked for.
+inline platform::Event<Task> OnTaskDone;
 
-// Advances the tutorial when its current task is `task`; nothing without a tutorial.
 inline void report(Task task) {
-#ifdef AIM_HAS_TUTORIAL
-    reportTo(task);
-#else
-    (void)task;
-#endif
+    if (OnTaskDone.hasSubscribers()) OnTaskDone.raise(task);
 }
 
 }  // namespace aimtutorial

@@ -11,6 +11,7 @@
 #include "platform/render/Camera.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Screen.hpp"
+#include "util/PhysicsLayers.hpp"
 
 using namespace platform;
 
@@ -33,14 +34,18 @@ void ChangeCrossHair::describe(TypeBuilder<ChangeCrossHair>& t) {
         .field("DetectorLength", &ChangeCrossHair::DetectorLength)
         .field("myCamera", &ChangeCrossHair::myCamera)
         .field("crossHairImage", &ChangeCrossHair::crossHairImage)
-        .field("enemyColor", &ChangeCrossHair::enemyColor);
+        .field("enemyColor", &ChangeCrossHair::enemyColor)
+        .field("hitColor", &ChangeCrossHair::hitColor);
 }
 
 void ChangeCrossHair::awake() {
     if (!myCamera) myCamera = getComponent<Camera>();
 }
 
-void ChangeCrossHair::update() { detect(); }
+void ChangeCrossHair::update() {
+    detect();
+    applyColour();
+}
 
 void ChangeCrossHair::detect() {
     Camera* cam = myCamera.get();
@@ -54,7 +59,7 @@ void ChangeCrossHair::detect() {
         Collider* c = hit.collider.get();
         if (!c) continue;
         const int layer = c->gameObject().layer();
-        if (layer != kEnemyLayer && layer != kScriptedLayer) {
+        if (layer != PhysicsLayer::AiHitZones && layer != PhysicsLayer::ScriptedCharacters) {
             isEnemyDetected = false;
             once = true;
         } else {
@@ -76,13 +81,21 @@ void ChangeCrossHair::detect() {
 }
 
 void ChangeCrossHair::showCrossHair(bool onEnemy) {
+    onEnemyShown_ = onEnemy;
+    applyColour();
+}
+
+void ChangeCrossHair::applyColour() {
     Image* image = crossHairImage.get();
     if (!image) return;
     if (!haveNormalColor_) {
         normalColor_ = image->color;
         haveNormalColor_ = true;
     }
-    image->color = onEnemy ? enemyColor : normalColor_;
+    // A landed shot shows over everything else for a moment.
+    const PlayerVitals* v = fpsPlayer.get();
+    if (v && v->hitMarkerShowing()) image->color = hitColor;
+    else image->color = onEnemyShown_ ? enemyColor : normalColor_;
 }
 
 void ChangeCrossHair::onDisable() {

@@ -21,10 +21,6 @@ public:
     using CrossHairChanged = platform::Event<bool, platform::GameObject*>;
     static inline CrossHairChanged OnCrossHairChanged;
 
-    // Layers of people the crosshair reacts to: AI-driven enemies and scripted characters.
-    static constexpr int kEnemyLayer = 13;
-    static constexpr int kScriptedLayer = 15;
-
     platform::Ref<platform::PlayerVitals> fpsPlayer;
     float DetectorLength = 20000.0f;
     bool isEnemyDetected = false;
@@ -35,6 +31,8 @@ public:
     // The HUD crosshair and the colour it takes while it rests on a person.
     platform::Ref<platform::Image> crossHairImage;
     platform::Color enemyColor{0.9f, 0.15f, 0.1f, 0.9f};
+    // The colour it flashes while the player's vitals mark a shot that landed.
+    platform::Color hitColor{1.0f, 0.78f, 0.2f, 1.0f};
 
     // One detection pass (what every frame runs).
     void detect();
@@ -47,6 +45,8 @@ public:
 
 private:
     void showCrossHair(bool onEnemy);
+    void applyColour();
+    bool onEnemyShown_ = false;
     platform::Color normalColor_ = platform::Color::white();
     bool haveNormalColor_ = false;
 };

@@ -13,13 +13,6 @@ using namespace platform;
 
 namespace {
 
-// PlayerVitals.restarting where the vitals declare it.
-template <class V = PlayerVitals>
-bool restarting(const V* v) {
-    if constexpr (requires { static_cast<bool>(v->restarting); }) return v && static_cast<bool>(v->restarting);
-    else return false;
-}
-
 bool held(const char* name) { return Input::getButton(name); }
 bool pressed(const char* name) { return Input::getButtonDown(name); }
 
@@ -87,7 +80,7 @@ Vec2 InputControl::applyDeadzone(Vec2 stick, float dz) {
 
 void InputControl::poll() {
     PlayerVitals* v = vitals();
-    if (!v || restarting(v)) {
+    if (!v) {
         fireHold = false;
         return;
     }

@@ -10,6 +10,7 @@
 #include "platform/scene/Instantiate.hpp"
 #include "platform/ui/Input.hpp"
 #include "weapon/TouchesHandler.hpp"
+#include "weapon/WeaponBehavior.hpp"
 
 using namespace platform;
 
@@ -31,11 +32,14 @@ void SliderController::onEnable() {
                    std::to_string(SessionManager::currentSelectedGunIndex - 1) + "; the factor stays at 1");
     dragSub_ = TouchesHandler::THonDrag.subscribe([this](const PointerEventData& d) { onDrag(d); });
     beginSub_ = TouchesHandler::THonDragBegin.subscribe([this](const PointerEventData& d) { onDragBegin(d); });
+    reloadSub_ = WeaponBehavior::onReloadingWeapon.subscribe([this](bool on) { reloadHidden_ = on; });
 }
 
 void SliderController::onDisable() {
     dragSub_.reset();
     beginSub_.reset();
+    reloadSub_.reset();
+    reloadHidden_ = false;
 }
 
 void SliderController::start() {
@@ -116,9 +120,9 @@ void SliderController::moveHandle(float dy) {
 }
 
 bool SliderController::visible() const {
-    // A reload hides the slider's first child; the desktop controls hold still with it.
-    Transform* first = transform().child(0);
-    return !first || first->gameObject().activeInHierarchy();
+    // A reload hides the slider; the desktop controls hold still with it. (Which of the slider's
+    // parts show is the content's business: a part that starts hidden says nothing.)
+    return !reloadHidden_;
 }
 
 void SliderController::update() {

@@ -62,7 +62,8 @@ private:
     bool localY(const platform::PointerEventData& data, float& y) const;
     bool visible() const;
 
-    platform::Subscription dragSub_, beginSub_;
+    platform::Subscription dragSub_, beginSub_, reloadSub_;
+    bool reloadHidden_ = false;  // a reload has hidden the slider
     float lastTrigger_ = 0.0f;
     float wheelRest_ = 0.0f;
     int ticks_ = 0;

@@ -16,35 +16,9 @@
 #include "weapon/InputControl.hpp"
 #include "weapon/TouchScriptNavy.hpp"
 
-#if __has_include("mission/LevelScript.hpp")
 #include "mission/LevelScript.hpp"
-#define AIM_HAS_LEVEL_SCRIPT 1
-#endif
 
 using namespace platform;
-
-namespace {
-
-#ifdef AIM_HAS_LEVEL_SCRIPT
-// The level script's `constraint`, where level scripts carry one.
-template <class L = ::LevelScript>
-bool levelConstraint(const L* script, SmoothMouseLook::Constraint& out) {
-    if constexpr (requires { script->constraint.minX; script->constraint.maxX; script->constraint.minY; script->constraint.maxY; }) {
-        if (!script) return false;
-        out.minX = script->constraint.minX;
-        out.maxX = script->constraint.maxX;
-        out.minY = script->constraint.minY;
-        out.maxY = script->constraint.maxY;
-        return true;
-    } else {
-        (void)script;
-        (void)out;
-        return false;
-    }
-}
-#endif
-
-}  // namespace
 
 void SmoothMouseLook::Constraint::describe(TypeBuilder<Constraint>& t) {
     t.field("minX", &Constraint::minX).field("maxX", &Constraint::maxX).field("minY", &Constraint::minY).field("maxY", &Constraint::maxY);
@@ -82,16 +56,20 @@ void SmoothMouseLook::applyConstraint(const Constraint& c) {
 }
 
 void SmoothMouseLook::UpdateConstraint() {
-#ifdef AIM_HAS_LEVEL_SCRIPT
     GamePlayManager* gm = GamePlayManager::instance.get();
     if (!gm) return;
     const int n = SessionManager::currentLevelNumber;
     if (n < 0 || n >= static_cast<int>(gm->levelsArr.size())) return;
     GameObject* level = gm->levelsArr[static_cast<size_t>(n)].get();
     if (!level) return;
+    const LevelScript* script = level->getComponent<LevelScript>();
+    if (!script) return;
     Constraint c;
-    if (levelConstraint(level->getComponent<LevelScript>(), c)) applyConstraint(c);
-#endif
+    c.minX = script->constraint.minX;
+    c.maxX = script->constraint.maxX;
+    c.minY = script->constraint.minY;
+    c.maxY = script->constraint.maxY;
+    applyConstraint(c);
 }
 
 void SmoothMouseLook::start() {

@@ -7,6 +7,8 @@
 #include "ads/VornAdSdkHelper.hpp"
 #include "audio/SoundManager.hpp"
 #include "economy/Constants.hpp"
+#include "mission/GamePlayManager.hpp"
+#include "mission/LevelScript.hpp"
 #include "mission/SessionManager.hpp"
 #include "mission/SingleSceneTemplateConstants.hpp"
 #include "platform/anim/Animation.hpp"
@@ -16,11 +18,15 @@
 #include "platform/core/Log.hpp"
 #include "platform/kit/AmmoReadout.hpp"
 #include "platform/kit/BreakableProp.hpp"
+#include "platform/kit/CameraRig.hpp"
 #include "platform/kit/FallingProp.hpp"
 #include "platform/kit/HitZoneDamage.hpp"
 #include "platform/kit/ImpactEffects.hpp"
 #include "platform/kit/LandMine.hpp"
 #include "platform/kit/ObjectPool.hpp"
+#include "platform/kit/PlayerMover.hpp"
+#include "platform/kit/PlayerSights.hpp"
+#include "platform/kit/PlayerVitals.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/physics/Rigidbody.hpp"
@@ -31,14 +37,12 @@
 #include "platform/services/Random.hpp"
 #include "platform/settings/StoredSettings.hpp"
 #include "platform/time/Time.hpp"
+#include "util/PhysicsLayers.hpp"
 #include "weapon/Damageable.hpp"
-#include "weapon/WeaponKitAccess.hpp"
-#include "weapon/WeaponSounds.hpp"
-
-#if __has_include("weapon/SliderController.hpp")
+#include "weapon/InputControl.hpp"
 #include "weapon/SliderController.hpp"
-#define WEAPON_HAS_SLIDER 1
-#endif
+#include "weapon/SmoothMouseLook.hpp"
+#include "weapon/WeaponSounds.hpp"
 
 using namespace platform;
 
@@ -61,6 +65,29 @@ bool callIfPresent(GameObject& go, const char* type, const char* method, const A
     if (!c) return false;
     callMethod(*c, method, arg);
     return true;
+}
+
+// The player's state the weapon reads, each answering "no" when the rig lacks the component
+// (a bare test stand, a menu preview).
+bool zoomedIn(const PlayerVitals* v) { return v && v->zoomed; }
+bool underWater(const PlayerMover* m) { return m && m->holdingBreath; }
+bool crouched(const PlayerMover* m) { return m && m->crouched; }
+bool prone(const PlayerMover* m) { return m && m->prone; }
+bool sprinting(const PlayerMover* m) { return m && m->sprintActive; }
+bool weaponHidden(const PlayerMover* m) { return m && m->hideWeapon; }
+bool switching(const PlayerArsenal* a) { return a && a->switching; }
+bool cameraRotating(const CameraRig* r) { return r && r->rotating; }
+bool thirdPerson(const CameraRig* r) { return r && r->thirdPersonActive; }
+bool fireHeld(const InputControl* in) { return in && in->fireHold; }
+bool reloadPressed(const InputControl* in) { return in && in->reloadPress; }
+
+LevelScript* levelScript() {
+    GamePlayManager* gm = GamePlayManager::instance.get();
+    return gm ? gm->currentLevelScript.get() : nullptr;
+}
+
+void triggerCutScene() {
+    if (LevelScript* ls = levelScript()) ls->EnemyReloadCutSceneTrigger();
 }
 
 // The flesh tag marks a collider already hit, for the blood effects; a head keeps its own tag so
@@ -202,7 +229,8 @@ void WeaponBehavior::readStoredMagazine() {
 void WeaponBehavior::start() {
     readStoredMagazine();
     if (CharPos)
-        if (Transform* tps = weaponkit::levelTpsTransform()) CharPos->setPositionAndRotation(tps->position(), tps->rotation());
+        if (LevelScript* ls = levelScript())
+            if (Transform* tps = ls->TPSTransform.get()) CharPos->setPositionAndRotation(tps->position(), tps->rotation());
     startRoutine(MoveBulletToTip());
 
     resolveLinks();
@@ -211,7 +239,7 @@ void WeaponBehavior::start() {
         meshInitialScale_ = mesh->transform().localScale();
         initialRollAngle = mesh->transform().localEulerAngles().z;
     }
-    if (readout_ && !weaponkit::showAmmo(vitals_.get())) readout_->show(false);
+    if (readout_ && vitals_ && !vitals_->showAmmo) readout_->show(false);
     prepareAudioSources();
     if (firefx) firefx->clip = fireSnd;
 
@@ -229,7 +257,7 @@ void WeaponBehavior::start() {
     }
 
     bulletsLeft = std::clamp(bulletsLeft, 0, std::max(0, bulletsPerClip));
-    liquidMask = LayerMask(bulletMask.value & ~(1u << 18));
+    liquidMask = LayerMask(bulletMask.value & ~PhysicsLayer::bit(PhysicsLayer::NoSecondRay));
     shootStartTime = -1.0f;
     muzzleFlashReduction = projectileCount >= 2 ? 2.0f : (semiAuto ? 3.5f : 6.5f);
 
@@ -261,35 +289,30 @@ void WeaponBehavior::resolveLinks() {
     Camera* cam = Camera::main();
     camera_ = cam ? Ref<Transform>(&cam->transform()) : Ref<Transform>();
     Engine* e = gameObject().engine();
-    cameraRig_ = Ref<Component>(cam ? cam->gameObject().getComponentByName("CameraRig") : nullptr);
-    GameObject* player = weaponkit::rigPlayer(cameraRig_.get());
+    cameraRig_ = Ref<CameraRig>(cam ? cam->getComponent<CameraRig>() : nullptr);
+    GameObject* player = cameraRig_ ? cameraRig_->playerObj.get() : nullptr;
     if (!player && e) player = e->findWithTag("Player");
     player_ = Ref<GameObject>(player);
-    GameObject* holder = weaponkit::rigWeaponHolder(cameraRig_.get());
+    GameObject* holder = cameraRig_ ? cameraRig_->weaponObj.get() : nullptr;
     if (!holder && transform().parent()) holder = &transform().parent()->gameObject();
     if (!holder) holder = &gameObject();
     holder_ = Ref<GameObject>(holder);
 
-    auto onPlayer = [&](const char* type) -> Component* {
-        if (player)
-            if (Component* c = player->getComponentByName(type)) return c;
-        return nullptr;
-    };
-    vitals_ = Ref<Component>(onPlayer("PlayerVitals"));
-    mover_ = Ref<Component>(onPlayer("PlayerMover"));
-    sights_ = Ref<Component>(onPlayer("PlayerSights"));
-    arsenal_ = Ref<Component>(onPlayer("PlayerArsenal"));
-    if (!arsenal_) arsenal_ = Ref<Component>(holder->getComponentByName("PlayerArsenal"));
-    input_ = Ref<Component>(onPlayer("InputControl"));
+    vitals_ = Ref<PlayerVitals>(player ? player->getComponent<PlayerVitals>() : nullptr);
+    mover_ = Ref<PlayerMover>(player ? player->getComponent<PlayerMover>() : nullptr);
+    sights_ = Ref<PlayerSights>(player ? player->getComponent<PlayerSights>() : nullptr);
+    arsenal_ = Ref<PlayerArsenal>(player ? player->getComponent<PlayerArsenal>() : nullptr);
+    if (!arsenal_) arsenal_ = Ref<PlayerArsenal>(holder->getComponent<PlayerArsenal>());
+    input_ = Ref<InputControl>(player ? player->getComponent<InputControl>() : nullptr);
     look_.reset();
     for (Transform* t = cam ? &cam->transform() : nullptr; t && !look_; t = t->parent())
-        look_ = Ref<Component>(t->gameObject().getComponentByName("SmoothMouseLook"));
-    if (!sights_ && cam) sights_ = Ref<Component>(cam->gameObject().getComponentByName("PlayerSights"));
+        look_ = Ref<SmoothMouseLook>(t->gameObject().getComponent<SmoothMouseLook>());
+    if (!sights_ && cam) sights_ = Ref<PlayerSights>(cam->getComponent<PlayerSights>());
     if (e) {
         if (!input_)
             for (auto* go : e->findGameObjectsWithTag("Player"))
-                if (Component* c = go->getComponentByName("InputControl")) {
-                    input_ = Ref<Component>(c);
+                if (auto* c = go->getComponent<InputControl>()) {
+                    input_ = Ref<InputControl>(c);
                     break;
                 }
         effects_ = Ref<ImpactEffects>(player ? player->getComponent<ImpactEffects>() : nullptr);
@@ -334,7 +357,7 @@ void WeaponBehavior::InitializeWeapon() {
     firingPauseMinimumTime = fireRate;
     CancelWeaponPull();
     const bool hasAmmo = bulletsLeft > 0 || ammo > 0;
-    if (Time::timeSinceLevelLoad() > 2.0f && weaponkit::switching(arsenal_.get()) && hasAmmo) {
+    if (Time::timeSinceLevelLoad() > 2.0f && switching(arsenal_.get()) && hasAmmo) {
         stopReload();
         startTime = Time::time();
         playWeaponClip("Ready", readyAnimSpeed, 0.35f);
@@ -348,10 +371,8 @@ void WeaponBehavior::CancelWeaponPull() {
 }
 
 void WeaponBehavior::onEnable() {
-#ifdef WEAPON_HAS_SLIDER
     zoomFactorSub_ = TaviCustomeSlider::SliderController::OnUpdateXFactor.subscribe(
         [this](std::string f) { SliderController_OnUpdateXFactor(std::move(f)); });
-#endif
 }
 
 void WeaponBehavior::onDisable() {
@@ -370,12 +391,31 @@ void WeaponBehavior::SliderController_OnUpdateXFactor(std::string zoomFactor) {
 // ---------------------------------------------------------------------------------------------
 // Per frame
 
-double WeaponBehavior::clockNow() {
+void WeaponBehavior::sampleAudioClock() {
+    const int64_t frame = Time::frameCount();
+    if (frame == dspSampledFrame_) return;
+    dspSampledFrame_ = frame;
+    const double real = Time::realtimeSinceStartup();
     AudioMixer* m = AudioMixer::current();
-    return m ? m->dspTime() : oldTime;
+    if (!m) {
+        audioStalled_ = true;
+        return;
+    }
+    const double dsp = m->dspTime();
+    if (dsp != lastDsp_) {
+        lastDsp_ = dsp;
+        dspMovedAt_ = real;
+        dspStillFrames_ = 0;
+    } else {
+        ++dspStillFrames_;
+    }
+    // The device mixes a block of about 21 ms at a time, so the clock may read the same for a
+    // frame or two; only a clock that has not moved for several frames and a quarter of a
+    // second has stopped.
+    audioStalled_ = dspStillFrames_ >= 4 && real - dspMovedAt_ > 0.25;
 }
 
-bool WeaponBehavior::isDeadZone() const { return weaponkit::deadZoneAiming(look_.get()); }
+bool WeaponBehavior::isDeadZone() const { return look_ && look_->dzAiming; }
 
 void WeaponBehavior::update() {
     const float ts = Time::timeScale();
@@ -385,6 +425,7 @@ void WeaponBehavior::update() {
     if (autoFireAsource1 && firefx) autoFireAsource1->pitch = firefx->pitch;
     if (autoFireAsource2 && firefx) autoFireAsource2->pitch = firefx->pitch;
 
+    sampleAudioClock();
     const float dt = Time::deltaTime();
     if (!(ts > 0.0f) || !(dt > 0.0f)) return;
 
@@ -395,7 +436,10 @@ void WeaponBehavior::update() {
         if (glm::length(d) > 1e-6f) weaponLookDirection = glm::normalize(d);
         // The view settles back after a kick, giving back only what the kick took, so that
         // whatever else turns the camera keeps its say.
-        if (kickRecovery > 0.0f && math::angle(kickOffset_, Quat(1, 0, 0, 0)) > 1e-3f) {
+        // (The size of the quaternion's vector part measures what is left; an angle from its
+        // cosine loses the last few hundredths of a degree to rounding, and at full zoom those
+        // are a head's width.)
+        if (kickRecovery > 0.0f && glm::length(Vec3(kickOffset_.x, kickOffset_.y, kickOffset_.z)) > 1e-7f) {
             const Quat step = math::slerp(Quat(1, 0, 0, 0), kickOffset_, std::min(1.0f, kickRecovery * dt));
             cam->setLocalRotation(cam->localRotation() * glm::inverse(step));
             kickOffset_ = glm::inverse(step) * kickOffset_;
@@ -411,7 +455,7 @@ void WeaponBehavior::update() {
     transform().setLocalEulerAngles(gunAngles);
 
     if (unarmed) return;
-    auto* vitals = weaponkit::vitals(vitals_.get());
+    PlayerVitals* vitals = vitals_.get();
     if (vitals && vitals->hitPoints < 1.0f) {
         if (Animation* a = weaponAnimation()) {
             a->stop("Fire");
@@ -426,8 +470,8 @@ void WeaponBehavior::update() {
     reloadChecks();
 
     const float now = Time::time();
-    const bool fire = weaponkit::fireHeld(input_.get());
-    const bool ready = canShoot && !weaponkit::switching(arsenal_.get()) && now - startTime > readyTimeAmt;
+    const bool fire = fireHeld(input_.get());
+    const bool ready = canShoot && !switching(arsenal_.get()) && now - startTime > readyTimeAmt;
     if (!fire) {
         cantFireState = true;
         waterFireState = false;
@@ -468,8 +512,8 @@ void WeaponBehavior::Fire() {
         if (doReload ? bulletsLeft <= 0 : ammo <= 0) return;
         if (semiAuto && semiState) return;
     }
-    if (weaponkit::cameraRotating(cameraRig_.get())) return;
-    if (weaponkit::underWater(mover_.get())) {
+    if (cameraRotating(cameraRig_.get())) return;
+    if (underWater(mover_.get())) {
         // Rifles do not fire under water: one dry click per press.
         if (cantFireState && otherfx && noammoSnd) otherfx->playOneShot(noammoSnd, 1.0f);
         cantFireState = false;
@@ -483,29 +527,25 @@ void WeaponBehavior::Fire() {
             return;
         }
     }
-    const bool ready = (canShoot && !weaponkit::switching(arsenal_.get())) || meleeActive || doReleaseFire;
+    const bool ready = (canShoot && !switching(arsenal_.get())) || meleeActive || doReleaseFire;
     if (!ready) return;
     if (!(now - recoveryTime > recoveryTimeAmt)) return;
     if (!(now - startTime > readyTimeAmt)) return;
 
-    const double dsp = clockNow();
-    if (dsp == oldTime) {
-        // The audio clock stands still (no device): time shots by the game clock instead.
-        if (!audioDisabled) {
-            lastFireTime = 0.0;
-            nextFireTime = 0.0;
-        }
-        audioDisabled = true;
-        time = now;
-    } else {
-        if (audioDisabled) {
-            // Back on the audio clock: the schedule kept in game time means nothing there.
-            lastFireTime = 0.0;
-            nextFireTime = 0.0;
-        }
-        audioDisabled = false;
-        time = dsp;
+    sampleAudioClock();
+    const double game = now;
+    const double dsp = lastDsp_;
+    if (audioStalled_ != audioDisabled) {
+        // Changing clocks: the schedule comes along, as the same distance back from now on the
+        // other clock. A stalled clock reads behind, so the carried schedule errs late, never
+        // early.
+        const double from = audioDisabled ? game : dsp;
+        const double to = audioStalled_ ? game : dsp;
+        lastFireTime += to - from;
+        nextFireTime += to - from;
+        audioDisabled = audioStalled_;
     }
+    time = audioDisabled ? game : dsp;
 
     if (time < lastFireTime + 0.8 * fireRate) return;
     if (time > lastFireTime + firingPauseMinimumTime) nextFireTime = time;
@@ -547,7 +587,7 @@ void WeaponBehavior::Fire() {
 
     if (!meleeActive) {
         ++bulletsJustFired;
-        if (!weaponkit::thirdPerson(cameraRig_.get())) showMuzzleFlash();
+        if (!thirdPerson(cameraRig_.get())) showMuzzleFlash();
         if (spawnShell) startRoutine(EjectShell());
     }
     shootStartTime = now;
@@ -596,11 +636,11 @@ Routine WeaponBehavior::FireOneShot() {
                 const Vec3 start = camPos + cam->right() * tracerOffset.x + cam->up() * tracerOffset.y +
                                    cam->forward() * smokeForward + weaponLookDirection * tracerOffset.z;
                 fx->BulletTracers(start, weaponLookDirection + dir, tracerDist, tracerSwimDist,
-                                  weaponkit::underWater(mover_.get()));
+                                  underWater(mover_.get()));
             }
     }
     // The kick comes once the bullet has left: it moves the view, never the shot just fired.
-    if (useWeaponKick && !weaponkit::thirdPerson(cameraRig_.get())) applyRecoil();
+    if (useWeaponKick && !thirdPerson(cameraRig_.get())) applyRecoil();
     co_return;
 }
 
@@ -608,8 +648,7 @@ Routine WeaponBehavior::FireOneShot() {
 // Hits
 
 void WeaponBehavior::markHit() {
-    ++hitsMarked_;
-    weaponkit::markHit(vitals_.get());
+    if (PlayerVitals* v = vitals_.get()) v->UpdateHitTime();
 }
 
 void WeaponBehavior::playHitSound(bool head) { SoundManager::PlayFX(head ? FX::HeadShot : FX::BodyShot); }
@@ -637,6 +676,148 @@ void WeaponBehavior::offerBulletTime(const RaycastHit& hit, const Vec3& dir) {
     isBulletTime = BulletTimeEffect.raise(effects_.get(), this, hit, bullet, damageAmt, dir, camPos, &transform(), true, false);
 }
 
+// What a shot does by the physics layer of the collider it hits. Layers not listed are
+// scenery the level does not care about: the shot counts as a miss.
+const WeaponBehavior::LayerRule WeaponBehavior::kLayerRules[] = {
+    {PhysicsLayer::Scenery, &WeaponBehavior::hitScenery},
+    {PhysicsLayer::Breakables, &WeaponBehavior::hitBreakable},
+    {PhysicsLayer::AiHitZones, &WeaponBehavior::hitAiCharacter},
+    {PhysicsLayer::ScriptedCharacters, &WeaponBehavior::hitScripted},
+    {PhysicsLayer::AiBodyParts, &WeaponBehavior::hitAiBodyPart},
+    {PhysicsLayer::Drones, &WeaponBehavior::hitDrone},
+    {PhysicsLayer::ScriptedDirect, &WeaponBehavior::hitScriptedDirect},
+};
+
+void WeaponBehavior::hitScenery(const RaycastHit& hit, const Vec3&) {
+    GameObject& go = hit.collider->gameObject();
+    if (callIfPresent(go, "BurstTire", "HitTire")) {
+        markHit();
+        return;
+    }
+    if (callIfPresent(go, "DropHeavyObject", "DropWreckingBall")) {
+        markHit();
+        return;
+    }
+    bool found = true;
+    if (auto* p = go.getComponent<FallingProp>()) p->ApplyDamage(damageAmt);
+    else if (auto* b = go.getComponent<BreakableProp>()) b->ApplyDamage(damageAmt);
+    else if (callIfPresent(go, "ExplosiveObject", "ApplyDamage", Arg::ofFloat(damageAmt))) {}
+    else if (auto* m = go.getComponent<LandMine>()) m->ApplyDamage(damageAmt);
+    else found = false;
+    if (found) markHit();
+    if (OnFirstShotMissed.hasSubscribers()) {
+        triggerCutScene();
+        OnFirstShotMissed.raise();
+    }
+}
+
+void WeaponBehavior::hitBreakable(const RaycastHit& hit, const Vec3&) {
+    GameObject& go = hit.collider->gameObject();
+    if (auto* b = go.getComponent<BreakableProp>()) {
+        b->ApplyDamage(damageAmt);
+        markHit();
+    } else if (callIfPresent(go, "BreakableWithPerson", "ApplyDamage", Arg::ofFloat(damageAmt))) {
+        markHit();
+    }
+}
+
+void WeaponBehavior::hitAiCharacter(const RaycastHit& hit, const Vec3& dir) { hitAi(hit, dir, true); }
+
+void WeaponBehavior::hitAiBodyPart(const RaycastHit& hit, const Vec3& dir) { hitAi(hit, dir, false); }
+
+void WeaponBehavior::hitAi(const RaycastHit& hit, const Vec3& dir, bool offerSlowMotion) {
+    GameObject& go = hit.collider->gameObject();
+    if (Damageable* cd = findDamageable(go, Damageable::Kind::Character, false)) {
+        triggerCutScene();
+        applyCharacterDamage(*cd, dir);
+        markHit();
+    }
+    if (auto* hz = go.getComponent<HitZoneDamage>(); hz && hz->aiEnabled()) {
+        triggerCutScene();
+        ZoneHit zh;
+        zh.damage = damageAmt;
+        zh.direction = glm::length(dir) > 1e-6f ? glm::normalize(dir) : Vec3(0.0f);
+        zh.attackerPosition = camera_ ? camera_->position() : transform().position();
+        zh.attacker = Ref<Transform>(&transform());
+        zh.isPlayer = true;
+        hz->ApplyDamage(zh);
+        markHit();
+    }
+    if (Damageable* part = findDamageable(go, Damageable::Kind::BodyPart, false)) {
+        triggerCutScene();
+        bool taken = false;
+        if (offerSlowMotion && BulletTimeEffect.hasSubscribers()) {
+            offerBulletTime(hit, dir);
+            taken = isBulletTime;
+        }
+        if (!taken) {
+            const bool head = go.compareTag("Head");
+            playHitSound(head);
+            unlockAchievements(head);
+            applyCharacterDamage(*part, dir);
+            markHit();
+            tagFlesh(go);
+        }
+    }
+}
+
+void WeaponBehavior::hitScripted(const RaycastHit& hit, const Vec3& dir) {
+    Collider& col = *hit.collider;
+    GameObject& go = col.gameObject();
+    Damageable* scd = findDamageable(go, Damageable::Kind::Scripted, true);
+    triggerCutScene();
+    ShotCharacter* who = go.getComponentInParent<ShotCharacter>();
+    bool taken = false;
+    if (who && BulletTimeEffect.hasSubscribers() && !who->characterIsExploded()) {
+        if (bulletSlowMotion && GunsTip) bulletSlowMotion->setPositionAndRotation(GunsTip->position(), GunsTip->rotation());
+        offerBulletTime(hit, dir);
+        taken = isBulletTime;
+    }
+    if (taken || !scd) return;
+    Component* sc = asComponent(scd);
+    ShotCharacter* own = sc ? sc->getComponent<ShotCharacter>() : nullptr;
+    if (!own || !own->characterCanBeKilled()) return;
+    const bool head = scd->isHeadshot(col);
+    playHitSound(head);
+    unlockAchievements(head);
+    applyCharacterDamage(*scd, dir);
+    markHit();
+    tagFlesh(go);
+}
+
+void WeaponBehavior::hitDrone(const RaycastHit& hit, const Vec3& dir) {
+    GameObject& go = hit.collider->gameObject();
+    Component* drone = go.getComponentByName("Drone");
+    if (drone) {
+        callMethod(*drone, "OnBulletHit", Arg::ofFloat(damageAmt));
+        markHit();
+    }
+    bool taken = isBulletTime;
+    if (BulletTimeEffect.hasSubscribers()) {
+        offerBulletTime(hit, dir);
+        taken = isBulletTime;
+    }
+    if (!taken && drone) callMethod(*drone, "AfterSlowMotionBulletHit", Arg::none());
+}
+
+void WeaponBehavior::hitScriptedDirect(const RaycastHit& hit, const Vec3& dir) {
+    Collider& col = *hit.collider;
+    GameObject& go = col.gameObject();
+    Damageable* scd = findDamageable(go, Damageable::Kind::Scripted, true);
+    Component* sc = scd ? asComponent(scd) : nullptr;
+    ShotCharacter* own = sc ? sc->getComponent<ShotCharacter>() : nullptr;
+    if (!scd || !own || !own->characterCanBeKilled()) return;
+    triggerCutScene();
+    playHitSound(scd->isHeadshot(col));
+    applyCharacterDamage(*scd, dir);
+    markHit();
+    tagFlesh(go);
+}
+
+void WeaponBehavior::hitElsewhere(const RaycastHit&, const Vec3&) {
+    if (OnFirstShotMissed.hasSubscribers()) OnFirstShotMissed.raise();
+}
+
 void WeaponBehavior::HitObject(const RaycastHit& hit, Vec3 directionArg, bool isSecondCast) {
     Collider* col = hit.collider.get();
     if (!col) return;
@@ -649,127 +830,13 @@ void WeaponBehavior::HitObject(const RaycastHit& hit, Vec3 directionArg, bool is
     damageAmt = static_cast<float>(damage);
 
     const int layer = go.layer();
-    switch (layer) {
-        case 0: {
-            if (callIfPresent(go, "BurstTire", "HitTire")) {
-                markHit();
-            } else if (callIfPresent(go, "DropHeavyObject", "DropWreckingBall")) {
-                markHit();
-            } else {
-                bool found = true;
-                if (auto* p = go.getComponent<FallingProp>()) p->ApplyDamage(damageAmt);
-                else if (auto* b = go.getComponent<BreakableProp>()) b->ApplyDamage(damageAmt);
-                else if (callIfPresent(go, "ExplosiveObject", "ApplyDamage", Arg::ofFloat(damageAmt))) {}
-                else if (auto* m = go.getComponent<LandMine>()) m->ApplyDamage(damageAmt);
-                else found = false;
-                if (found) markHit();
-                if (OnFirstShotMissed.hasSubscribers()) {
-                    weaponkit::triggerCutScene();
-                    OnFirstShotMissed.raise();
-                }
-            }
+    LayerHit handler = &WeaponBehavior::hitElsewhere;
+    for (const LayerRule& rule : kLayerRules)
+        if (rule.layer == layer) {
+            handler = rule.hit;
             break;
         }
-        case 1: {
-            if (auto* b = go.getComponent<BreakableProp>()) {
-                b->ApplyDamage(damageAmt);
-                markHit();
-            } else if (callIfPresent(go, "BreakableWithPerson", "ApplyDamage", Arg::ofFloat(damageAmt))) {
-                markHit();
-            }
-            break;
-        }
-        case 13:
-        case 23: {
-            if (Damageable* cd = findDamageable(go, Damageable::Kind::Character, false)) {
-                weaponkit::triggerCutScene();
-                applyCharacterDamage(*cd, directionArg);
-                markHit();
-            }
-            if (auto* hz = go.getComponent<HitZoneDamage>(); hz && hz->aiEnabled()) {
-                weaponkit::triggerCutScene();
-                ZoneHit zh;
-                zh.damage = damageAmt;
-                zh.direction = glm::length(directionArg) > 1e-6f ? glm::normalize(directionArg) : Vec3(0.0f);
-                zh.attackerPosition = camera_ ? camera_->position() : transform().position();
-                zh.attacker = Ref<Transform>(&transform());
-                zh.isPlayer = true;
-                hz->ApplyDamage(zh);
-                markHit();
-            }
-            if (Damageable* part = findDamageable(go, Damageable::Kind::BodyPart, false)) {
-                weaponkit::triggerCutScene();
-                bool taken = false;
-                if (layer == 13 && BulletTimeEffect.hasSubscribers()) {
-                    offerBulletTime(hit, directionArg);
-                    taken = isBulletTime;
-                }
-                if (!taken) {
-                    const bool head = go.compareTag("Head");
-                    playHitSound(head);
-                    unlockAchievements(head);
-                    applyCharacterDamage(*part, directionArg);
-                    markHit();
-                    tagFlesh(go);
-                }
-            }
-            break;
-        }
-        case 15: {
-            Damageable* scd = findDamageable(go, Damageable::Kind::Scripted, true);
-            weaponkit::triggerCutScene();
-            ShotCharacter* who = go.getComponentInParent<ShotCharacter>();
-            bool taken = false;
-            if (who && BulletTimeEffect.hasSubscribers() && !who->characterIsExploded()) {
-                if (bulletSlowMotion && GunsTip) bulletSlowMotion->setPositionAndRotation(GunsTip->position(), GunsTip->rotation());
-                offerBulletTime(hit, directionArg);
-                taken = isBulletTime;
-            }
-            if (!taken && scd) {
-                Component* sc = asComponent(scd);
-                ShotCharacter* own = sc ? sc->getComponent<ShotCharacter>() : nullptr;
-                if (own && own->characterCanBeKilled()) {
-                    const bool head = scd->isHeadshot(*col);
-                    playHitSound(head);
-                    unlockAchievements(head);
-                    applyCharacterDamage(*scd, directionArg);
-                    markHit();
-                    tagFlesh(go);
-                }
-            }
-            break;
-        }
-        case 24: {
-            Component* drone = go.getComponentByName("Drone");
-            if (drone) {
-                callMethod(*drone, "OnBulletHit", Arg::ofFloat(damageAmt));
-                markHit();
-            }
-            bool taken = isBulletTime;
-            if (BulletTimeEffect.hasSubscribers()) {
-                offerBulletTime(hit, directionArg);
-                taken = isBulletTime;
-            }
-            if (!taken && drone) callMethod(*drone, "AfterSlowMotionBulletHit", Arg::none());
-            break;
-        }
-        case 30: {
-            Damageable* scd = findDamageable(go, Damageable::Kind::Scripted, true);
-            Component* sc = scd ? asComponent(scd) : nullptr;
-            ShotCharacter* own = sc ? sc->getComponent<ShotCharacter>() : nullptr;
-            if (scd && own && own->characterCanBeKilled()) {
-                weaponkit::triggerCutScene();
-                playHitSound(scd->isHeadshot(*col));
-                applyCharacterDamage(*scd, directionArg);
-                markHit();
-                tagFlesh(go);
-            }
-            break;
-        }
-        default:
-            if (OnFirstShotMissed.hasSubscribers()) OnFirstShotMissed.raise();
-            break;
-    }
+    (this->*handler)(hit, directionArg);
 
     if (isSecondCast) return;
     ImpactEffects* fx = effects_.get();
@@ -793,13 +860,13 @@ void WeaponBehavior::HitObject(const RaycastHit& hit, Vec3 directionArg, bool is
 
 void WeaponBehavior::setReloading(bool on) {
     reloading_ = on;
-    weaponkit::setSightsReloading(sights_.get(), on);
+    if (PlayerSights* s = sights_.get()) s->reloading = on;
 }
 
 bool WeaponBehavior::CheckForReload() {
     const float now = Time::time();
     if (reloadRunning_ || !doReload || nonReloadWeapon) return false;
-    if (ammo > 0 && bulletsLeft < bulletsPerClip && now - shootStartTime > fireRate && !weaponkit::fireHeld(input_.get())) {
+    if (ammo > 0 && bulletsLeft < bulletsPerClip && now - shootStartTime > fireRate && !fireHeld(input_.get())) {
         startReload(true);
         return true;
     }
@@ -825,11 +892,11 @@ void WeaponBehavior::stopReload() {
 void WeaponBehavior::reloadChecks() {
     if (!doReload || nonReloadWeapon || meleeActive || reloadRunning_) return;
     const float now = Time::time();
-    const bool switching = weaponkit::switching(arsenal_.get());
-    const bool hidden = weaponkit::weaponHidden(mover_.get());
+    const bool swapping = switching(arsenal_.get());
+    const bool hidden = weaponHidden(mover_.get());
     // An empty magazine of a weapon that has none stored (size 0) is not a reason to reload,
     // and neither is one in the first seconds of a level, when the reload would only click.
-    if (bulletsLeft < 1 && bulletsPerClip > 0 && now - shootStartTime > fireRate && canShoot && ammo > 0 && !switching &&
+    if (bulletsLeft < 1 && bulletsPerClip > 0 && now - shootStartTime > fireRate && canShoot && ammo > 0 && !swapping &&
         !hidden && now - startTime > readyTimeAmt && Time::timeSinceLevelLoad() > 2.0f) {
         if (Animation* a = weaponAnimation()) {
             if (wholeMagazine())
@@ -839,14 +906,14 @@ void WeaponBehavior::reloadChecks() {
         startReload(false);
         return;
     }
-    if (weaponkit::reloadPressed(input_.get())) CheckForReload();
+    if (reloadPressed(input_.get())) CheckForReload();
 }
 
 void WeaponBehavior::cancelReloadChecks() {
     if (!reloadRunning_ || !doReload || meleeActive) return;
     const float now = Time::time();
-    const bool fire = weaponkit::fireHeld(input_.get());
-    bool cancel = weaponkit::weaponHidden(mover_.get()) || (weaponkit::sprinting(mover_.get()) && !fire);
+    const bool fire = fireHeld(input_.get());
+    bool cancel = weaponHidden(mover_.get()) || (sprinting(mover_.get()) && !fire);
     if (!wholeMagazine() && fire && bulletsReloaded >= 2 * bulletsToReload && now - reloadEndTime > reloadTime) cancel = true;
     if (!cancel) return;
 
@@ -887,12 +954,12 @@ void WeaponBehavior::cancelReloadChecks() {
 Routine WeaponBehavior::Reload() {
     for (;;) {
         SoundManager::PlayFX(FX::Reloading);
-        if (meleeActive || weaponkit::weaponHidden(mover_.get()) || Time::timeSinceLevelLoad() <= 2.0f) break;
-        if (ammo <= 0 || weaponkit::sprinting(mover_.get())) {
+        if (meleeActive || weaponHidden(mover_.get()) || Time::timeSinceLevelLoad() <= 2.0f) break;
+        if (ammo <= 0 || sprinting(mover_.get())) {
             onBulletsUpdate.raise(bulletsPerClip, bulletsLeft);
             break;
         }
-        weaponkit::setZoomed(vitals_.get(), false);
+        if (PlayerVitals* v = vitals_.get()) v->zoomed = false;
         const bool whole = wholeMagazine();
         if (whole) {
             if (otherfx && reloadSnd) {
@@ -952,7 +1019,7 @@ Routine WeaponBehavior::Reload() {
         playWeaponClip("Reload", middle ? shellRldAnimSpeed : 1.0f, 0.35f);
         playCameraClip("CameraReloadSingle", 1.0f, 0.35f);
         reloadEndTime = Time::time();
-        if (!middle) break;
+        // The last bullet goes in on the next pass like every other one.
     }
     reloadRunning_ = false;
 }
@@ -971,28 +1038,31 @@ Vec3 WeaponBehavior::SprayDirection() {
     const bool selectableSemi = fireModeSelectable && semiAuto;
     const bool melee = meleeSwingDelay != 0.0f;
     float base;
-    if (weaponkit::zoomed(vitals_.get()) && !melee) base = selectableSemi ? shotSpread / 5.0f : shotSpread / 3.0f;
+    if (zoomedIn(vitals_.get()) && !melee) base = selectableSemi ? shotSpread / 5.0f : shotSpread / 3.0f;
     else base = selectableSemi ? shotSpread * 0.5f : shotSpread;
-    shotSpreadAmt = base * (weaponkit::crouched(mover_.get()) ? 0.75f : 1.0f);
+    shotSpreadAmt = base * (crouched(mover_.get()) ? 0.75f : 1.0f);
     const float a = spreadGrowth();
     const float x = a * shotSpreadAmt * (1.0f - 2.0f * Random::value());
     const float y = a * shotSpreadAmt * (1.0f - 2.0f * Random::value());
-    return transform().transformDirection(Vec3(x, y, 1.0f));
+    // The spread is laid around where the crosshair points: the middle of the main camera, which
+    // the kick and any sway move apart from the rifle model's holder.
+    const Transform* basis = camera_ ? camera_.get() : &transform();
+    return basis->transformDirection(Vec3(x, y, 1.0f));
 }
 
 void WeaponBehavior::applyRecoil() {
     Transform* cam = camera_.get();
     if (!cam) return;
-    const bool zoomed = weaponkit::zoomed(vitals_.get());
-    const bool prone = weaponkit::prone(mover_.get());
+    const bool zoomed = zoomedIn(vitals_.get());
+    const bool lyingDown = prone(mover_.get());
     const bool melee = meleeSwingDelay != 0.0f;
-    if ((zoomed || prone) && !melee) {
+    if ((zoomed || lyingDown) && !melee) {
         kickUpAmt = kickUp;
         kickSideAmt = kickSide;
         kickRollAmt = kickRoll;
     } else {
         kickRollAmt = kickRoll * 0.5f;
-        const float k = weaponkit::crouched(mover_.get()) && weaponkit::sprinting(mover_.get()) ? 2.75f : 1.75f;
+        const float k = crouched(mover_.get()) && sprinting(mover_.get()) ? 2.75f : 1.75f;
         kickUpAmt = kickUp * k;
         kickSideAmt = kickSide * k;
     }
@@ -1014,7 +1084,7 @@ void WeaponBehavior::applyRecoil() {
     if (useViewClimb && !isDeadZone()) {
         float d = 1.0f;
         if (useRecoilIncrease) {
-            if (prone) d = 0.5f;
+            if (lyingDown) d = 0.5f;
             else if (bulletsJustFired <= shotsBeforeRecoil) d = 1.2f;
             else d = std::pow(static_cast<float>(bulletsJustFired - shotsBeforeRecoil + 1), 1.2f / viewKickIncrease);
         }
@@ -1026,7 +1096,10 @@ void WeaponBehavior::applyRecoil() {
         }
         const float climbY = viewClimbUp > 0.0f ? upTerm * 0.125f * viewClimbUp : 0.0f;
         const float climbX = (viewClimbRight > 0.0f || viewClimbSide > 0.0f) ? viewClimbRight + sideTerm * 0.25f * viewClimbSide : 0.0f;
-        weaponkit::addViewClimb(look_.get(), climbX, climbY);
+        if (SmoothMouseLook* look = look_.get()) {
+            look->recoilX += climbX;
+            look->recoilY += climbY;
+        }
     }
 }
 
@@ -1035,9 +1108,9 @@ void WeaponBehavior::weaponRoll() {
     if (!doWeaponRoll || !mesh || !(Time::timeScale() > 0.0f) || isDeadZone()) return;
     const float sdt = Time::smoothDeltaTime() > 0.0f ? Time::smoothDeltaTime() : Time::deltaTime();
     if (!(sdt > 0.0f)) return;
-    const bool zoomed = weaponkit::zoomed(vitals_.get());
+    const bool zoomed = zoomedIn(vitals_.get());
     const bool melee = meleeSwingDelay != 0.0f;
-    if (weaponkit::sprinting(mover_.get())) rollBobAmt = sprintRollBob;
+    if (sprinting(mover_.get())) rollBobAmt = sprintRollBob;
     else if (!zoomed || reloading_ || melee) rollBobAmt = walkRollBob;
     else rollBobAmt = zoomRollBob;
     const float speed = (zoomed && melee) ? 0.2f : rollSmoothSpeed;
@@ -1076,8 +1149,8 @@ void WeaponBehavior::placeSmoke(ParticleSystem& ps, const Vec3& offset, bool sid
 }
 
 void WeaponBehavior::showMuzzleFlash() {
-    const bool underWater = weaponkit::underWater(mover_.get());
-    if (!underWater) {
+    const bool wet = underWater(mover_.get());
+    if (!wet) {
         if (Light* l = muzzleLight_.get()) {
             l->intensity = 8.0f;
             l->setEnabled(true);
@@ -1088,14 +1161,14 @@ void WeaponBehavior::showMuzzleFlash() {
                 Color c = muzzleSmokeColor;
                 c.a = muzzleSmokeAlpha;
                 ps->startColor = c;
-                placeSmoke(*ps, muzzleSmokeOffset, !weaponkit::zoomed(vitals_.get()));
+                placeSmoke(*ps, muzzleSmokeOffset, !zoomedIn(vitals_.get()));
                 ps->emit(static_cast<int>(std::lround(ps->rateOverTime)));
             }
     }
     if (useBarrelSmoke && bulletsJustFired >= barrelSmokeShots && !barrelSmokeRunning_ && barrelSmokeParticles)
         startRoutine(BarrelSmoke());
     if (MeshRenderer* r = flashRenderer_.get()) {
-        muzzleFlashColor = underWater ? Color(0.6f, 0.7f, 0.8f, 0.0f) : Color(1, 1, 1, 0);
+        muzzleFlashColor = wet ? Color(0.6f, 0.7f, 0.8f, 0.0f) : Color(1, 1, 1, 0);
         muzzleFlashColor.a = Random::range(0.4f, 0.5f);
         r->tint = muzzleFlashColor;
         if (muzzleFlash) muzzleFlash->rotate(Vec3(0.0f, 0.0f, Random::range(0.0f, 360.0f)));
@@ -1105,7 +1178,7 @@ void WeaponBehavior::showMuzzleFlash() {
 
 void WeaponBehavior::updateMuzzleEffects(float dt) {
     if (MeshRenderer* r = flashRenderer_.get()) {
-        if (weaponkit::thirdPerson(cameraRig_.get())) {
+        if (thirdPerson(cameraRig_.get())) {
             r->setEnabled(false);
         } else if (r->enabled()) {
             muzzleFlashColor.a = std::max(0.0f, muzzleFlashColor.a - muzzleFlashReduction * dt);
@@ -1128,10 +1201,10 @@ Routine WeaponBehavior::BarrelSmoke() {
     const float began = Time::time();
     while (Time::time() - began < barrelSmokeDuration) {
         ParticleSystem* ps = barrelSmokeParticles.get();
-        if (!ps || meleeActive || weaponkit::sprinting(mover_.get())) break;
-        const bool fire = weaponkit::fireHeld(input_.get());
+        if (!ps || meleeActive || sprinting(mover_.get())) break;
+        const bool fire = fireHeld(input_.get());
         if (!fire || reloading_ || Time::time() - shootStartTime > 0.1f) {
-            placeSmoke(*ps, barrelSmokeOffset, !weaponkit::zoomed(vitals_.get()));
+            placeSmoke(*ps, barrelSmokeOffset, !zoomedIn(vitals_.get()));
             if (Time::timeScale() > 0.0f) ps->emit(1);
         }
         co_await nextFrame();
@@ -1145,7 +1218,7 @@ Routine WeaponBehavior::EjectShell() {
         co_await seconds(wait);
     }
     ObjectPool* pool = pool_.get();
-    Transform* eject = (weaponkit::zoomed(vitals_.get()) && shellEjectPositionZoom) ? shellEjectPositionZoom.get() : shellEjectPosition.get();
+    Transform* eject = (zoomedIn(vitals_.get()) && shellEjectPositionZoom) ? shellEjectPositionZoom.get() : shellEjectPosition.get();
     if (!pool || !eject) co_return;
     GameObject* shell = pool->spawn(shellRBPoolIndex, eject->position(), eject->rotation());
     if (!shell) co_return;

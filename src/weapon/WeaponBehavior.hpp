@@ -6,6 +6,7 @@
 //
 // Events are static and shared by every weapon; the mission controller and the HUD subscribe
 // while enabled.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "platform/core/Event.hpp"
 #include "platform/core/LayerMask.hpp"
 #include "platform/core/Math.hpp"
+#include "platform/kit/PlayerArsenal.hpp"
 #include "platform/physics/RaycastHit.hpp"
 #include "platform/scene/Registry.hpp"
 
@@ -26,9 +28,16 @@ class ObjectPool;
 class ParticleSystem;
 class MeshRenderer;
 class Light;
+class CameraRig;
+class PlayerVitals;
+class PlayerMover;
+class PlayerSights;
 }  // namespace platform
 
 class WeaponBehavior;
+class InputControl;
+class SmoothMouseLook;
+class Damageable;
 
 using WBBulletsUpdate = platform::Event<int, int>;
 using WBReloading = platform::Event<bool>;
@@ -40,7 +49,7 @@ using BulletTimeDelegate =
     platform::Delegate<bool(platform::ImpactEffects*, WeaponBehavior*, const platform::RaycastHit&, platform::GameObject*,
                             float, platform::Vec3, platform::Vec3, platform::Transform*, bool, bool)>;
 
-class WeaponBehavior : public platform::Behaviour {
+class WeaponBehavior : public platform::Behaviour, public platform::ArsenalWeapon {
 public:
     // --- Events -------------------------------------------------------------------------------
     static inline WBBulletsUpdate onBulletsUpdate;    // (totalBullets = bulletsPerClip, bulletsLeft)
@@ -212,8 +221,9 @@ public:
     // Runs the timed reload sequence now, whatever the conditions (its own steps still decide
     // whether anything moves). Nothing when one is already running.
     void StartReload();
-    // The weapon became the selected one: links, audio sources, the raise animation.
-    void InitializeWeapon();
+    // The weapon became the selected one (the holder calls it): links, audio sources, the fire
+    // schedule's pause, the raise animation.
+    void InitializeWeapon() override;
     void CancelWeaponPull();
     // Handler of the zoom slider's factor event: notes whether the slider stands at the selected
     // gun's maximum zoom.
@@ -230,7 +240,8 @@ public:
     bool reloading() const { return reloading_; }
     bool isReloadRunning() const { return reloadRunning_; }
     bool wholeMagazine() const { return bulletsToReload >= bulletsPerClip; }
-    int hitsMarked() const { return hitsMarked_; }
+    // The fire gate is timing shots by game time because the audio clock has stalled.
+    bool audioClockStalled() const { return audioStalled_; }
     float muzzleFlashAlpha() const { return muzzleFlashColor.a; }
     float muzzleLightIntensity() const;
     platform::Transform* cameraTransform() const { return camera_.get(); }
@@ -263,12 +274,31 @@ private:
     void updateMuzzleEffects(float dt);
     void weaponRoll();
     void placeSmoke(platform::ParticleSystem& ps, const platform::Vec3& offset, bool sideOffsets);
+    // Hit resolution, one handler per physics layer (see the table in the source).
+    using LayerHit = void (WeaponBehavior::*)(const platform::RaycastHit&, const platform::Vec3&);
+    struct LayerRule {
+        int layer;
+        LayerHit hit;
+    };
+    static const LayerRule kLayerRules[];
+    void hitScenery(const platform::RaycastHit& hit, const platform::Vec3& dir);
+    void hitBreakable(const platform::RaycastHit& hit, const platform::Vec3& dir);
+    void hitAiCharacter(const platform::RaycastHit& hit, const platform::Vec3& dir);
+    void hitAiBodyPart(const platform::RaycastHit& hit, const platform::Vec3& dir);
+    void hitAi(const platform::RaycastHit& hit, const platform::Vec3& dir, bool offerSlowMotion);
+    void hitScripted(const platform::RaycastHit& hit, const platform::Vec3& dir);
+    void hitDrone(const platform::RaycastHit& hit, const platform::Vec3& dir);
+    void hitScriptedDirect(const platform::RaycastHit& hit, const platform::Vec3& dir);
+    void hitElsewhere(const platform::RaycastHit& hit, const platform::Vec3& dir);
+
     void markHit();
     void playHitSound(bool head);
     void unlockAchievements(bool head);
     void offerBulletTime(const platform::RaycastHit& hit, const platform::Vec3& dir);
-    void applyCharacterDamage(class Damageable& target, const platform::Vec3& dir);
-    double clockNow();
+    void applyCharacterDamage(Damageable& target, const platform::Vec3& dir);
+    // Once a frame: has the audio clock moved? A real device mixes in blocks longer than a frame,
+    // so a clock that reads the same for a frame or two is only coarse, not stalled.
+    void sampleAudioClock();
     bool isDeadZone() const;
 
     platform::Animation* weaponAnimation() const;
@@ -278,10 +308,15 @@ private:
 
     // Links resolved at start and on selection.
     platform::Ref<platform::Transform> camera_;
-    platform::Ref<platform::Component> cameraRig_;
+    platform::Ref<platform::CameraRig> cameraRig_;
     platform::Ref<platform::GameObject> player_;
     platform::Ref<platform::GameObject> holder_;
-    platform::Ref<platform::Component> vitals_, mover_, sights_, arsenal_, input_, look_;
+    platform::Ref<platform::PlayerVitals> vitals_;
+    platform::Ref<platform::PlayerMover> mover_;
+    platform::Ref<platform::PlayerSights> sights_;
+    platform::Ref<platform::PlayerArsenal> arsenal_;
+    platform::Ref<InputControl> input_;
+    platform::Ref<SmoothMouseLook> look_;
     platform::Ref<platform::ImpactEffects> effects_;
     platform::Ref<platform::AmmoReadout> readout_;
     platform::Ref<platform::ObjectPool> pool_;
@@ -299,5 +334,12 @@ private:
     platform::Quat kickOffset_{1.0f, 0.0f, 0.0f, 0.0f};  // the part of the camera's turn that is recoil
     platform::Vec3 meshInitialPosition_{0.0f};
     platform::Vec3 meshInitialScale_{1.0f};
-    int hitsMarked_ = 0;
+
+    // The audio clock as last sampled, when it last moved (real time) and for how many frames
+    // it has not.
+    double lastDsp_ = -1.0;
+    double dspMovedAt_ = 0.0;
+    int dspStillFrames_ = 0;
+    int64_t dspSampledFrame_ = -1;
+    bool audioStalled_ = false;
 };

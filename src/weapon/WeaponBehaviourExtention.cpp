@@ -19,17 +19,6 @@ using namespace platform;
 
 namespace {
 
-// The weapon's own zoomFOV, where the weapon declares one.
-template <class W = WeaponBehavior>
-void setWeaponZoomFov(W* w, float fov) {
-    if constexpr (requires { w->zoomFOV = fov; }) {
-        if (w) w->zoomFOV = fov;
-    } else {
-        (void)w;
-        (void)fov;
-    }
-}
-
 // The object behind the HUD's slider link, whether the link names the object or its controller.
 template <class R>
 GameObject* objectOf(const R& ref) {
@@ -67,7 +56,6 @@ void WeaponBehaviourExtention::start() {
     const PlayerSights* s = sights();
     defaultZoom = (s ? s->defaultFov : 60.0f) - 15.0f;
     zoomFOV = defaultZoom;
-    setWeaponZoomFov(weaponBehaviorComponent.get(), zoomFOV);
     if (zoomFOVUPGArr.empty() || !std::isfinite(zoomFOVUPGArr[0])) {
         Log::debug("WeaponBehaviourExtention '" + name() + "': no zoomed field of view set; the scope does not zoom");
         zoomDiff = 0.0f;
@@ -141,8 +129,7 @@ void WeaponBehaviourExtention::SliderController_onSliderValueChange(float v) {
         }
         if (in) in->zooming_now = true;
         zoomFOV = defaultZoom - zoomDiff * v;
-        setWeaponZoomFov(weaponBehaviorComponent.get(), zoomFOV);
-        if (TouchScriptNavy* pad = touchScriptNavy.get()) pad->updateTouchDragWithSlider(v);
+            if (TouchScriptNavy* pad = touchScriptNavy.get()) pad->updateTouchDragWithSlider(v);
     } else {
         if (isZoom) {
             isZoom = false;
@@ -156,10 +143,16 @@ void WeaponBehaviourExtention::SliderController_onSliderValueChange(float v) {
 void WeaponBehaviourExtention::WeaponBehavior_onReloadingWeapon(bool startOrEnd) {
     GameObject* slider = sliderVisual();
     if (startOrEnd) {
-        if (slider) slider->setActive(false);
+        // Hidden for the reload, and shown again after it only if it was showing before.
+        if (slider && !sliderHidden_) {
+            sliderWasActive_ = slider->activeSelf();
+            sliderHidden_ = true;
+            slider->setActive(false);
+        }
         if (zoomScopeImage) showOverlay(false);
     } else {
-        if (slider) slider->setActive(true);
+        if (slider && sliderHidden_) slider->setActive(sliderWasActive_);
+        sliderHidden_ = false;
         InputControl* in = input();
         if (zoomScopeImage && in && in->zooming_now) showOverlay(true);
     }

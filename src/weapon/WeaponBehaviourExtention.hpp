@@ -49,4 +49,6 @@ private:
     void showOverlay(bool scope);
 
     platform::Subscription sliderSub_, reloadSub_;
+    bool sliderHidden_ = false;
+    bool sliderWasActive_ = true;
 };

@@ -4,10 +4,7 @@
 #include "weapon/WeaponBehavior.hpp"
 #include "weapon/WeaponSounds.hpp"
 
-#if __has_include("weapon/WeaponAimComponents.hpp")
 #include "weapon/WeaponAimComponents.hpp"
-#define WEAPON_HAS_AIM_COMPONENTS 1
-#endif
 
 void registerWeaponFiringComponents(platform::Registry& registry) {
     WeaponSounds::registerAll();
@@ -16,7 +13,5 @@ void registerWeaponFiringComponents(platform::Registry& registry) {
 
 void registerWeaponComponents(platform::Registry& registry) {
     registerWeaponFiringComponents(registry);
-#ifdef WEAPON_HAS_AIM_COMPONENTS
     registerWeaponAimComponents(registry);
-#endif
 }

@@ -28,7 +28,6 @@ struct DamageTest : peopletest::PeopleFixture {
         player = &engine->createObject("Player");
         player->addComponent<PlayerVitals>();
         player->addComponent<CapsuleCollider>().setHeight(2.0f);
-        player->addComponent<BulletTimeProbe>();
         diedSub = CharacterDamage::OnCharacterDied.subscribe([this] { ++died; });
     }
     void TearDown() override {
@@ -187,21 +186,28 @@ TEST_F(DamageTest, SlowMotionOnlyForPlayerKillsByChance) {
         const char* name;
         float chance;
         bool byPlayer;
-        size_t requests;
+        bool slows;
     };
-    const Case cases[] = {{"certain, player", 1, true, 1}, {"certain, enemy fire", 1, false, 0}, {"never", 0, true, 0}};
+    const Case cases[] = {{"certain, player", 1, true, true}, {"certain, enemy fire", 1, false, false}, {"never", 0, true, false}};
+    auto* vitals = player->getComponent<PlayerVitals>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BulletTimeProbe::requests.clear();
         CharacterDamage& d = enemy(c.name);
         d.sloMoDeathChance = c.chance;
         d.sloMoDeathTime = 1.25f;
+        const double from = Time::realtimeSinceStartup();
         for (int i = 0; i < 20; ++i) {  // many draws, so a chance of 0 meets small numbers too
             d.hitPoints = 1;
             d.ApplyDamage(5, Vec3(0), Vec3(0), &player->transform(), c.byPlayer, false);
         }
-        ASSERT_EQ(BulletTimeProbe::requests.size(), c.requests * 20);
-        for (float s : BulletTimeProbe::requests) EXPECT_FLOAT_EQ(s, 1.25f);
+        ASSERT_EQ(vitals->bulletTimeActive(), c.slows);
+        EXPECT_FLOAT_EQ(Time::timeScale(), c.slows ? vitals->bulletTimeScale : 1.0f);
+        for (int i = 0; i < 600 && vitals->bulletTimeActive(); ++i) engine->step(1.0 / 60.0);
+        EXPECT_FALSE(vitals->bulletTimeActive());
+        EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+        if (c.slows) {
+            EXPECT_NEAR(Time::realtimeSinceStartup() - from, 1.25, 0.05) << "the slow motion lasts its real seconds";
+        }
     }
 }
 

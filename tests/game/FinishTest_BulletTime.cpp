@@ -201,5 +201,32 @@ TEST_F(DeathTimerTest, ABulletDestroyedOnTheWayGivesTheGameBackAndTheMissionStil
     EXPECT_TRUE(failed->activeSelf()) << "no kill came: the mission fails instead of hanging";
 }
 
+// The kit's bullet time, as an enemy's lucky kill starts it: the game and its physics step slow
+// together for the real seconds asked, then both come back; a time scale someone else set in
+// the meantime (a kill camera's crawl) is theirs to undo.
+struct KitBulletTimeTest : FinishFixture {};
+
+TEST_F(KitBulletTimeTest, SlowsGameAndStepForItsRealSecondsThenGivesBothBack) {
+    GameObject& p = engine->createObject("Slowed");
+    auto& vitals = p.addComponent<PlayerVitals>();
+    engine->run(1);
+    const float step = Time::fixedDeltaTime();
+    const double from = Time::realtimeSinceStartup();
+    vitals.ActivateBulletTime(0.5f);
+    EXPECT_FLOAT_EQ(Time::timeScale(), vitals.bulletTimeScale);
+    EXPECT_NEAR(Time::fixedDeltaTime(), step * vitals.bulletTimeScale, 1e-6f);
+    for (int i = 0; i < 120 && vitals.bulletTimeActive(); ++i) engine->step(1.0 / 60.0);
+    EXPECT_NEAR(Time::realtimeSinceStartup() - from, 0.5, 0.03);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), step);
+
+    vitals.ActivateBulletTime(0.5f);
+    Time::setTimeScale(0.08f);  // a kill camera takes time over
+    for (int i = 0; i < 120 && vitals.bulletTimeActive(); ++i) engine->step(1.0 / 60.0);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.08f) << "the kill camera's crawl is left alone";
+    Time::setTimeScale(1.0f);
+    Time::setFixedDeltaTime(step);
+}
+
 }  // namespace
 }  // namespace finishtest

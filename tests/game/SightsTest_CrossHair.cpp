@@ -149,3 +149,27 @@ TEST_F(CrossHairTest, NothingChangesBeforeAPersonWasEverSeen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shot of the player's that lands marks the hit on the vitals; the crosshair shows it in its
+// hit colour for the marker's time, then goes back to what it showed.
+TEST_F(CrossHairTest, ALandedShotFlashesTheCrosshairForAMoment) {
+    GameObject& player = engine->createObject("Vitals");
+    auto& vitals = player.addComponent<PlayerVitals>();
+    detector->fpsPlayer = Ref<PlayerVitals>(&vitals);
+    engine->run(2);
+    const Color normal = crosshair->color;
+    vitals.UpdateHitTime();
+    engine->run(1);
+    EXPECT_TRUE(vitals.hitMarkerShowing());
+    EXPECT_FLOAT_EQ(crosshair->color.r, detector->hitColor.r);
+    EXPECT_FLOAT_EQ(crosshair->color.g, detector->hitColor.g);
+    EXPECT_FLOAT_EQ(crosshair->color.b, detector->hitColor.b);
+    engine->runFor(vitals.hitMarkerTime + 0.05);
+    EXPECT_FALSE(vitals.hitMarkerShowing());
+    EXPECT_FLOAT_EQ(crosshair->color.g, normal.g);
+    EXPECT_FLOAT_EQ(crosshair->color.a, normal.a);
+}
+
+}  // namespace

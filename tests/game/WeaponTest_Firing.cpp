@@ -89,6 +89,25 @@ INSTANTIATE_TEST_SUITE_P(Reserves, ReloadOrderTest,
                          ::testing::Values(ReloadCase{10, 5, 5},   // a full magazine from a full reserve
                                            ReloadCase{2, 2, 0}));  // what little is left
 
+// A weapon that loads one bullet at a time goes on until the magazine is full, whatever was
+// missing, and the last bullet counts like the others.
+TEST_F(FiringTest, BulletByBulletReloadFillsTheMagazine) {
+    settle();
+    weapon->bulletsToReload = 1;
+    for (int missing : {1, 2, 3, 4}) {
+        SCOPED_TRACE(missing);
+        weapon->bulletsLeft = weapon->bulletsPerClip - missing;
+        weapon->ammo = 10;
+        engine->runFor(weapon->fireRate + 0.05);
+        ASSERT_TRUE(weapon->CheckForReload());
+        engine->runFor(missing * (weapon->reloadTime + 0.1) + 0.5);
+        EXPECT_FALSE(weapon->isReloadRunning());
+        EXPECT_EQ(weapon->bulletsLeft, weapon->bulletsPerClip);
+        EXPECT_EQ(weapon->ammo, 10 - missing);
+        EXPECT_FALSE(weapon->reloading());
+    }
+}
+
 TEST_F(FiringTest, ReloadWithAnEmptyReserveOnlyReportsTheMagazine) {
     weapon->ammo = 0;
     settle();

@@ -2,12 +2,30 @@
 #include <cmath>
 
 #include "WeaponTest_Support.hpp"
+#include "platform/kit/AmmoReadout.hpp"
 #include "platform/kit/LandMine.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/render/LineRenderer.hpp"
 
 namespace weapontest {
 namespace {
+
+// A level that hides the ammunition readout says so on the player's vitals; the rifle leaves the
+// readout hidden.
+struct AmmoShownTest : WeaponFixture, ::testing::WithParamInterface<bool> {
+    AmmoReadout* readout = nullptr;
+    void configure(WeaponBehavior& w) override {
+        player->getComponent<PlayerVitals>()->showAmmo = GetParam();
+        readout = &w.transform().parent()->gameObject().addComponent<AmmoReadout>();
+    }
+};
+
+TEST_P(AmmoShownTest, TheReadoutShowsOnlyWhenTheVitalsSaySo) {
+    engine->run(2);
+    EXPECT_EQ(readout->shown(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shown, AmmoShownTest, ::testing::Bool());
 
 using HitTest = WeaponFixture;
 
@@ -16,7 +34,7 @@ TEST_F(HitTest, ShotIntoEmptySkyRaisesNoMiss) {
     log.listen();
     ASSERT_TRUE(shoot());
     EXPECT_EQ(log.count("missed"), 0);
-    EXPECT_EQ(weapon->hitsMarked(), 0);
+    EXPECT_FALSE(hitMarked());
 }
 
 TEST_F(HitTest, EveryShotAtAWallRaisesAMiss) {
@@ -123,7 +141,7 @@ TEST_F(BulletTimeTest, BodyShotOnAHeadShotOnlyCharacterIsAppliedDirectly) {
     EXPECT_TRUE(p.damage->byPlayer);
     EXPECT_NEAR(glm::length(p.damage->lastDir), 1.0f, 1e-4f);
     EXPECT_EQ(p.body->tag(), "Flesh");
-    EXPECT_EQ(weapon->hitsMarked(), 1);
+    EXPECT_TRUE(hitMarked());
 }
 
 TEST_F(BulletTimeTest, CharacterThatCannotBeKilledTakesNothing) {
@@ -134,7 +152,7 @@ TEST_F(BulletTimeTest, CharacterThatCannotBeKilledTakesNothing) {
     engine->run(1);
     ASSERT_TRUE(shoot());
     EXPECT_EQ(p.damage->calls, 0);
-    EXPECT_EQ(weapon->hitsMarked(), 0);
+    EXPECT_FALSE(hitMarked());
 }
 
 TEST_F(HitTest, ManyPelletsShowAtMostThreeFleshImpacts) {

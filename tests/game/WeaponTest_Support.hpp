@@ -127,6 +127,9 @@ struct WeaponFixture : ::testing::Test {
 
     Vec3 eye() const { return cameraObj->transform().position(); }
 
+    // The player's crosshair is marking a hit now.
+    bool hitMarked() const { return player->getComponent<PlayerVitals>()->hitMarkerShowing(); }
+
     // A box straight ahead of the camera, `distance` metres away.
     GameObject& target(const std::string& name, int layer, float distance = 20.0f, const std::string& tag = "Untagged") {
         GameObject& go = engine->createObject(name);

@@ -176,11 +176,14 @@ TEST(SpriteLibrary, EveryShapeRasterisesAsWhiteCoverage) {
         SCOPED_TRACE(name);
         const Sprite* s = Sprite::find(name);
         ASSERT_NE(s, nullptr);
-        auto px = s->rasterize(64, 64);
-        ASSERT_EQ(px.size(), 64u * 64u * 4u);
+        // Large enough for the reticle's hair-thin wires to show solid somewhere.
+        auto px = s->rasterize(256, 256);
+        ASSERT_EQ(px.size(), 256u * 256u * 4u);
         int opaque = 0, clear = 0, partial = 0;
         for (size_t i = 0; i < px.size(); i += 4) {
-            EXPECT_EQ(px[i], 255);
+            if (s->outline <= 0.0f) {
+                EXPECT_EQ(px[i], 255) << "white, except in an outline's dark rim";
+            }
             const int a = px[i + 3];
             opaque += a == 255;
             clear += a == 0;
@@ -205,7 +208,7 @@ TEST(SpriteLibrary, ShapesSitWhereExpected) {
     EXPECT_EQ(alphaAt("ring", 64, 64, 32, 32), 0) << "a ring is hollow";
     EXPECT_EQ(alphaAt("ring", 64, 64, 32, 1), 255);
     EXPECT_EQ(alphaAt("pause", 64, 64, 32, 32), 0) << "the gap between the bars";
-    EXPECT_EQ(alphaAt("scope_reticle", 256, 256, 128, 128), 255) << "the wires cross in the middle";
+    EXPECT_EQ(alphaAt("scope_reticle", 256, 256, 128, 128), 0) << "the middle of the reticle is open";
     // Rounded corners are cut in pixels: the corner pixel is empty, the edge middle is full.
     EXPECT_EQ(alphaAt("rounded", 200, 50, 0, 0), 0);
     EXPECT_EQ(alphaAt("rounded", 200, 50, 100, 0), 255);

@@ -35,9 +35,15 @@ bool PlayerArsenal::selectWeapon(int n) {
         }
         Log::info("no weapon " + std::to_string(n) + " in the holder; drawing weapon " + std::to_string(chosen));
     }
+    const bool change = current_ != 0 && current_ != chosen;
     current_ = chosen;
     for (int i = 0; i < static_cast<int>(weaponOrder.size()); ++i)
         if (GameObject* w = weaponAt(i)) w->setActive(i == current_);
+    if (GameObject* drawn = weaponAt(current_)) {
+        switching = change;
+        for (ArsenalWeapon* w : drawn->getComponents<ArsenalWeapon>()) w->InitializeWeapon();
+        switching = false;
+    }
     return true;
 }
 

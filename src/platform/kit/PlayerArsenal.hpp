@@ -9,6 +9,13 @@
 
 namespace platform {
 
+// What the holder asks of a weapon it draws: get ready to be the one in hand.
+class ArsenalWeapon {
+public:
+    virtual ~ArsenalWeapon() = default;
+    virtual void InitializeWeapon() = 0;
+};
+
 class PlayerArsenal : public Behaviour {
 public:
     int firstWeapon = 1;
@@ -16,8 +23,10 @@ public:
     bool switching = false;
     std::vector<Ref<GameObject>> weaponOrder;
 
-    // Draws weapon n (1-based). A number with no weapon behind it falls back to the first weapon
-    // that exists, with one log line. False when the holder has no weapon at all.
+    // Draws weapon n (1-based) and initialises it (every ArsenalWeapon on its object); a change
+    // from another weapon counts as switching while the new one initialises. A number with no
+    // weapon behind it falls back to the first weapon that exists, with one log line. False when
+    // the holder has no weapon at all.
     bool selectWeapon(int n);
     int currentWeaponIndex() const { return current_; }
     GameObject* currentWeapon() const;

@@ -59,26 +59,10 @@ private:
     bool zoomed_ = false;
 };
 
-// PlayerVitals.zoomed, where the player's vitals declare it; otherwise the answer of the sights
-// on the same object. Templates so that either form of PlayerVitals compiles.
-template <class V = PlayerVitals>
-bool reportedZoom(const V* v) {
-    if (!v) return false;
-    if constexpr (requires { static_cast<bool>(v->zoomed); }) {
-        return static_cast<bool>(v->zoomed);
-    } else {
-        const auto* s = v->template getComponent<PlayerSights>();
-        return s && s->zoomed();
-    }
-}
-template <class V = PlayerVitals>
-void reportZoom(V* v, bool zoomed) {
-    if constexpr (requires { v->zoomed = zoomed; }) {
-        if (v) v->zoomed = zoomed;
-    } else {
-        (void)v;
-        (void)zoomed;
-    }
+// The zoomed state the sights reported on the player's vitals.
+inline bool reportedZoom(const PlayerVitals* v) { return v && v->zoomed; }
+inline void reportZoom(PlayerVitals* v, bool zoomed) {
+    if (v) v->zoomed = zoomed;
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/time/Time.hpp"
 
 namespace platform {
 
@@ -13,10 +14,15 @@ void PlayerVitals::describe(TypeBuilder<PlayerVitals>& t) {
         .field("maximumHitPoints", &PlayerVitals::maximumHitPoints)
         .field("invulnerable", &PlayerVitals::invulnerable)
         .field("skipDeath", &PlayerVitals::skipDeath)
+        .field("showAmmo", &PlayerVitals::showAmmo)
+        .field("hitMarkerTime", &PlayerVitals::hitMarkerTime)
+        .field("bulletTimeScale", &PlayerVitals::bulletTimeScale)
         .field("weaponCameraObj", &PlayerVitals::weaponCameraObj)
         .method("ApplyDamage", &PlayerVitals::ApplyDamage)
         .method("HealPlayer", &PlayerVitals::HealPlayer)
-        .method("RestoreHealth", &PlayerVitals::RestoreHealth);
+        .method("RestoreHealth", &PlayerVitals::RestoreHealth)
+        .method("UpdateHitTime", &PlayerVitals::UpdateHitTime)
+        .method("ActivateBulletTime", &PlayerVitals::ActivateBulletTime);
 }
 
 void PlayerVitals::awake() {
@@ -49,6 +55,46 @@ void PlayerVitals::HealPlayer(float amount) {
 void PlayerVitals::RestoreHealth() {
     dead_ = false;
     hitPoints = maximumHitPoints;
+}
+
+void PlayerVitals::UpdateHitTime() { lastHitTime = Time::time(); }
+
+bool PlayerVitals::hitMarkerShowing() const {
+    const float since = Time::time() - lastHitTime;
+    return since >= 0.0f && since < hitMarkerTime;
+}
+
+void PlayerVitals::ActivateBulletTime(float seconds) {
+    if (!(seconds > 0.0f) || !std::isfinite(seconds)) return;
+    const float scale = std::clamp(std::isfinite(bulletTimeScale) ? bulletTimeScale : 0.35f, 0.01f, 1.0f);
+    if (!bulletTime_) {
+        // Paused, or already slowed by someone else (a kill camera): not ours to change.
+        if (Time::timeScale() != 1.0f) return;
+        const float step = Time::fixedDeltaTime();
+        stepBefore_ = std::isfinite(step) && step > 0.0f ? step : 0.02f;
+        Time::setTimeScale(scale);
+        Time::setFixedDeltaTime(stepBefore_ * scale);
+        bulletTime_ = true;
+    }
+    bulletTimeEnd_ = std::max(bulletTimeEnd_, Time::realtimeSinceStartup() + seconds);
+}
+
+void PlayerVitals::endBulletTime() {
+    if (!bulletTime_) return;
+    bulletTime_ = false;
+    const float scale = std::clamp(std::isfinite(bulletTimeScale) ? bulletTimeScale : 0.35f, 0.01f, 1.0f);
+    if (Time::timeScale() != scale) return;  // someone else has taken time over since
+    Time::setTimeScale(1.0f);
+    Time::setFixedDeltaTime(stepBefore_);
+}
+
+void PlayerVitals::update() {
+    if (bulletTime_ && Time::realtimeSinceStartup() >= bulletTimeEnd_) endBulletTime();
+}
+
+void PlayerVitals::onDisable() {
+    // Going away mid-way must not leave the game slowed.
+    endBulletTime();
 }
 
 void PlayerVitals::die() {

@@ -16,7 +16,17 @@ public:
     bool skipDeath = false;
     // The camera is zoomed to the weapon's scope field of view (set by PlayerSights).
     bool zoomed = false;
+    // The ammunition readout is shown (a level may hide it).
+    bool showAmmo = true;
     Ref<GameObject> weaponCameraObj;
+
+    // Hit marking: the game time of the last shot that landed, and how long the crosshair shows it.
+    float lastHitTime = -16.0f;
+    float hitMarkerTime = 0.3f;
+
+    // Bullet time: the game runs at bulletTimeScale (the physics step scaled with it) for the
+    // given seconds of real time, then normal time comes back.
+    float bulletTimeScale = 0.35f;
 
     // Raised with the hit points left after every hit that took some.
     static inline Event<float> OnHit;
@@ -31,16 +41,32 @@ public:
     // Full health and alive again (revive).
     void RestoreHealth();
 
+    // A shot of the player's landed: the crosshair marks it for hitMarkerTime.
+    void UpdateHitTime();
+    bool hitMarkerShowing() const;
+
+    // Slows the game for `seconds` of real time. A second call while slowed extends it. If
+    // something else changes the time scale meanwhile (the pause, a kill camera), that owner
+    // puts time back and bullet time leaves it alone.
+    void ActivateBulletTime(float seconds);
+    bool bulletTimeActive() const { return bulletTime_; }
+
     bool isDead() const { return dead_; }
     float healthFraction() const;
 
     void awake() override;
+    void update() override;
+    void onDisable() override;
 
     static void describe(TypeBuilder<PlayerVitals>& t);
 
 private:
     void die();
+    void endBulletTime();
     bool dead_ = false;
+    bool bulletTime_ = false;
+    double bulletTimeEnd_ = 0.0;
+    float stepBefore_ = 0.02f;
 };
 
 }  // namespace platform

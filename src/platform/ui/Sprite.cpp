@@ -87,22 +87,36 @@ float iconDistance(SpriteKind kind, Vec2 p, float thickness) {
             return ring(p, {0, 0}, 1.0f - t * 0.5f, t * 0.5f);
         }
         case SpriteKind::ScopeReticle: {
-            float d = ring(p, {0, 0}, 0.96f, 0.025f);
-            d = unite(d, segment(p, {-0.96f, 0}, {0.96f, 0}, 0.008f));
-            d = unite(d, segment(p, {0, -0.96f}, {0, 0.96f}, 0.008f));
-            // Heavy posts outside, fine wires and mil-dots towards the centre.
-            d = unite(d, segment(p, {0.62f, 0}, {0.96f, 0}, 0.03f));
-            d = unite(d, segment(p, {-0.96f, 0}, {-0.62f, 0}, 0.03f));
-            d = unite(d, segment(p, {0, -0.96f}, {0, -0.62f}, 0.03f));
-            d = unite(d, segment(p, {0, 0.62f}, {0, 0.96f}, 0.03f));
-            for (int k = 1; k <= 5; ++k) {
+            // Heavy posts out at the edge lead the eye in; inside, hair-thin wires stop short of
+            // an open middle, so a distant person under the aim point stays in sight. The range
+            // marks are short ticks across the wire, never blobs that could hide a head.
+            constexpr float wire = 0.0022f, post = 0.012f, gap = 0.06f, postFrom = 0.55f;
+            float d = ring(p, {0, 0}, 0.96f, 0.01f);
+            d = unite(d, segment(p, {postFrom, 0}, {0.96f, 0}, post));
+            d = unite(d, segment(p, {-0.96f, 0}, {-postFrom, 0}, post));
+            d = unite(d, segment(p, {0, -0.96f}, {0, -postFrom}, post));
+            d = unite(d, segment(p, {0, postFrom}, {0, 0.96f}, post));
+            d = unite(d, segment(p, {gap, 0}, {postFrom, 0}, wire));
+            d = unite(d, segment(p, {-postFrom, 0}, {-gap, 0}, wire));
+            d = unite(d, segment(p, {0, gap}, {0, postFrom}, wire));
+            d = unite(d, segment(p, {0, -postFrom}, {0, -gap}, wire));
+            for (int k = 1; k <= 4; ++k) {
                 const float o = 0.11f * static_cast<float>(k);
-                d = unite(d, circle(p, {o, 0}, 0.02f));
-                d = unite(d, circle(p, {-o, 0}, 0.02f));
-                d = unite(d, circle(p, {0, o}, 0.02f));
-                d = unite(d, circle(p, {0, -o}, 0.02f));
+                const float t = k % 2 == 0 ? 0.016f : 0.01f;
+                d = unite(d, segment(p, {o, -t}, {o, t}, wire));
+                d = unite(d, segment(p, {-o, -t}, {-o, t}, wire));
+                d = unite(d, segment(p, {-t, o}, {t, o}, wire));
+                d = unite(d, segment(p, {-t, -o}, {t, -o}, wire));
             }
             return d;
+        }
+        case SpriteKind::AimCrosshair: {
+            // Four thin arms and a ring around an open middle.
+            float d = ring(p, {0, 0}, 0.62f, 0.035f);
+            d = unite(d, segment(p, {-0.95f, 0}, {-0.3f, 0}, 0.035f));
+            d = unite(d, segment(p, {0.3f, 0}, {0.95f, 0}, 0.035f));
+            d = unite(d, segment(p, {0, -0.95f}, {0, -0.3f}, 0.035f));
+            return unite(d, segment(p, {0, 0.3f}, {0, 0.95f}, 0.035f));
         }
         case SpriteKind::Pause: return unite(box(p, {-0.32f, 0}, {0.14f, 0.62f}, 0.04f), box(p, {0.32f, 0}, {0.14f, 0.62f}, 0.04f));
         case SpriteKind::Play: return polygon(p, {{-0.45f, -0.65f}, {0.7f, 0.0f}, {-0.45f, 0.65f}});
@@ -180,8 +194,9 @@ float iconDistance(SpriteKind kind, Vec2 p, float thickness) {
 
 std::map<std::string, Sprite> buildLibrary() {
     std::map<std::string, Sprite> lib;
-    auto add = [&](const char* name, SpriteKind kind, float radius = 0, float thickness = 0, float aspect = 1.0f) {
-        lib[name] = Sprite{name, kind, radius, thickness, aspect};
+    auto add = [&](const char* name, SpriteKind kind, float radius = 0, float thickness = 0, float aspect = 1.0f,
+                   float outline = 0.0f) {
+        lib[name] = Sprite{name, kind, radius, thickness, aspect, outline};
     };
     add("rect", SpriteKind::Rect, 0, 0, 0);
     add("rounded", SpriteKind::RoundedRect, 0.2f, 0, 0);
@@ -206,7 +221,7 @@ std::map<std::string, Sprite> buildLibrary() {
     add("lock", SpriteKind::Lock);
     add("star", SpriteKind::Star);
     add("reload", SpriteKind::Reload);
-    add("crosshair", SpriteKind::Crosshair);
+    add("crosshair", SpriteKind::AimCrosshair, 0, 0, 1.0f, 1.5f);
     add("fire", SpriteKind::Crosshair);
     add("plus", SpriteKind::Plus);
     add("minus", SpriteKind::Minus);
@@ -238,14 +253,26 @@ std::vector<uint8_t> Sprite::rasterize(int width, int height) const {
     width = std::clamp(width, 1, 4096);
     height = std::clamp(height, 1, 4096);
     std::vector<uint8_t> px(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    const bool rim = outline > 0.0f && kind != SpriteKind::Rect && kind != SpriteKind::RoundedRect;
+    const float pixel = 2.0f / static_cast<float>(std::min(width, height));
     for (int y = 0; y < height; ++y) {
         const float v = 1.0f - (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
         for (int x = 0; x < width; ++x) {
             const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
-            const float c = coverage(u, v, width, height);
             uint8_t* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = static_cast<uint8_t>(std::lround(c * 255.0f));
+            if (!rim) {
+                const float c = coverage(u, v, width, height);
+                p[0] = p[1] = p[2] = 255;
+                p[3] = static_cast<uint8_t>(std::lround(c * 255.0f));
+                continue;
+            }
+            const float d = iconDistance(kind, {u * 2.0f - 1.0f, v * 2.0f - 1.0f}, thickness) / pixel;
+            const float core = std::clamp(0.5f - d, 0.0f, 1.0f);
+            const float halo = std::clamp(0.5f - (d - outline), 0.0f, 1.0f) * 0.85f;
+            const float a = std::max(core, halo);
+            const uint8_t white = static_cast<uint8_t>(std::lround(a > 0.0f ? core / a * 255.0f : 255.0f));
+            p[0] = p[1] = p[2] = white;
+            p[3] = static_cast<uint8_t>(std::lround(a * 255.0f));
         }
     }
     return px;

@@ -8,7 +8,7 @@ namespace platform {
 enum class SpriteKind {
     Rect, RoundedRect, Circle, Ring, ScopeReticle,
     Pause, Play, Home, Retry, Next, Close, Coin, Heart, Bullet, Gear, Sound, Music, Lock, Star,
-    Reload, Crosshair, Plus, Minus
+    Reload, Crosshair, Plus, Minus, AimCrosshair
 };
 
 // A named procedural sprite: white shapes on transparent, anti-aliased, so an Image's colour tints
@@ -23,9 +23,12 @@ struct Sprite {
     // Width over height the sprite is drawn at when its Image preserves the aspect; 0 for shapes
     // that stretch to any rectangle.
     float aspect = 0.0f;
+    // A dark rim this many pixels wide around the shape (0: none), so that a light tint stays
+    // readable on a light background. The rim keeps its darkness under any tint.
+    float outline = 0.0f;
 
     // RGBA8 pixels, rows from the top, width * height * 4 bytes; colour white with coverage in
-    // alpha. Sizes are clamped to 1..4096.
+    // alpha (black in an outline's rim). Sizes are clamped to 1..4096.
     std::vector<uint8_t> rasterize(int width, int height) const;
     // Coverage 0..1 at a point of the unit square ((0,0) bottom-left), for a sprite drawn
     // `width` x `height` pixels (the anti-aliasing is one pixel wide).
