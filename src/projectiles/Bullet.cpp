@@ -24,6 +24,7 @@
 #include "platform/settings/StoredSettings.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/tween/Tweens.hpp"
+#include "setpieces/Drone.hpp"
 #include "util/PhysicsLayers.hpp"
 #include "weapon/ChangeCrossHair.hpp"
 
@@ -290,6 +291,13 @@ void Bullet::applyHit() {
     GameObject* enemy = targetEnemy.get();
     if (!enemy) {
         Log::debug("Bullet: the target went away before the bullet arrived");
+        return;
+    }
+    // A drone took the hit when the shot was fired and waited for the bullet to land it.
+    if (auto* drone = enemy->getComponentInParent<Drone>()) {
+        drone->AfterSlowMotionBulletHit();
+        OnBulletCollision_Event.invoke();
+        if (ImpactEffects* fx = weaponEffectsComponent.get()) fx->ImpactEffect(targetEnemy.get(), hit.point, false, false, hit.normal);
         return;
     }
     const bool isHead = enemy->compareTag("Head");
