@@ -22,6 +22,7 @@
 #include "platform/physics/Physics.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/scene/Instantiate.hpp"
 #include "platform/services/Random.hpp"
 #include "platform/time/Time.hpp"
 #include "projectiles/BreakableWithPerson.hpp"
@@ -46,6 +47,8 @@ void ExplosiveObject::describe(TypeBuilder<ExplosiveObject>& t) {
         .field("DroneEnemy", &ExplosiveObject::DroneEnemy)
         .field("aSource", &ExplosiveObject::aSource)
         .field("pool", &ExplosiveObject::pool)
+        .field("explosionPrefab", &ExplosiveObject::explosionPrefab)
+        .field("explosionLifetime", &ExplosiveObject::explosionLifetime)
         .method("ApplyDamage", &ExplosiveObject::ApplyDamage)
         .method("ResetExplosiveObject", &ExplosiveObject::ResetExplosiveObject);
 }
@@ -72,6 +75,9 @@ Routine ExplosiveObject::Detonate() {
     Transform* own = myTransform ? myTransform.get() : &transform();
     const Vec3 at = own->position();
     if (ImpactEffects* fx = WeaponEffectsComponent.get()) fx->ExplosionEffect(at, radius);
+    if (explosionPrefab)
+        if (GameObject* bang = instantiate(explosionPrefab, at, Quat(1.0f, 0.0f, 0.0f, 0.0f)))
+            if (Engine* e = bang->engine()) e->destroy(*bang, explosionLifetime);
 
     if (auto* mesh = getComponent<MeshRenderer>()) {
         if (CarEnemy) {

@@ -7,6 +7,7 @@
 #include "platform/core/Event.hpp"
 #include "platform/core/LayerMask.hpp"
 #include "platform/core/Math.hpp"
+#include "platform/scene/Prefab.hpp"
 #include "platform/scene/Registry.hpp"
 
 namespace platform {
@@ -47,6 +48,9 @@ public:
     platform::Ref<platform::Collider> hitCollider;
     platform::Ref<platform::Rigidbody> hitRigidbody;
     platform::Ref<platform::ObjectPool> pool;  // a pooled explosive's pool; the scene's when unset
+    // Flash, smoke and flying debris of this kind of explosive, left in the world for a while.
+    std::shared_ptr<platform::Prefab> explosionPrefab;
+    float explosionLifetime = 4.0f;
 
     static void describe(platform::TypeBuilder<ExplosiveObject>& t);
 

@@ -1,5 +1,6 @@
 #include "setpieces/CarBackupManager.hpp"
 
+#include "characters/CharacterBehaviour.hpp"
 #include "platform/path/PathFollower.hpp"
 #include "platform/tween/Tweens.hpp"
 #include "util/SceneProps.hpp"
@@ -32,7 +33,8 @@ void CarBackupManager::describe(TypeBuilder<CarBackupManager>& t) {
         .method("OpenRightDoor", &CarBackupManager::OpenRightDoor)
         .method("CloseDoor", &CarBackupManager::CloseDoor)
         .method("StopWheels", &CarBackupManager::StopWheels)
-        .method("ReachedEndPoint_LevelFailed", &CarBackupManager::ReachedEndPoint_LevelFailed);
+        .method("ReachedEndPoint_LevelFailed", &CarBackupManager::ReachedEndPoint_LevelFailed)
+        .method("ReachedEndPoint_BackupArrived", &CarBackupManager::ReachedEndPoint_BackupArrived);
 }
 
 bool CarBackupManager::lastBulletInFlight() { return IsLastBulletFired.hasSubscribers() && IsLastBulletFired.raise(); }
@@ -69,4 +71,10 @@ void CarBackupManager::ReachedEndPoint_LevelFailed() {
     if (GameObject* car = PoliceCar.get())
         if (auto* route = car->getComponent<PathFollower>()) route->pause();
     if (OnEnemyCarEscaped.hasSubscribers()) OnEnemyCarEscaped.raise();
+}
+
+void CarBackupManager::ReachedEndPoint_BackupArrived() {
+    StopWheels();
+    GameObject* car = PoliceCar.get();
+    if (car && CharacterBehaviour::OnCharacterEscaped.hasSubscribers()) CharacterBehaviour::OnCharacterEscaped.raise(car);
 }

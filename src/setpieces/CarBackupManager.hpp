@@ -39,6 +39,9 @@ public:
     void CloseDoor();
     void StopWheels();
     void ReachedEndPoint_LevelFailed();
+    // The arrival variant: backup that makes it to the scene in time ends the mission well. The
+    // police car is tagged "CarBackup"; its arrival is reported as an escape of that car.
+    void ReachedEndPoint_BackupArrived();
 
 private:
     platform::Routine backup();
