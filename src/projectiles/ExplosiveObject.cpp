@@ -26,6 +26,7 @@
 #include "platform/services/Random.hpp"
 #include "platform/time/Time.hpp"
 #include "projectiles/BreakableWithPerson.hpp"
+#include "setpieces/SimpleVehicle.hpp"
 #include "util/PhysicsLayers.hpp"
 #include "util/SceneProps.hpp"
 
@@ -83,6 +84,8 @@ Routine ExplosiveObject::Detonate() {
         if (CarEnemy) {
             if (auto* route = getComponentInParent<PathFollower>()) route->pause();
             for (Rotate* wheel : gameObject().getComponentsInChildren<Rotate>()) wheel->StopRotation(0.0f);
+            // A car that turns its own wheels stops turning them too.
+            if (auto* car = getComponentInParent<SimpleVehicle>()) car->isActive = false;
         } else if (!DroneEnemy) {
             mesh->setEnabled(false);
         }

@@ -48,6 +48,31 @@ TEST_F(Vehicles, AShotTyreStopsThePlainCarAndWinsThreeSecondsLater) {
     EXPECT_LT(glm::length(jeep->transform().position() - stoppedAt), 0.01f);
 }
 
+// Shot to pieces, the jeep stops on its route with its wheels still, is reported once, and the
+// mission counts it.
+TEST_F(Vehicles, AnExplodingJeepStopsAndIsReportedOnce) {
+    build(1);
+    GameObject* jeep = prefab("prefabs/setpieces/EnemyJeep", Vec3(-20, 0, 30));
+    ASSERT_NE(jeep, nullptr);
+    PathFollower& drive = route(*jeep, Vec3(-20, 0, 30), Vec3(60, 0, 30), 6.0f);
+    drive.startFollowing();
+    runFor(0.5);
+    int reported = 0;
+    auto sub = ExplosiveObject::OnDetroyAllVehicles.subscribe([&] { ++reported; });
+    auto* charge = jeep->transform().find("Body")->gameObject().getComponent<ExplosiveObject>();
+    ASSERT_NE(charge, nullptr);
+    ASSERT_TRUE(charge->CarEnemy);
+    charge->ApplyDamage(charge->hitPoints);
+    charge->ApplyDamage(50.0f);
+    runFor(0.3);
+    EXPECT_TRUE(drive.isPaused());
+    EXPECT_FALSE(jeep->getComponent<SimpleVehicle>()->isActive) << "the wheels stop";
+    EXPECT_EQ(reported, 1);
+    EXPECT_EQ(level->killCount, 1);
+    runFor(5.0);
+    EXPECT_TRUE(complete->activeSelf());
+}
+
 TEST_F(Vehicles, AnEscapeCarsBurstTyreOpensItsDoorAndTheCriminalRuns) {
     build(1);
     GameObject* car = prefab("prefabs/setpieces/EscapeCar", Vec3(0, 0, 30));
