@@ -3,7 +3,9 @@
 using namespace platform;
 
 void BreakableWithPerson::describe(TypeBuilder<BreakableWithPerson>& t) {
-    t.base<BreakableProp>().field("enemy", &BreakableWithPerson::enemy).method("ApplyDamage", &BreakableWithPerson::ApplyDamage);
+    t.base<BreakableProp>()
+        .field("enemy", &BreakableWithPerson::enemy)
+        .method("ApplyDamage", &BreakableWithPerson::ApplyDamage);
 }
 
 void BreakableWithPerson::ApplyDamage(float damage) {

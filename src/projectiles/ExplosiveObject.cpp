@@ -136,11 +136,16 @@ void ExplosiveObject::damageByLayer(Collider& target, Collider& rayHit, const Ve
     const Vec3 none(0.0f);
     switch (go.layer()) {
         case PhysicsLayer::Scenery:
-            if (auto* pane = go.getComponent<BreakableWithPerson>()) pane->ApplyDamage(amount);
-            else if (auto* b = go.getComponent<BreakableProp>()) b->ApplyDamage(amount);
-            else if (auto* f = go.getComponent<FallingProp>()) f->ApplyDamage(amount);
-            else if (auto* e = go.getComponent<ExplosiveObject>()) e->ApplyDamage(amount);
-            else if (auto* m = go.getComponent<LandMine>()) m->ApplyDamage(amount);
+            if (auto* pane = go.getComponent<BreakableWithPerson>())
+                pane->ApplyDamage(amount);
+            else if (auto* b = go.getComponent<BreakableProp>())
+                b->ApplyDamage(amount);
+            else if (auto* f = go.getComponent<FallingProp>())
+                f->ApplyDamage(amount);
+            else if (auto* e = go.getComponent<ExplosiveObject>())
+                e->ApplyDamage(amount);
+            else if (auto* m = go.getComponent<LandMine>())
+                m->ApplyDamage(amount);
             break;
         case PhysicsLayer::Player:
             if (auto* v = go.getComponent<PlayerVitals>()) v->ApplyDamage(amount);
@@ -187,8 +192,10 @@ void ExplosiveObject::finish() {
         ResetExplosiveObject();
         ObjectPool* p = pool.get();
         if (!p && e) p = e->findObjectOfType<ObjectPool>();
-        if (p) p->recycle(gameObject());
-        else gameObject().setActive(false);
+        if (p)
+            p->recycle(gameObject());
+        else
+            gameObject().setActive(false);
         return;
     }
     if (e) e->destroy(gameObject());

@@ -76,5 +76,6 @@ void CarBackupManager::ReachedEndPoint_LevelFailed() {
 void CarBackupManager::ReachedEndPoint_BackupArrived() {
     StopWheels();
     GameObject* car = PoliceCar.get();
-    if (car && CharacterBehaviour::OnCharacterEscaped.hasSubscribers()) CharacterBehaviour::OnCharacterEscaped.raise(car);
+    if (car && CharacterBehaviour::OnCharacterEscaped.hasSubscribers())
+        CharacterBehaviour::OnCharacterEscaped.raise(car);
 }

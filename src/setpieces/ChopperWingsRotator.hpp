@@ -5,7 +5,7 @@
 
 class ChopperWingsRotator : public platform::Behaviour {
 public:
-    float speed = 0.0f;     // degrees per second
+    float speed = 0.0f;  // degrees per second
     float maxSpeed = 900.0f;
 
     static void describe(platform::TypeBuilder<ChopperWingsRotator>& t);

@@ -61,8 +61,8 @@ struct SetPieceRange : bottest::BotFixture {
     // One finger on the look pad keeps the middle of the view on `where()`, which may move; with
     // `fire`, a second finger taps the fire button once the aim lies on `target`. True when a shot
     // went (with `fire`) or the view came within `within` degrees (without).
-    bool track(const std::function<Vec3()>& where, GameObject* target, float within, float gain, float step,
-               int frames, bool fire) {
+    bool track(const std::function<Vec3()>& where, GameObject* target, float within, float gain, float step, int frames,
+               bool fire) {
         Camera* cam = Camera::main();
         auto& es = engine->system<EventSystem>();
         Vec2 finger(900.0f, 500.0f);

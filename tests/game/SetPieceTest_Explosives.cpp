@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "SetPieceTest_Support.hpp"
+#include "platform/audio/AudioClip.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/kit/ObjectPool.hpp"
 #include "platform/kit/PlayerVitals.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/scene/Resources.hpp"
-#include "platform/audio/AudioClip.hpp"
+#include "projectiles/BreakableWithPerson.hpp"
+#include "projectiles/DropHeavyObject.hpp"
 
 using namespace platform;
 using namespace setpiecetest;
@@ -25,8 +27,8 @@ TEST_F(Explosives, BlastDamageFallsOffLinearlyToNothingAtTheRadius) {
         Vec3 direction;
     };
     const Case cases[] = {
-        {0.875f, 175.0f, {1, 0, 0}}, {3.5f, 100.0f, {-1, 0, 0}}, {5.25f, 50.0f, {0, 0, 1}},
-        {6.97f, 0.0f, {0, 0, -1}},  // 0.86: below 1, dropped
+        {0.875f, 175.0f, {1, 0, 0}},         {3.5f, 100.0f, {-1, 0, 0}},
+        {5.25f, 50.0f, {0, 0, 1}},           {6.97f, 0.0f, {0, 0, -1}},  // 0.86: below 1, dropped
         {7.5f, 0.0f, {0.7071f, 0, 0.7071f}},
     };
     ExplosiveObject& bomb = barrel("Bomb", Vec3(0, 1, 0), PhysicsLayer::Scenery);
@@ -238,6 +240,57 @@ TEST_F(Explosives, APooledBarrelReturnsWholeOnceItsSoundHasPlayed) {
     EXPECT_FALSE(barrel->detonated);
     EXPECT_FALSE(barrel->audioPlayed);
     EXPECT_TRUE(copy->getComponent<MeshRenderer>()->enabled());
+}
+
+}  // namespace
+
+namespace {
+
+// The pane tells who stands behind it on every hit, then breaks as any breakable does.
+TEST_F(Explosives, APaneWithSomeoneBehindItReportsThemAndBreaks) {
+    GameObject* pane = prefab("prefabs/setpieces/GlassPane", Vec3(0, 1.5f, 10));
+    ASSERT_NE(pane, nullptr);
+    auto* glass = pane->getComponent<BreakableWithPerson>();
+    ASSERT_NE(glass, nullptr);
+    EXPECT_EQ(pane->layer(), PhysicsLayer::Breakables);
+    GameObject& behind = engine->createObject("Behind");
+    glass->enemy = &behind.transform();
+    std::vector<Transform*> reported;
+    auto sub = BreakableWithPerson::OnEnemyHit.subscribe(
+        [&](Transform* who, bool, bool, Vec3, Vec3) { reported.push_back(who); });
+    glass->ApplyDamage(100.0f);
+    EXPECT_FALSE(glass->broken()) << "150 hit points";
+    glass->ApplyDamage(100.0f);
+    EXPECT_TRUE(glass->broken());
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_EQ(reported[0], &behind.transform());
+}
+
+TEST_F(Explosives, AShotHeavyLoadFalls) {
+    GameObject* load = prefab("prefabs/setpieces/CraneLoad", Vec3(0, 8, 10));
+    ASSERT_NE(load, nullptr);
+    runFor(0.5);
+    EXPECT_NEAR(load->transform().position().y, 8.0f, 1e-4f) << "hangs still";
+    load->getComponent<DropHeavyObject>()->DropWreckingBall();
+    runFor(0.5);
+    EXPECT_LT(load->transform().position().y, 7.0f);
+}
+
+// Blood stays where it was spilt: it leaves its parent for the grandparent, in place.
+TEST_F(Explosives, BloodStaysOnTheGroundWhenTheBodyGoes) {
+    GameObject& street = engine->createObject("Street");
+    GameObject& body = engine->createObject("Body", &street.transform());
+    body.transform().setPosition(Vec3(2, 0, 5));
+    GameObject* blood = prefab("prefabs/setpieces/BloodDecal", Vec3(0.0f));
+    ASSERT_NE(blood, nullptr);
+    blood->setActive(false);
+    blood->transform().setParent(&body.transform(), false);
+    blood->transform().setLocalPosition(Vec3(0.5f, 0.01f, 0));
+    blood->setActive(true);
+    EXPECT_EQ(blood->transform().parent(), &street.transform());
+    EXPECT_NEAR(glm::length(blood->transform().position() - Vec3(2.5f, 0.01f, 5)), 0.0f, 1e-4f);
+    body.transform().setPosition(Vec3(10, 0, 10));
+    EXPECT_NEAR(glm::length(blood->transform().position() - Vec3(2.5f, 0.01f, 5)), 0.0f, 1e-4f);
 }
 
 }  // namespace

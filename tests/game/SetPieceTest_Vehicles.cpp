@@ -112,6 +112,8 @@ TEST_F(Vehicles, ThePoliceCarReachingItsEndFailsUnlessTheFinishingBulletFlies) {
             backup->isPrison = true;
             backup->waitBeforeBackupTime = 1.0f;
             for (Rotate* r : police->getComponentsInChildren<Rotate>()) backup->Wheels.emplace_back(r);
+            backup->doorTransform = police->transform().find("Door");
+            backup->closeDoorRotation = Vec3(0, -60, 0);
         });
         PathFollower& drive = route(*police, Vec3(0, 0, 40), Vec3(0, 0, 52), 6.0f);
         drive.onPathEnd.bindings.push_back(rulestest::bindTo(*backup, "ReachedEndPoint_LevelFailed"));
@@ -127,6 +129,11 @@ TEST_F(Vehicles, ThePoliceCarReachingItsEndFailsUnlessTheFinishingBulletFlies) {
         EXPECT_EQ(failed->activeSelf(), !bulletInFlight);
         EXPECT_EQ(hint->text, bulletInFlight ? std::string() : textOf(Hint::CRIMINAL_CAR_ESCAPED));
         for (auto& w : backup->Wheels) EXPECT_EQ(w->enabled(), bulletInFlight) << "wheels stop on a failure";
+        // The door shuts only for the finishing shot's camera.
+        backup->CloseDoor();
+        runFor(0.4);
+        const float yaw = backup->doorTransform->localEulerAngles().y;
+        EXPECT_EQ(std::fabs(yaw - 300.0f) < 1.0f || std::fabs(yaw + 60.0f) < 1.0f, bulletInFlight) << yaw;
         TearDown();
         SetUp();
     }
