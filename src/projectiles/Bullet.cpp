@@ -293,15 +293,11 @@ void Bullet::applyHit() {
         Log::debug("Bullet: the target went away before the bullet arrived");
         return;
     }
-    // A drone took the hit when the shot was fired and waited for the bullet to land it.
-    if (auto* drone = enemy->getComponentInParent<Drone>()) {
-        drone->AfterSlowMotionBulletHit();
-        OnBulletCollision_Event.invoke();
-        if (ImpactEffects* fx = weaponEffectsComponent.get()) fx->ImpactEffect(targetEnemy.get(), hit.point, false, false, hit.normal);
-        return;
-    }
     const bool isHead = enemy->compareTag("Head");
-    if (auto* npc = enemy->getComponentInParent<CharacterDamage>()) {
+    if (auto* drone = enemy->getComponentInParent<Drone>()) {
+        // The drone took the hit when the shot was fired and waits for the bullet to land it.
+        drone->AfterSlowMotionBulletHit();
+    } else if (auto* npc = enemy->getComponentInParent<CharacterDamage>()) {
         targetCharacter_npc = npc;
         npc->ApplyDamage(damageAmt, directionArg, playerPos, myTransform.get(), isPlayer, isExplosion, nullptr, 0.0f);
     } else if (auto* scripted = enemy->getComponentInParent<ScriptedCharacterDamage>()) {
