@@ -130,6 +130,23 @@ Sound impact(float lowHz, float noiseCut, float seconds, uint32_t seed) {
     return out;
 }
 
+// A blast: a deep falling boom under a long rumble of brown noise, with a crack on top.
+Sound explosion() {
+    Synth s = makeSynth(50);
+    Sound boom = s.sweep(Waveform::Sine, 90.0f, 32.0f, 1.6f, 1.0f);
+    Synth::decay(boom, 1.4f);
+    Sound rumble = s.noise(2.2f, 0.9f, NoiseColor::Brown);
+    Synth::lowPass(rumble, 500.0f);
+    Synth::decay(rumble, 1.8f);
+    Sound crack = s.noise(0.25f, 0.7f, NoiseColor::White);
+    Synth::lowPass(crack, 4000.0f);
+    Synth::decay(crack, 0.12f);
+    Sound out = Synth::mix({boom, rumble, crack});
+    Synth::drive(out, 2.0f);
+    Synth::normalize(out, 0.9f);
+    return out;
+}
+
 Sound glass() {
     Synth s = makeSynth(7);
     Sound out = s.noise(0.6f, 0.6f);
@@ -350,6 +367,7 @@ const std::map<std::string, Maker>& makers() {
         {"menu/equip", [] { return reload(); }},
         {"menu/chapter", [] { return notes({60, 67, 72, 0, 76, 79}, 0.12f, Waveform::Triangle, 0.35f, 47); }},
         {"menu/enemyDeath", [] { return impact(65.0f, 1000.0f, 0.4f, 48); }},
+        {"sfx/Explosion", explosion},
         {"menu/drone", [] {
              Sound b = impact(45.0f, 3000.0f, 0.8f, 49);
              Synth::echo(b, 0.18f, 0.35f, 3);

@@ -19,6 +19,7 @@ struct GameSounds {
     // Menu clips that are not mission effects: "coin", "cash", "power", "whoosh", "beep",
     // "typing", "unlock", "equip", "chapter", "enemyDeath", "drone" -> "audio/menu/<name>".
     static std::string menuName(const std::string& shortName);
+    // Set-piece sounds that no sound manager plays: "audio/sfx/Explosion".
 
     // The clip for an effect or track, built now if need be (never null).
     static std::shared_ptr<platform::AudioClip> clip(FX fx);

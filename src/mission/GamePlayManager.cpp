@@ -37,7 +37,12 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Input.hpp"
 #include "projectiles/Bullet.hpp"
+#include "projectiles/ExplosiveObject.hpp"
 #include "projectiles/KillCamSequence.hpp"
+#include "setpieces/BurstTire.hpp"
+#include "setpieces/CarBackupManager.hpp"
+#include "setpieces/Drone.hpp"
+#include "setpieces/SimpleVehicle.hpp"
 #include "util/Saturating.hpp"
 #include "weapon/InputControl.hpp"
 #include "weapon/LaserScopeCSharp.hpp"
@@ -232,6 +237,13 @@ void GamePlayManager::onEnable() {
     subs_.push_back(TaviCustomeSlider::SliderController::OnUpdateXFactor.subscribe([this](std::string text) { SliderController_OnUpdateXFactor(text); }));
     subs_.push_back(CharacterBehaviour::OnCharacterEscaped.subscribe([this](GameObject* c) { CharacterBehaviour_OnCharacterEscaped(c); }));
     subs_.push_back(CharacterDamage::OnCharacterDied.subscribe([this] { CharacterDamage_OnCharacterDied(); }));
+    subs_.push_back(ExplosiveObject::OnDetroyAllVehicles.subscribe([this] { JeepDestoyed(); }));
+    subs_.push_back(ExplosiveObject::OnDroneDestroyed.subscribe([this] { DroneDestroyed(); }));
+    subs_.push_back(SimpleVehicle::OnEnemyCarEscaped.subscribe([this] { SimpleVehicle_OnEnemyCarEscaped(); }));
+    subs_.push_back(CarBackupManager::OnEnemyCarEscaped.subscribe([this] { SimpleVehicle_OnEnemyCarEscaped(); }));
+    subs_.push_back(CarBackupManager::IsLastBulletFired.subscribe([this] { return isLastBulletFired; }));
+    subs_.push_back(BurstTire::OnEnemyCarAccident.subscribe([this] { BurstTire_OnEnemyCarAccident(); }));
+    subs_.push_back(Drone::OnDroneCameraCaught.subscribe([this] { Drone_OnCaught(); }));
 }
 
 void GamePlayManager::onDisable() { subs_.clear(); }

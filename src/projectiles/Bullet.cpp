@@ -24,6 +24,7 @@
 #include "platform/settings/StoredSettings.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/tween/Tweens.hpp"
+#include "setpieces/Drone.hpp"
 #include "util/PhysicsLayers.hpp"
 #include "weapon/ChangeCrossHair.hpp"
 
@@ -293,7 +294,10 @@ void Bullet::applyHit() {
         return;
     }
     const bool isHead = enemy->compareTag("Head");
-    if (auto* npc = enemy->getComponentInParent<CharacterDamage>()) {
+    if (auto* drone = enemy->getComponentInParent<Drone>()) {
+        // The drone took the hit when the shot was fired and waits for the bullet to land it.
+        drone->AfterSlowMotionBulletHit();
+    } else if (auto* npc = enemy->getComponentInParent<CharacterDamage>()) {
         targetCharacter_npc = npc;
         npc->ApplyDamage(damageAmt, directionArg, playerPos, myTransform.get(), isPlayer, isExplosion, nullptr, 0.0f);
     } else if (auto* scripted = enemy->getComponentInParent<ScriptedCharacterDamage>()) {

@@ -3,5 +3,5 @@ namespace platform {
 class Registry;
 }
 
-// Adds the slow-motion bullet and its kill-camera timing to the registry.
+// Adds the slow-motion bullet, its kill-camera timing, explosives and breakables to the registry.
 void registerProjectileComponents(platform::Registry& registry);

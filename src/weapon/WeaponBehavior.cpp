@@ -37,6 +37,11 @@
 #include "platform/services/Random.hpp"
 #include "platform/settings/StoredSettings.hpp"
 #include "platform/time/Time.hpp"
+#include "projectiles/BreakableWithPerson.hpp"
+#include "projectiles/DropHeavyObject.hpp"
+#include "projectiles/ExplosiveObject.hpp"
+#include "setpieces/BurstTire.hpp"
+#include "setpieces/Drone.hpp"
 #include "util/PhysicsLayers.hpp"
 #include "weapon/Damageable.hpp"
 #include "weapon/InputControl.hpp"
@@ -59,13 +64,6 @@ Damageable* findDamageable(GameObject& go, Damageable::Kind kind, bool up) {
 }
 
 Component* asComponent(Damageable* d) { return dynamic_cast<Component*>(d); }
-
-bool callIfPresent(GameObject& go, const char* type, const char* method, const Arg& arg = Arg::none()) {
-    Component* c = go.getComponentByName(type);
-    if (!c) return false;
-    callMethod(*c, method, arg);
-    return true;
-}
 
 // The player's state the weapon reads, each answering "no" when the rig lacks the component
 // (a bare test stand, a menu preview).
@@ -690,18 +688,20 @@ const WeaponBehavior::LayerRule WeaponBehavior::kLayerRules[] = {
 
 void WeaponBehavior::hitScenery(const RaycastHit& hit, const Vec3&) {
     GameObject& go = hit.collider->gameObject();
-    if (callIfPresent(go, "BurstTire", "HitTire")) {
+    if (auto* tyre = go.getComponent<BurstTire>()) {
+        tyre->HitTire();
         markHit();
         return;
     }
-    if (callIfPresent(go, "DropHeavyObject", "DropWreckingBall")) {
+    if (auto* heavy = go.getComponent<DropHeavyObject>()) {
+        heavy->DropWreckingBall();
         markHit();
         return;
     }
     bool found = true;
     if (auto* p = go.getComponent<FallingProp>()) p->ApplyDamage(damageAmt);
     else if (auto* b = go.getComponent<BreakableProp>()) b->ApplyDamage(damageAmt);
-    else if (callIfPresent(go, "ExplosiveObject", "ApplyDamage", Arg::ofFloat(damageAmt))) {}
+    else if (auto* e = go.getComponent<ExplosiveObject>()) e->ApplyDamage(damageAmt);
     else if (auto* m = go.getComponent<LandMine>()) m->ApplyDamage(damageAmt);
     else found = false;
     if (found) markHit();
@@ -713,10 +713,12 @@ void WeaponBehavior::hitScenery(const RaycastHit& hit, const Vec3&) {
 
 void WeaponBehavior::hitBreakable(const RaycastHit& hit, const Vec3&) {
     GameObject& go = hit.collider->gameObject();
-    if (auto* b = go.getComponent<BreakableProp>()) {
-        b->ApplyDamage(damageAmt);
+    // The pane with someone behind it first: it is a breakable too, and must tell who was there.
+    if (auto* pane = go.getComponent<BreakableWithPerson>()) {
+        pane->ApplyDamage(damageAmt);
         markHit();
-    } else if (callIfPresent(go, "BreakableWithPerson", "ApplyDamage", Arg::ofFloat(damageAmt))) {
+    } else if (auto* b = go.getComponent<BreakableProp>()) {
+        b->ApplyDamage(damageAmt);
         markHit();
     }
 }
@@ -787,9 +789,9 @@ void WeaponBehavior::hitScripted(const RaycastHit& hit, const Vec3& dir) {
 
 void WeaponBehavior::hitDrone(const RaycastHit& hit, const Vec3& dir) {
     GameObject& go = hit.collider->gameObject();
-    Component* drone = go.getComponentByName("Drone");
+    Ref<Drone> drone(go.getComponent<Drone>());
     if (drone) {
-        callMethod(*drone, "OnBulletHit", Arg::ofFloat(damageAmt));
+        drone->OnBulletHit(damageAmt);
         markHit();
     }
     bool taken = isBulletTime;
@@ -797,7 +799,7 @@ void WeaponBehavior::hitDrone(const RaycastHit& hit, const Vec3& dir) {
         offerBulletTime(hit, dir);
         taken = isBulletTime;
     }
-    if (!taken && drone) callMethod(*drone, "AfterSlowMotionBulletHit", Arg::none());
+    if (!taken && drone) drone->AfterSlowMotionBulletHit();
 }
 
 void WeaponBehavior::hitScriptedDirect(const RaycastHit& hit, const Vec3& dir) {

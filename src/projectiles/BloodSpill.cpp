@@ -1,0 +1,12 @@
+#include "projectiles/BloodSpill.hpp"
+
+using namespace platform;
+
+void BloodSpill::describe(TypeBuilder<BloodSpill>& t) { t.field("transform1", &BloodSpill::transform1); }
+
+void BloodSpill::onEnable() {
+    transform1 = &transform();
+    Transform* parent = transform().parent();
+    if (!parent) return;
+    transform().setParent(parent->parent(), true);
+}

@@ -1,0 +1,14 @@
+#include "projectiles/BreakableWithPerson.hpp"
+
+using namespace platform;
+
+void BreakableWithPerson::describe(TypeBuilder<BreakableWithPerson>& t) {
+    t.base<BreakableProp>()
+        .field("enemy", &BreakableWithPerson::enemy)
+        .method("ApplyDamage", &BreakableWithPerson::ApplyDamage);
+}
+
+void BreakableWithPerson::ApplyDamage(float damage) {
+    if (OnEnemyHit.hasSubscribers()) OnEnemyHit.raise(enemy.get(), false, true, Vec3(0.0f), Vec3(0.0f));
+    BreakableProp::ApplyDamage(damage);
+}

@@ -1,0 +1,13 @@
+#include "projectiles/DropHeavyObject.hpp"
+
+#include "platform/physics/Rigidbody.hpp"
+
+using namespace platform;
+
+void DropHeavyObject::describe(TypeBuilder<DropHeavyObject>& t) {
+    t.method("DropWreckingBall", &DropHeavyObject::DropWreckingBall);
+}
+
+void DropHeavyObject::DropWreckingBall() {
+    if (auto* rb = getComponent<Rigidbody>()) rb->setIsKinematic(false);
+}

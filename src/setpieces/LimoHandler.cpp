@@ -1,0 +1,15 @@
+#include "setpieces/LimoHandler.hpp"
+
+#include "platform/tween/Tweens.hpp"
+
+using namespace platform;
+
+void LimoHandler::describe(TypeBuilder<LimoHandler>& t) {
+    t.field("doorTransform", &LimoHandler::doorTransform)
+        .field("finalDoorRotation", &LimoHandler::finalDoorRotation)
+        .method("CloseDoor", &LimoHandler::CloseDoor);
+}
+
+void LimoHandler::CloseDoor() {
+    if (Transform* door = doorTransform.get()) Tweens::localRotate(*door, finalDoorRotation, 0.12f);
+}
