@@ -5,6 +5,7 @@
 #include "economy/Constants.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/services/Analytics.hpp"
+#include "util/Saturating.hpp"
 
 using namespace platform;
 
@@ -44,7 +45,7 @@ void MainMenuRewardedVideo::GiveReward() {
 
 void MainMenuRewardedVideo::RewardCoins() {
     if (auto* sm = Sniper::SoundManager::instance.get()) sm->CashAddSound(kCashSoundDuration, false);
-    Sniper::Constants::SetCoins(Sniper::Constants::GetCoins() + kRewardCoins);
+    Sniper::Constants::SetCoins(util::saturatingAdd(Sniper::Constants::GetCoins(), kRewardCoins));
     if (refreshEconomy) refreshEconomy();
     if (rewardCoinsAnim) rewardCoinsAnim->setActive(true);
     if (notEnoughCoinsDialog) notEnoughCoinsDialog->setActive(false);

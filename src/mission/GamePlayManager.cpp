@@ -41,6 +41,7 @@
 #include "weapon/SliderController.hpp"
 #include "weapon/WeaponBehavior.hpp"
 #include "weapon/WeaponBehaviourExtention.hpp"
+#include "util/Saturating.hpp"
 
 #if __has_include("setpieces/HostageMechanism.hpp")
 #include "setpieces/HostageMechanism.hpp"
@@ -644,7 +645,7 @@ void GamePlayManager::leaveMission(bool addKills) {
     HeaderFooter* header = headerFooterScript.get();
     if (!header) header = HeaderFooter::Instance.get();
     LevelScript* level = currentLevelScript.get();
-    if (header && level) header->TotalKills(header->TotalKills() + level->killCount);
+    if (header && level) header->TotalKills(util::saturatingAdd(header->TotalKills(), level->killCount));
 }
 
 // --- Level end -------------------------------------------------------------------------------
@@ -1033,7 +1034,7 @@ void GamePlayManager::RewardDouble() {
     Analytics::designEvent("Level_Complete_" + missionNumber() + "_RewardDouble");
     const LevelData* data = LevelData::Instance();
     const int reward = data ? std::max(0, data->CurrentLevel().rewardCoins) : 0;
-    Constants::SetCoins(Constants::GetCoins() + reward);
+    Constants::SetCoins(util::saturatingAdd(Constants::GetCoins(), reward));
     startRoutine(rewardAnimLater());
     setActive(RewardDoubleButton, false);
 }

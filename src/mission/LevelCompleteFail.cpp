@@ -15,6 +15,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/settings/StoredSettings.hpp"
+#include "util/Saturating.hpp"
 
 using namespace platform;
 using Sniper::Constants;
@@ -56,9 +57,9 @@ void LevelCompleteFail::showLevelComplete() {
     SoundManager::PlayFX(FX::LevelComplete);
     if (auto* t = RewardAmount.get()) t->text = std::to_string(LevelData::SelectedLevel().rewardCoins);
     if (auto* header = HeaderFooter::Instance.get()) {
-        header->TotalCoins(header->TotalCoins() + Economy::Coins(n));
-        header->TotalXps(header->TotalXps() + Economy::Xp(n));
-        header->TotalKills(header->TotalKills() + Economy::KillCount(n));
+        header->TotalCoins(util::saturatingAdd(header->TotalCoins(), Economy::Coins(n)));
+        header->TotalXps(util::saturatingAdd(header->TotalXps(), Economy::Xp(n)));
+        header->TotalKills(util::saturatingAdd(header->TotalKills(), Economy::KillCount(n)));
     }
     if (auto* b = normalButtons.get()) b->setActive(true);
     GamePlayManager* gm = GamePlayManager::instance.get();
@@ -75,7 +76,7 @@ void LevelCompleteFail::UpdateReward() {
     }
     if (auto* o = RewardObject.get()) o->setActive(true);
     RewardAnim->setActive(true);
-    if (auto* t = RewardAmount.get()) t->text = std::to_string(LevelData::SelectedLevel().rewardCoins * 2);
+    if (auto* t = RewardAmount.get()) t->text = std::to_string(util::saturatingMul(LevelData::SelectedLevel().rewardCoins, 2));
 }
 
 void LevelCompleteFail::OnNextPressed() {

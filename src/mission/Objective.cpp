@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/services/Device.hpp"
 #include "platform/time/Time.hpp"
+#include "util/Saturating.hpp"
 
 using namespace platform;
 
@@ -40,7 +41,7 @@ void Objective::OnLevelComplete() {
     rewardPaid_ = true;
     const int selected = Constants::GetCurrentLevelSelected();
     Constants::AddUserPoints(Constants::GetLevelCardUserLevel(selected));
-    Constants::SetCoins(Constants::GetCoins() + LevelData::SelectedLevel().rewardCoins);
+    Constants::SetCoins(util::saturatingAdd(Constants::GetCoins(), LevelData::SelectedLevel().rewardCoins));
     if (Constants::GetLevelCardEarnedStars(currentChapter, selected) < earnedStarsCount)
         Constants::SetLevelCardEarnedStars(currentChapter, selected, earnedStarsCount);
     const int unlocked = Constants::GetUnlockedLevels(currentChapter);
@@ -56,8 +57,8 @@ void Objective::OnNextPressed() { Constants::SetGoToLevelSelection(1); }
 
 void Objective::WatchVideoToDoubleCoins() {
     rewardType = RewardType::DoubleCoins;
-    Constants::SetCoins(Constants::GetCoins() +
-                        Constants::GetLevelCardRewardCoins(currentChapter, Constants::GetCurrentLevelSelected()));
+    Constants::SetCoins(util::saturatingAdd(
+        Constants::GetCoins(), Constants::GetLevelCardRewardCoins(currentChapter, Constants::GetCurrentLevelSelected())));
 }
 
 void Objective::WatchVideoToGetArrows() { rewardType = RewardType::MoreArrows; }
