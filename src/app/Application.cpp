@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/GameSetup.hpp"
+#include "frontend/LoadingScene.hpp"
 #include "platform/backend/headless/Backend.hpp"
 #include "platform/backend/headless/EngineSetup.hpp"
 #include "platform/backend/sdl/SdlBackend.hpp"
@@ -92,6 +93,13 @@ int runApplication(const Options& options) {
         if (!backend->beginFrame(dt)) break;
         engine.step(dt);
         backend->endFrame();
+        // Headless, broken content ends the run with one line; a window keeps the error panel up.
+        if (options.headless && !LoadingScene::contentError().empty()) {
+            std::fprintf(stderr, "longshot: the game cannot start: %s\n", LoadingScene::contentError().c_str());
+            engine.applicationQuit();
+            StoredSettings::save();
+            return 3;
+        }
         ++frame;
         elapsed += dt;
         if (screenshotRun && window->finished()) break;

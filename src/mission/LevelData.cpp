@@ -48,6 +48,16 @@ void LevelData::setInstance(std::shared_ptr<LevelData> data) {
     shared().set(std::move(data));
 }
 
+std::shared_ptr<LevelData> LevelData::loadFromText(const std::string& text, const std::string& label,
+                                                   std::string& error) {
+    auto data = std::make_shared<LevelData>();
+    if (!platform::Resources::loadDataFromText(text, label, platform::Registry::describeStruct<LevelData>(), data.get(),
+                                               error))
+        return nullptr;
+    if (!validate(*data, label, error)) return nullptr;
+    return data;
+}
+
 std::shared_ptr<LevelData> LevelData::load(std::string& error, const std::string& name) {
     auto data = std::make_shared<LevelData>();
     if (!platform::Resources::loadData(name, platform::Registry::describeStruct<LevelData>(), data.get(), error))

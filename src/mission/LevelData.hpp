@@ -26,6 +26,8 @@ struct LevelData {
     static void setInstance(std::shared_ptr<LevelData> data);
     // Reads a catalogue; null with a message naming the file and JSON path on failure.
     static std::shared_ptr<LevelData> load(std::string& error, const std::string& name = kAssetName);
+    // The same checks on a catalogue text in memory; `label` names it in messages (fuzz tests).
+    static std::shared_ptr<LevelData> loadFromText(const std::string& text, const std::string& label, std::string& error);
 
     // --- Queries ----------------------------------------------------------------------------------
     // Levels really in the catalogue (all chapters together).
