@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/GameSetup.hpp"
+#include "app/Monkey.hpp"
 #include "frontend/LoadingScene.hpp"
 #include "platform/backend/headless/Backend.hpp"
 #include "platform/backend/headless/EngineSetup.hpp"
@@ -33,6 +34,7 @@ bool frameBudgetLeft(const Options& o, int frame, double elapsed) {
 }  // namespace
 
 int runApplication(const Options& options) {
+    if (options.monkey) return runMonkey(options);
     if (!options.contentDir.empty()) Resources::setContentRoot(options.contentDir);
     const std::string dataDir = options.dataDir.empty() ? UserData::defaultDirectory() : options.dataDir;
     if (!StoredSettings::open(dataDir)) Log::warning("progress will not be saved: cannot use " + dataDir);

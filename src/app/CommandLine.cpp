@@ -46,7 +46,10 @@ std::string usage() {
            "  --data-dir DIR         where the save file lives (default $XDG_DATA_HOME/longshot)\n"
            "  --content DIR          where the game content lives (default: found automatically)\n"
            "  --bot --level C:L      play chapter C, level L through the on-screen controls\n"
-           "  --bot --chapter C      play every level of chapter C; non-zero exit if one is lost\n";
+           "  --bot --chapter C      play every level of chapter C; non-zero exit if one is lost\n"
+           "  --headless --monkey --seconds S --seed N\n"
+           "                         random taps, drags and shots for S game seconds; non-zero exit\n"
+           "                         if coins go negative, progress falls or the save breaks\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
@@ -74,6 +77,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.noVsync = true;
         } else if (a == "--bot") {
             o.bot = true;
+        } else if (a == "--monkey") {
+            o.monkey = true;
         } else if (a == "--scene") {
             if (need(i, a, v)) {
                 if (v.empty() || v.find('/') != std::string::npos || v.find("..") != std::string::npos)
@@ -147,6 +152,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (r.error.empty() && o.seconds && o.frames) r.error = "give --seconds or --frames, not both";
+    if (r.error.empty() && o.monkey && (!o.headless || o.bot)) r.error = "--monkey runs with --headless, without --bot";
     if (r.error.empty() && o.bot && o.botLevel.empty() && !o.botChapter)
         r.error = "--bot needs --level C:L or --chapter C";
     if (r.error.empty() && !o.screenshot.empty() && !screenshotFrames) o.frames = 60;

@@ -23,6 +23,7 @@ struct Options {
     std::string botLevel;        // "C:L"
     std::optional<int> botChapter;
     bool noVsync = false;
+    bool monkey = false;         // random play from the loading scene, checking invariants
 };
 
 struct ParseResult {
