@@ -15,3 +15,13 @@ foreach(broken data/Weapons.json scenes/GamePlayScene.json)
                    -P ${_rel}/DamagedContent.cmake)
   set_tests_properties(damaged_content_${_id} PROPERTIES TIMEOUT 120)
 endforeach()
+
+# The monkey plays two minutes of game time per seed from a fresh data folder; each run is
+# about 20 s under the sanitizers, and they run in parallel. scripts/soak.sh runs many more.
+foreach(seed 1 2 3)
+  add_test(NAME monkey_seed_${seed}
+           COMMAND longshot --headless --monkey --seconds 120 --seed ${seed}
+                   --data-dir ${CMAKE_BINARY_DIR}/monkey/seed-${seed})
+  set_tests_properties(monkey_seed_${seed} PROPERTIES ENVIRONMENT "LONGSHOT_LOG=error" TIMEOUT 300
+                       PASS_REGULAR_EXPRESSION "missions [1-9]" FAIL_REGULAR_EXPRESSION "BROKEN")
+endforeach()

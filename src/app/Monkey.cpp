@@ -31,6 +31,7 @@
 #include "platform/ui/EventSystem.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Screen.hpp"
+#include "platform/time/Time.hpp"
 
 namespace longshot {
 
@@ -41,6 +42,7 @@ namespace {
 
 // Pointer ids of the monkey's fingers, clear of the ones the bot's aimed shots use.
 constexpr int kFirstFinger = 20;
+constexpr int kRescueFinger = 40;
 
 Vec2 centreOf(const RectTransform& rt) {
     const auto c = rt.worldCorners();
@@ -66,6 +68,7 @@ Monkey::Monkey(Engine& engine, std::string dataDir, uint64_t seed)
         ++stats_.frames;
         watchMission();
         check();
+        rescueFrozenShot();
     });
     sceneSub_ = engine_.system<SceneManager>().sceneLoaded.subscribe([this](const std::string&) {
         missionCounted_ = false;
@@ -211,11 +214,35 @@ void Monkey::pauseAndResume() {
     frames(std::uniform_int_distribution<int>(1, 30)(rng_));
 }
 
-bool Monkey::pressButton() {
+// The bot's aim waits on game time; a pause, a death or a result screen that stops the clock
+// mid-shot would hold it for ever. A second finger then presses a button on screen (resume,
+// revive, retry), as a player would.
+void Monkey::rescueFrozenShot() {
+    if (!inShot_ || Time::timeScale() > 0.0f) {
+        frozenFrames_ = 0;
+        return;
+    }
+    auto& es = engine_.system<EventSystem>();
+    ++frozenFrames_;
+    if (frozenFrames_ == 90) {
+        std::vector<std::pair<Button*, Vec2>> buttons;
+        if (!pressable(buttons)) {
+            frozenFrames_ = 0;
+            return;
+        }
+        rescueAt_ = buttons[std::uniform_int_distribution<size_t>(0, buttons.size() - 1)(rng_)].second;
+        es.pointerDown(kRescueFinger, rescueAt_);
+    } else if (frozenFrames_ == 93) {
+        es.pointerUp(kRescueFinger, rescueAt_);
+        frozenFrames_ = 0;
+    }
+}
+
+bool Monkey::pressable(std::vector<std::pair<Button*, Vec2>>& out) {
     // Whatever buttons are on screen and would take a finger at their centre: asked of the
     // event system, so a button hidden under a panel is not pressed through it.
     auto& es = engine_.system<EventSystem>();
-    std::vector<std::pair<Button*, Vec2>> pressable;
+    out.clear();
     for (Button* b : engine_.findObjectsOfType<Button>()) {
         if (!b->isInteractable() || !b->gameObject().activeInHierarchy()) continue;
         auto* rt = b->gameObject().getComponent<RectTransform>();
@@ -224,9 +251,15 @@ bool Monkey::pressButton() {
         const RaycastResult hit = es.raycast(at);
         if (!hit.isValid()) continue;
         if (EventSystem::findHandler<IPointerClickHandler>(hit.gameObject.get()) != b) continue;
-        pressable.push_back({b, at});
+        out.push_back({b, at});
     }
-    if (pressable.empty()) return false;
+    return !out.empty();
+}
+
+bool Monkey::pressButton() {
+    auto& es = engine_.system<EventSystem>();
+    std::vector<std::pair<Button*, Vec2>> pressable;
+    if (!this->pressable(pressable)) return false;
     ++stats_.buttons;
     const auto& [button, at] = pressable[std::uniform_int_distribution<size_t>(0, pressable.size() - 1)(rng_)];
     Log::debug("monkey: pressing " + button->gameObject().name());
@@ -240,14 +273,16 @@ bool Monkey::pressButton() {
 bool Monkey::aimedShot() {
     GamePlayManager* gm = GamePlayManager::instance.get();
     LevelScript* level = gm ? gm->currentLevelScript.get() : nullptr;
-    if (!level || !level->started()) return false;
+    if (!level || !level->started() || Time::timeScale() <= 0.0f) return false;
     LevelBot bot(engine_);
     if (bot.result().finished) return false;
     const auto targets = bot.requiredTargets();
     if (targets.empty()) return false;
     ++stats_.aimedShots;
     const auto part = std::bernoulli_distribution(0.7)(rng_) ? LevelBot::Part::Head : LevelBot::Part::Body;
+    inShot_ = true;
     bot.shootAt(targets.front(), part, 15.0);
+    inShot_ = false;
     return true;
 }
 

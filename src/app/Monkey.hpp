@@ -8,11 +8,17 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/CommandLine.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Event.hpp"
 #include "platform/core/Math.hpp"
+
+namespace platform {
+class Button;
+}  // namespace platform
 
 namespace longshot {
 
@@ -62,6 +68,8 @@ private:
     bool aimedShot();
     void watchMission();
     void fail(const std::string& why);
+    bool pressable(std::vector<std::pair<platform::Button*, platform::Vec2>>& out);
+    void rescueFrozenShot();
 
     platform::Engine& engine_;
     std::string dataDir_;
@@ -74,6 +82,9 @@ private:
     int unlockedChapters_ = 0;
     bool missionCounted_ = false;  // for the scene now loaded
     bool resultCounted_ = false;
+    bool inShot_ = false;      // the bot is aiming, in loops that wait on game time
+    int frozenFrames_ = 0;     // frames of that shot with the game's time stopped
+    platform::Vec2 rescueAt_{0.0f};
 };
 
 // --headless --monkey --seconds S --seed N: plays S seconds of frames; exit 1 on a broken invariant.
