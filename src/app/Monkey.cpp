@@ -17,6 +17,7 @@
 #include "mission/GamePlayManager.hpp"
 #include "mission/LevelData.hpp"
 #include "mission/LevelScript.hpp"
+#include "mission/SingleSceneTemplateConstants.hpp"
 #include "platform/backend/headless/Backend.hpp"
 #include "platform/backend/headless/EngineSetup.hpp"
 #include "platform/core/GameObject.hpp"
@@ -27,11 +28,11 @@
 #include "platform/services/Random.hpp"
 #include "platform/settings/AtomicFile.hpp"
 #include "platform/settings/StoredSettings.hpp"
+#include "platform/time/Time.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/EventSystem.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Screen.hpp"
-#include "platform/time/Time.hpp"
 
 namespace longshot {
 
@@ -85,7 +86,7 @@ void Monkey::fail(const std::string& why) {
 void Monkey::check() {
     const int coins = Sniper::Constants::GetCoins();
     if (coins < 0) fail("coins went negative (" + std::to_string(coins) + ")");
-    const int headerCoins = StoredSettings::getInt("Coins", 0);
+    const int headerCoins = StoredSettings::getInt(SingleSceneTemplate::Constants::coins, 0);
     if (headerCoins < 0) fail("the header's coins went negative (" + std::to_string(headerCoins) + ")");
 
     const int chapters = Sniper::Constants::GetUnlockedChapters();
