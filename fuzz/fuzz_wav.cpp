@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
-    auto clip = platform::WavFile::decode(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.wav", error);
+    auto clip =
+        platform::WavFile::decode(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.wav", error);
     if (clip) {
         const std::string bytes = platform::WavFile::encode(*clip);
         auto again = platform::WavFile::decode(bytes, "again.wav", error);

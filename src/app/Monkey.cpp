@@ -200,8 +200,10 @@ void Monkey::fingers() {
     for (int f = 0; f < count; ++f) order[static_cast<size_t>(f)] = f;
     std::shuffle(order.begin(), order.end(), rng_);
     for (int f : order) {
-        if (std::bernoulli_distribution(0.15)(rng_)) es.pointerCancel(kFirstFinger + f);
-        else es.pointerUp(kFirstFinger + f, at[static_cast<size_t>(f)]);
+        if (std::bernoulli_distribution(0.15)(rng_))
+            es.pointerCancel(kFirstFinger + f);
+        else
+            es.pointerUp(kFirstFinger + f, at[static_cast<size_t>(f)]);
         if (std::bernoulli_distribution(0.5)(rng_)) frames(1);
     }
     frames(1);
@@ -295,17 +297,27 @@ void Monkey::act() {
     const int weights[] = {30, 22, 10, 3, resultUp ? 60 : 18, 10, 5};
     std::discrete_distribution<int> pick(std::begin(weights), std::end(weights));
     switch (pick(rng_)) {
-        case 0: tap(); break;
-        case 1: drag(); break;
-        case 2: fingers(); break;
-        case 3: pauseAndResume(); break;
+        case 0:
+            tap();
+            break;
+        case 1:
+            drag();
+            break;
+        case 2:
+            fingers();
+            break;
+        case 3:
+            pauseAndResume();
+            break;
         case 4:
             if (!pressButton()) frames(5);
             break;
         case 5:
             if (!aimedShot()) frames(5);
             break;
-        default: frames(std::uniform_int_distribution<int>(1, 90)(rng_)); break;
+        default:
+            frames(std::uniform_int_distribution<int>(1, 90)(rng_));
+            break;
     }
 }
 

@@ -82,8 +82,8 @@ private:
     int unlockedChapters_ = 0;
     bool missionCounted_ = false;  // for the scene now loaded
     bool resultCounted_ = false;
-    bool inShot_ = false;      // the bot is aiming, in loops that wait on game time
-    int frozenFrames_ = 0;     // frames of that shot with the game's time stopped
+    bool inShot_ = false;   // the bot is aiming, in loops that wait on game time
+    int frozenFrames_ = 0;  // frames of that shot with the game's time stopped
     platform::Vec2 rescueAt_{0.0f};
 };
 

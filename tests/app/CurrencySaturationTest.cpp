@@ -61,13 +61,11 @@ TEST(Saturating, ClampsAtTheIntLimits) {
         int sum;
     };
     const Case cases[] = {
-        {INT_MAX - 10, 100, INT_MAX},
-        {INT_MAX, INT_MAX, INT_MAX},
-        {INT_MIN + 5, -100, INT_MIN},
-        {100, -30, 70},
+        {INT_MAX - 10, 100, INT_MAX}, {INT_MAX, INT_MAX, INT_MAX}, {INT_MIN + 5, -100, INT_MIN}, {100, -30, 70},
         {0, 5000000000LL, INT_MAX},
     };
-    for (const Case& c : cases) EXPECT_EQ(util::saturatingAdd(c.value, c.amount), c.sum) << c.value << " + " << c.amount;
+    for (const Case& c : cases)
+        EXPECT_EQ(util::saturatingAdd(c.value, c.amount), c.sum) << c.value << " + " << c.amount;
     EXPECT_EQ(util::saturatingMul(2000000000, 2), INT_MAX);
     EXPECT_EQ(util::saturatingMul(-2000000000, 2), INT_MIN);
     EXPECT_EQ(util::saturatingMul(300, 2), 600);

@@ -42,8 +42,8 @@ struct DamagedContent : missiontest::MissionFixture {
 
 TEST_F(DamagedContent, TheLoadingScreenNamesTheBrokenFileAndStays) {
     const char* const files[] = {
-        "data/Weapons.json",           // read before the mission opens
-        "scenes/GamePlayScene.json",   // the scene itself
+        "data/Weapons.json",                    // read before the mission opens
+        "scenes/GamePlayScene.json",            // the scene itself
         "prefabs/characters/CivilianMan.json",  // a prefab the scene places
         "anim/characters/DeathSlow.json",       // a clip its people play
         "audio/voice/KillConfirmed.wav",        // a sound it plays

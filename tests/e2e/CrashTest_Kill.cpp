@@ -1,13 +1,12 @@
 // The game killed with SIGKILL at random moments while the bot plays: after every kill the
 // settings file still parses, nothing was set aside as corrupt, and progress never goes back.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <chrono>
 #include <cstdio>
@@ -82,8 +81,8 @@ TEST(CrashTest, SigkillAtRandomMomentsNeverLosesOrBreaksProgress) {
     // win a level or two, so that later kills hit saves of real progress.
     std::uniform_int_distribution<int> afterMs(50, 1500);
     std::uniform_int_distribution<int> longAfterMs(2500, 6000);
-    std::vector<std::string> args = {game.string(), "--headless", "--bot", "--chapter", "0", "--seed", "1",
-                                     "--data-dir", dir};
+    std::vector<std::string> args = {game.string(), "--headless", "--bot",      "--chapter", "0",
+                                     "--seed",      "1",          "--data-dir", dir};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -119,8 +118,8 @@ TEST(CrashTest, SigkillAtRandomMomentsNeverLosesOrBreaksProgress) {
         best = now;
     }
     posix_spawn_file_actions_destroy(&quiet);
-    std::printf("crash test: %d kills survived, progress advanced in %d runs (coins %d, levels unlocked %d)\n",
-                killed, advanced, best.coins, best.unlocked);
+    std::printf("crash test: %d kills survived, progress advanced in %d runs (coins %d, levels unlocked %d)\n", killed,
+                advanced, best.coins, best.unlocked);
     EXPECT_GE(killed, kills);
     std::error_code ec;
     fs::remove_all(dir, ec);
