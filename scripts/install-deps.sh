@@ -10,6 +10,7 @@ BUILD_PACKAGES=(
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libglm-dev libbullet-dev librecast-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev lld
 )
 if [ $# -gt 0 ]; then
   PACKAGES=("$@")

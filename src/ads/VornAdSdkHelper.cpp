@@ -6,6 +6,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/services/AdService.hpp"
+#include "util/Saturating.hpp"
 
 using namespace platform;
 
@@ -30,7 +31,7 @@ bool defaultSkipLevel() {
 bool defaultAddHeaderCoins(int amount) {
     HeaderFooter* header = HeaderFooter::Instance.get();
     if (!header) return false;
-    header->TotalCoins(header->TotalCoins() + amount);
+    header->TotalCoins(util::saturatingAdd(header->TotalCoins(), amount));
     return true;
 }
 }  // namespace

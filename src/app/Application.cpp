@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "app/GameSetup.hpp"
+#include "app/Monkey.hpp"
+#include "frontend/LoadingScene.hpp"
 #include "platform/backend/headless/Backend.hpp"
 #include "platform/backend/headless/EngineSetup.hpp"
 #include "platform/backend/sdl/SdlBackend.hpp"
@@ -32,6 +34,7 @@ bool frameBudgetLeft(const Options& o, int frame, double elapsed) {
 }  // namespace
 
 int runApplication(const Options& options) {
+    if (options.monkey) return runMonkey(options);
     if (!options.contentDir.empty()) Resources::setContentRoot(options.contentDir);
     const std::string dataDir = options.dataDir.empty() ? UserData::defaultDirectory() : options.dataDir;
     if (!StoredSettings::open(dataDir)) Log::warning("progress will not be saved: cannot use " + dataDir);
@@ -92,6 +95,13 @@ int runApplication(const Options& options) {
         if (!backend->beginFrame(dt)) break;
         engine.step(dt);
         backend->endFrame();
+        // Headless, broken content ends the run with one line; a window keeps the error panel up.
+        if (options.headless && !LoadingScene::contentError().empty()) {
+            std::fprintf(stderr, "longshot: the game cannot start: %s\n", LoadingScene::contentError().c_str());
+            engine.applicationQuit();
+            StoredSettings::save();
+            return 3;
+        }
         ++frame;
         elapsed += dt;
         if (screenshotRun && window->finished()) break;

@@ -53,7 +53,10 @@ std::string usage() {
            "  --now TIME             the wall clock for energy and the daily bonus: 2027-03-01T09:00:00Z,\n"
            "                         or an offset from now such as +26h, -1d, +30m (headless: it then\n"
            "                         runs on with the virtual clock)\n"
-           "  --overview C:L FILE.png  draw a top-down plan of level C:L and exit\n";
+           "  --overview C:L FILE.png  draw a top-down plan of level C:L and exit\n"
+           "  --headless --monkey --seconds S --seed N\n"
+           "                         random taps, drags and shots for S game seconds; non-zero exit\n"
+           "                         if coins go negative, progress falls or the save breaks\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
@@ -81,6 +84,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.noVsync = true;
         } else if (a == "--bot") {
             o.bot = true;
+        } else if (a == "--monkey") {
+            o.monkey = true;
         } else if (a == "--scene") {
             if (need(i, a, v)) {
                 if (v.empty() || v.front() == '/' || v.find('\\') != std::string::npos || v.find("..") != std::string::npos)
@@ -178,6 +183,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (r.error.empty() && o.seconds && o.frames) r.error = "give --seconds or --frames, not both";
+    if (r.error.empty() && o.monkey && (!o.headless || o.bot)) r.error = "--monkey runs with --headless, without --bot";
     if (r.error.empty() && o.bot && o.botLevel.empty() && !o.botChapter)
         r.error = "--bot needs --level C:L or --chapter C";
     if (r.error.empty() && !o.screenshot.empty() && !screenshotFrames) o.frames = 60;

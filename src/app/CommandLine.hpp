@@ -26,6 +26,7 @@ struct Options {
     std::string overviewFile;
     bool noVsync = false;
     std::string now;             // --now: a moment or an offset for the wall clock; empty: the real time
+    bool monkey = false;         // random play from the loading scene, checking invariants
 };
 
 struct ParseResult {

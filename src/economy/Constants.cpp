@@ -9,6 +9,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/services/Device.hpp"
 #include "platform/settings/StoredSettings.hpp"
+#include "util/Saturating.hpp"
 
 using platform::StoredSettings;
 
@@ -67,14 +68,13 @@ void Constants::AddUserPoints(int points) {
     const int progress = GetUserLevelProgress();
     const int level = GetUserLevel();
     const int threshold = PointsToNextLevel(level);
-    // Summed in 64 bits: a huge grant must not wrap the stored progress negative.
-    const int64_t total = static_cast<int64_t>(progress) + points;
+    // Saturated: a huge grant must not wrap the stored progress (or the level) negative.
+    const int total = util::saturatingAdd(progress, points);
     if (total >= threshold) {
-        SetUserLevel(level + 1);
-        const int64_t rest = total - threshold;
-        SetUserLevelProgress(rest > INT32_MAX ? INT32_MAX : static_cast<int>(rest));
+        SetUserLevel(util::saturatingAdd(level, 1));
+        SetUserLevelProgress(util::saturatingAdd(total, -static_cast<int64_t>(threshold)));
     } else {
-        SetUserLevelProgress(total < INT32_MIN ? INT32_MIN : static_cast<int>(total));
+        SetUserLevelProgress(total);
     }
 }
 

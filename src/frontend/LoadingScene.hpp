@@ -9,6 +9,11 @@
 #include "platform/scene/AsyncOperation.hpp"
 #include "platform/scene/Registry.hpp"
 
+namespace platform {
+class GameObject;
+class Text;
+}  // namespace platform
+
 class LoadingScene : public platform::Behaviour {
 public:
     static constexpr float kWaitSeconds = 1.0f;      // scaled, before the load starts
@@ -23,11 +28,25 @@ public:
 
     const std::shared_ptr<platform::AsyncOperation>& operation() const { return op_; }
 
+    // Content the game cannot run without is broken: the error panel says so and names the
+    // file; the game stays on this screen. Empty while all is well. A headless run ends on it
+    // with a non-zero exit.
+    static const std::string& contentError() { return contentError_; }
+    static void clearContentError() { contentError_.clear(); }
+    // The data every mission needs (the weapon list, the level catalogue): the first problem
+    // found, naming the file, or "".
+    static std::string checkRequiredData();
+
+    platform::Ref<platform::GameObject> errorPanel;  // hidden until content is broken
+    platform::Ref<platform::Text> errorText;
+
     void start() override;
 
-    static void describe(platform::TypeBuilder<LoadingScene>&) {}
+    static void describe(platform::TypeBuilder<LoadingScene>& t);
 
 private:
     platform::Routine loadNext(std::string scene);
+    void showContentError(const std::string& error);
+    static inline std::string contentError_;
     std::shared_ptr<platform::AsyncOperation> op_;
 };

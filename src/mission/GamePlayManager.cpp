@@ -49,6 +49,7 @@
 #include "weapon/SliderController.hpp"
 #include "weapon/WeaponBehavior.hpp"
 #include "weapon/WeaponBehaviourExtention.hpp"
+#include "util/Saturating.hpp"
 
 #if __has_include("setpieces/HostageMechanism.hpp")
 #include "setpieces/HostageMechanism.hpp"

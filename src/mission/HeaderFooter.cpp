@@ -6,6 +6,7 @@
 #include "mission/SingleSceneTemplateConstants.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/settings/StoredSettings.hpp"
+#include "util/Saturating.hpp"
 
 using namespace platform;
 using SingleSceneTemplate::Constants;
@@ -42,7 +43,7 @@ void HeaderFooter::TotalKills(int value) {
     if (auto* t = killsText.get()) t->text = std::to_string(value);
 }
 
-void HeaderFooter::AddCoins(int amount) { TotalCoins(totalCoins + amount); }
+void HeaderFooter::AddCoins(int amount) { TotalCoins(util::saturatingAdd(totalCoins, amount)); }
 
 void HeaderFooter::onEnable() {
     if (!Instance) Instance = this;

@@ -76,7 +76,7 @@ void LevelCompleteFail::UpdateReward() {
     }
     if (auto* o = RewardObject.get()) o->setActive(true);
     RewardAnim->setActive(true);
-    if (auto* t = RewardAmount.get()) t->text = std::to_string(LevelData::SelectedLevel().rewardCoins * 2);
+    if (auto* t = RewardAmount.get()) t->text = std::to_string(util::saturatingMul(LevelData::SelectedLevel().rewardCoins, 2));
 }
 
 namespace {

@@ -60,7 +60,9 @@ TEST_F(LinesTest, DecorativeLaserRunsToTheFirstSolidThingAndSparksThere) {
             EXPECT_NEAR(line.positions[i].y, along.y, 1e-4f);
         }
         EXPECT_EQ(fx.isPlaying(), c.wallAt > 0);
-        if (c.wallAt > 0) EXPECT_LT(glm::length(sparks.transform().position() - (origin + ahead * c.wallAt)), 0.01f);
+        if (c.wallAt > 0) {
+            EXPECT_LT(glm::length(sparks.transform().position() - (origin + ahead * c.wallAt)), 0.01f);
+        }
 
         engine->destroyImmediate(emitter);
         engine->destroyImmediate(zone);

@@ -72,8 +72,11 @@ TEST_F(AnalyticsTest, AppendsOneJsonLinePerEvent) {
         EXPECT_TRUE(root["time"].isNumber());
         EXPECT_TRUE(root["at"].isInt());
         EXPECT_EQ(root.has("value"), expected[i].hasValue);
-        if (std::isnan(expected[i].value)) EXPECT_TRUE(root["value"].isNull());
-        else if (expected[i].hasValue) EXPECT_EQ(root["value"].asNumber(), expected[i].value);
+        if (std::isnan(expected[i].value)) {
+            EXPECT_TRUE(root["value"].isNull());
+        } else if (expected[i].hasValue) {
+            EXPECT_EQ(root["value"].asNumber(), expected[i].value);
+        }
     }
 }
 

@@ -76,16 +76,48 @@ std::optional<bool> Value::getBool() const {
 std::optional<int64_t> Value::getInt() const {
     const Node* n = node(node_);
     if (!n) return std::nullopt;
-    if (n->is_number_integer()) return n->get<int64_t>();
+    // Unsigned first: nlohmann counts an unsigned number as an integer too, and reading one
+    // above the 64-bit signed range as int64_t would wrap it negative.
     if (n->is_number_unsigned()) {
         const uint64_t u = n->get<uint64_t>();
         if (u > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
         return static_cast<int64_t>(u);
     }
+    if (n->is_number_integer()) return n->get<int64_t>();
     if (n->is_number_float()) {
         const double d = n->get<double>();
         if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 9.2e18) return static_cast<int64_t>(d);
     }
+    return std::nullopt;
+}
+
+std::optional<int64_t> Value::getIntInRange(int64_t min, int64_t max, std::string& problem) const {
+    const Node* n = node(node_);
+    const auto outOfRange = [&](const std::string& written) {
+        problem = "out of range: " + written + " is not between " + std::to_string(min) + " and " + std::to_string(max);
+        return std::nullopt;
+    };
+    if (const auto i = getInt()) {
+        if (*i < min || *i > max) return outOfRange(n->dump());
+        return *i;
+    }
+    if (n && n->is_number_unsigned()) return outOfRange(n->dump());  // above the 64-bit range
+    if (n && n->is_number_float()) {
+        const double d = n->get<double>();
+        // A whole number too big for 64 bits (1e30) is out of range, not a fraction.
+        if (std::isfinite(d) && std::floor(d) == d) return outOfRange(n->dump());
+    }
+    std::string found = "a value";
+    switch (type()) {
+        case Type::Null: found = "null"; break;
+        case Type::Bool: found = "a boolean"; break;
+        case Type::Int:
+        case Type::Float: found = "a number"; break;
+        case Type::String: found = "a string"; break;
+        case Type::Array: found = "a list"; break;
+        case Type::Object: found = "an object"; break;
+    }
+    problem = "expected a whole number, found " + found;
     return std::nullopt;
 }
 

@@ -28,6 +28,10 @@ public:
 
     std::optional<bool> getBool() const;
     std::optional<int64_t> getInt() const;     // integers, and floats with no fraction
+    // A whole number from `min` to `max`. Otherwise nothing, and `problem` says why: "out of
+    // range (...)" for a whole number that does not fit, "expected a whole number, found ..."
+    // for anything else.
+    std::optional<int64_t> getIntInRange(int64_t min, int64_t max, std::string& problem) const;
     std::optional<double> getNumber() const;
     std::optional<std::string> getString() const;
     bool asBool(bool fallback = false) const { return getBool().value_or(fallback); }

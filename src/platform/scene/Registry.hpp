@@ -12,7 +12,9 @@
 //
 // The scene loader, the clone of instantiate, scene events, animation events and the content
 // checker all work from these descriptions.
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -329,9 +331,13 @@ struct FieldCodec<T> {
     static constexpr FieldKind kind = FieldKind::Value;
     static bool read(T& dst, const json::Value& v, LoadContext& ctx, const std::string& path) {
         if constexpr (std::is_integral_v<T>) {
-            auto i = v.getInt();
+            // The field's own range: a number that does not fit is refused, never wrapped.
+            constexpr auto top = std::numeric_limits<T>::max();
+            constexpr int64_t max = static_cast<uint64_t>(top) > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(top);
+            std::string problem;
+            auto i = v.getIntInRange(int64_t(std::numeric_limits<T>::min()), max, problem);
             if (!i) {
-                ctx.error(path, "expected a whole number, found " + detail::describeType(v));
+                ctx.error(path, problem);
                 return false;
             }
             dst = static_cast<T>(*i);

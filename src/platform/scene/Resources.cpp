@@ -181,6 +181,11 @@ bool Resources::loadData(const std::string& name, const TypeInfo& type, void* ou
     const std::string shown = displayPath(*path);
     std::string text;
     if (!readFile(*path, text, error)) return false;
+    return loadDataFromText(text, shown, type, out, error);
+}
+
+bool Resources::loadDataFromText(const std::string& text, const std::string& shown, const TypeInfo& type, void* out,
+                                 std::string& error) {
     json::Document doc;
     json::ParseError pe;
     if (!json::Document::parse(text, doc, pe)) {

@@ -68,6 +68,9 @@ public:
     // Reads a JSON data file into a struct that describes itself; false with a message naming the
     // file, the JSON path and the problem.
     static bool loadData(const std::string& name, const TypeInfo& type, void* out, std::string& error);
+    // The same from a text in memory; `label` names it in messages (fuzz tests, tools).
+    static bool loadDataFromText(const std::string& text, const std::string& label, const TypeInfo& type, void* out,
+                                 std::string& error);
 
 private:
     // Data structs that describe themselves, and types with a static loadAsset(name, error).

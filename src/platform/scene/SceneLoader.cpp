@@ -600,6 +600,25 @@ SceneLoadResult SceneLoader::load(const std::string& name) {
     return build.loadFile(name);
 }
 
+SceneLoadResult SceneLoader::loadFromText(const std::string& name, const std::string& text) {
+    auto file = std::make_shared<SceneFile>();
+    file->name = SceneFile::normalise(name);
+    file->label = SceneFile::labelFor(file->name);
+    json::ParseError pe;
+    if (!json::Document::parse(text, file->document, pe)) {
+        SceneLoadResult r;
+        r.error = file->label + ": " + pe.message;
+        return r;
+    }
+    if (!file->root().isObject()) {
+        SceneLoadResult r;
+        r.error = file->label + ": expected an object at the top, found " + detail::describeType(file->root());
+        return r;
+    }
+    files_[file->name] = file;
+    return load(file->name);
+}
+
 SceneLoadResult SceneLoader::instantiate(const Prefab& prefab) {
     SceneBuild build(*this);
     return build.instantiate(prefab);

@@ -59,6 +59,9 @@ public:
 
     // Builds a scene or prefab file by content name ("scenes/Sandbox").
     SceneLoadResult load(const std::string& name);
+    // Builds a scene or prefab from a text in memory, as if it were the file `name` (fuzz tests,
+    // tools); the files it includes or instantiates come from content as usual.
+    SceneLoadResult loadFromText(const std::string& name, const std::string& text);
     // Builds a prefab's root object (and everything under it).
     SceneLoadResult instantiate(const Prefab& prefab);
 

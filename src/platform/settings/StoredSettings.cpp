@@ -401,6 +401,11 @@ void StoredSettings::deleteAll() {
     s.dirty = true;
 }
 
+bool StoredSettings::parseText(const std::string& text, std::string& problem) {
+    std::map<std::string, Value, std::less<>> values;
+    return parse(text, values, problem);
+}
+
 bool StoredSettings::save() {
     auto& s = store();
     if (!s.dirty) return true;

@@ -48,6 +48,9 @@ struct StoredSettings {
 
     // Writes the file if anything changed. True when the file on disk matches the store.
     static bool save();
+    // True when `text` is a settings file the game reads as it is (not set aside as corrupt);
+    // false with the reason otherwise. Touches no open store (fuzz tests, the monkey's checks).
+    static bool parseText(const std::string& text, std::string& problem);
     // True while there are changes not yet on disk.
     static bool hasUnsavedChanges();
 };
