@@ -16,13 +16,13 @@ using Sniper::Constants;
 
 namespace {
 
-// A copy of the content in which the first level pays a reward close to the int limit.
+// A copy of the content in which the first level pays the largest reward the catalogue takes.
 struct HugeReward : bottest::BotFixture {
     std::filesystem::path content;
 
     void SetUp() override {
         BotFixture::SetUp();
-        useReward("2000000000");
+        useReward("1000000");
     }
     // Rewrites the first level's reward (chapter 0, level 0) in a fresh copy of the content.
     void useReward(const std::string& reward) {
@@ -71,28 +71,27 @@ TEST(Saturating, ClampsAtTheIntLimits) {
     EXPECT_EQ(util::saturatingMul(300, 2), 600);
 }
 
-TEST_F(HugeReward, TwoWinsOfAHugeRewardStopAtTheTopInsteadOfWrappingNegative) {
-    ASSERT_EQ(LevelData::Instance()->levelAtGlobal(0)->rewardCoins, 2000000000);
-    const int before = Constants::GetCoins();
-    auto first = winFirstLevel();
-    ASSERT_TRUE(first.finished && first.won) << first.failText;
-    engine->runFor(1.0);
-    EXPECT_EQ(Constants::GetCoins(), util::saturatingAdd(before, 2000000000));
-
-    // The same level again, from a restart of the game: this reward would wrap past the top.
-    SessionManager::ResetForTests();
-    newEngine();
-    auto second = winFirstLevel();
-    ASSERT_TRUE(second.finished && second.won) << longshot::describeResult(0, 0, second) << second.failText;
+// No level pays anywhere near the int limit, but a balance can stand close to it (a save edited
+// by hand, years of play): the next reward stops at the top instead of wrapping negative.
+TEST_F(HugeReward, AWinOnABalanceNearTheTopStopsThereInsteadOfWrappingNegative) {
+    ASSERT_EQ(LevelData::Instance()->levelAtGlobal(0)->rewardCoins, 1000000);
+    Constants::SetCoins(INT_MAX - 1000);
+    auto won = winFirstLevel();
+    ASSERT_TRUE(won.finished && won.won) << longshot::describeResult(0, 0, won) << won.failText;
     engine->runFor(1.0);
     EXPECT_EQ(Constants::GetCoins(), INT_MAX);
     EXPECT_GE(StoredSettings::getInt("Coins", 0), 0);
     EXPECT_GE(StoredSettings::getInt("XP", 0), 0);
 }
 
+// A reward past what the catalogue takes is refused by name; the rest of the catalogue stays.
 TEST_F(HugeReward, ARewardBeyondTheIntRangeIsRefusedAsOutOfRange) {
     useReward("3000000000");
     std::string error;
-    EXPECT_FALSE(LevelData::load(error, "LevelData"));
-    EXPECT_NE(error.find("chapters[0].levels[0].rewardCoins: out of range"), std::string::npos) << error;
+    const auto data = LevelData::load(error, "LevelData");
+    ASSERT_TRUE(data);
+    EXPECT_NE(error.find("chapters[0].levels[0].rewardCoins"), std::string::npos) << error;
+    EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+    EXPECT_FALSE(data->isPlayable(0, 0)) << error;
+    EXPECT_TRUE(data->isPlayable(0, 1));
 }
