@@ -26,6 +26,13 @@ seed(fuzz_animator anim/controllers/*.json)
 seed(fuzz_level_catalogue data/LevelData.json)
 seed(fuzz_game_data data/GameData.json)
 
+# Time stamps as they are stored (UTC and local), and --now values.
+seed(fuzz_time_stamp)
+file(WRITE ${OUT}/corpus/fuzz_time_stamp/utc.txt "638400000000000000")
+file(WRITE ${OUT}/corpus/fuzz_time_stamp/local.txt "-8584861023958143616")
+file(WRITE ${OUT}/corpus/fuzz_time_stamp/iso.txt "2027-03-01T09:00:00Z")
+file(WRITE ${OUT}/corpus/fuzz_time_stamp/offset.txt "+26h")
+
 # Settings files as the game writes them: one section per type of value.
 seed(fuzz_settings)
 file(WRITE ${OUT}/corpus/fuzz_settings/fresh.json "{\n  \"ints\": {},\n  \"floats\": {},\n  \"strings\": {}\n}\n")

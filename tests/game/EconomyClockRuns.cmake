@@ -5,27 +5,7 @@
 file(REMOVE_RECURSE "${DATA}")
 set(ENV{LONGSHOT_LOG} info)
 
-function(run label expect reject)
-  execute_process(COMMAND "${LONGSHOT}" --headless --scene tests/EconomyClock --seed 1 --data-dir "${DATA}" ${ARGN}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  set(log "${out}${err}")
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${label}: longshot exited with ${rc}\n${log}")
-  endif()
-  foreach(line IN LISTS expect)
-    string(FIND "${log}" "${line}" at)
-    if(at EQUAL -1)
-      message(FATAL_ERROR "${label}: expected \"${line}\" in the log\n${log}")
-    endif()
-  endforeach()
-  foreach(line IN LISTS reject)
-    string(FIND "${log}" "${line}" at)
-    if(NOT at EQUAL -1)
-      message(FATAL_ERROR "${label}: did not expect \"${line}\" in the log\n${log}")
-    endif()
-  endforeach()
-  message(STATUS "${label}: ok")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/ClockRunSupport.cmake)
 
 # A fresh install: day 1 of the bonus, a mission's energy spent.
 run("first launch"
