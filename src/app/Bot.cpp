@@ -20,6 +20,7 @@
 #include "mission/SessionManager.hpp"
 #include "platform/backend/headless/Backend.hpp"
 #include "platform/backend/headless/EngineSetup.hpp"
+#include "platform/backend/sdl/SdlBackend.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/kit/PlayerArsenal.hpp"
@@ -51,6 +52,8 @@ constexpr int kLookFinger = 1;
 constexpr int kZoomFinger = 2;
 constexpr int kButtonFinger = 3;
 constexpr float kRadToDeg = 57.2957795f;
+// A wait gives up when the game clock has not moved for this long in real time.
+constexpr double kStillSeconds = 20.0;
 
 float yawOf(const Vec3& v) { return std::atan2(v.x, v.z) * kRadToDeg; }
 float pitchDownOf(const Vec3& v) { return -std::asin(std::clamp(v.y / std::max(1e-6f, length(v)), -1.0f, 1.0f)) * kRadToDeg; }
@@ -96,6 +99,7 @@ std::string describeResult(int chapter, int level, const BotResult& r) {
                   r.shots, r.kills);
     std::string line = buf;
     if (r.finished && !r.won && !r.failText.empty()) line += " (\"" + r.failText + "\")";
+    if (!r.finished && !r.stalled.empty()) line += "; gave up waiting for " + r.stalled;
     return line;
 }
 
@@ -122,7 +126,9 @@ void prepareSelection(int chapter, int level) {
     Constants::SetCurrentLevelSelected(level);
 }
 
-LevelBot::LevelBot(Engine& engine) : engine_(engine) { engine_.system<EventSystem>(); }
+LevelBot::LevelBot(Engine& engine, Stepper step) : engine_(engine), step_(std::move(step)) {
+    engine_.system<EventSystem>();
+}
 
 LevelBot::~LevelBot() = default;
 
@@ -149,8 +155,57 @@ bool LevelBot::onScreen(const std::string& path, Vec2& centre) const {
 void LevelBot::tapDown(int id, const Vec2& at) { engine_.system<EventSystem>().pointerDown(id, at); }
 void LevelBot::tapUp(int id, const Vec2& at) { engine_.system<EventSystem>().pointerUp(id, at); }
 
+LevelBot::Deadline LevelBot::deadline(std::string what, double gameSeconds) const {
+    Deadline d;
+    d.what = std::move(what);
+    d.seconds = gameSeconds;
+    d.gameFrom = Time::time();
+    d.gameUntil = d.gameFrom + gameSeconds;
+    d.realFrom = Time::realtimeSinceStartup();
+    // Room for slow motion and a slow machine; a clock that has stopped still ends the wait.
+    d.realUntil = d.realFrom + gameSeconds * 2.0 + 5.0;
+    d.lastGame = d.gameFrom;
+    d.lastMove = d.realFrom;
+    return d;
+}
+
+bool LevelBot::over(Deadline& d) {
+    if (stopped_) return true;
+    const double now = Time::time(), real = Time::realtimeSinceStartup();
+    if (now >= d.gameUntil) return true;
+    if (now != d.lastGame) {
+        d.lastGame = now;
+        d.lastMove = real;
+    }
+    const bool still = real - d.lastMove >= kStillSeconds;
+    if (real < d.realUntil && !still) return false;
+    char buf[512];
+    if (still)
+        std::snprintf(
+            buf, sizeof buf,
+            "%s (%.0f s of game time asked): the game clock has stood still at %.1f s for %.0f s of real time",
+            d.what.c_str(), d.seconds, now, real - d.lastMove);
+    else
+        std::snprintf(buf, sizeof buf,
+                      "%s (%.0f s of game time asked): %.0f s of real time passed but the game clock moved only %.1f s",
+                      d.what.c_str(), d.seconds, real - d.realFrom, now - d.gameFrom);
+    stalled_ = buf;
+    if (Time::timeScale() == 0.0f) stalled_ += "; the time scale is 0 (paused?)";
+    Log::warning("bot: gave up waiting for " + stalled_);
+    return true;
+}
+
 void LevelBot::frame() {
-    engine_.run(1);
+    if (stopped_) return;
+    if (step_) {
+        if (!step_()) {
+            stopped_ = true;
+            stalled_ = "the game (its window was closed)";
+            return;
+        }
+    } else {
+        engine_.run(1);
+    }
     if (WeaponBehavior* w = weapon()) {
         if (lastBullets_ >= 0 && w->bulletsLeft < lastBullets_) {
             shots_ += lastBullets_ - w->bulletsLeft;
@@ -170,14 +225,16 @@ WeaponBehavior* LevelBot::weapon() const {
 
 bool LevelBot::pressStart() {
     Vec2 at;
-    for (int i = 0; i < 120 && !onScreen("UI/ObjectiveScreen/Briefing/StartButton", at); ++i) frame();
+    Deadline button = deadline("the objective's start button", 2.0);
+    while (!onScreen("UI/ObjectiveScreen/Briefing/StartButton", at) && !over(button)) frame();
     if (!onScreen("UI/ObjectiveScreen/Briefing/StartButton", at)) return false;
     tapDown(kButtonFinger, at);
     frame();
     tapUp(kButtonFinger, at);
     frame();
     startedAt_ = Time::time();
-    for (int i = 0; i < 180; ++i) {
+    Deadline hudUp = deadline("the HUD after the start button", 3.0);
+    while (!over(hudUp)) {
         GameObject* hud = find("UI/HUD");
         if (hud && hud->activeInHierarchy()) return true;
         frame();
@@ -303,8 +360,8 @@ void LevelBot::endLook() {
 }
 
 bool LevelBot::lookAt(const Vec3& point, double timeout, float degrees) {
-    const double until = Time::time() + timeout;
-    while (Time::time() < until) {
+    Deadline d = deadline("the view to turn to a point", timeout);
+    while (!over(d)) {
         const float err = steer(point);
         frame();
         if (err < degrees) {
@@ -329,8 +386,8 @@ bool LevelBot::zoomIn(double timeout) {
     auto& es = engine_.system<EventSystem>();
     es.pointerDown(kZoomFinger, at);
     frame();
-    const double until = Time::time() + timeout;
-    while (!zoomed() && Time::time() < until) {
+    Deadline d = deadline("the scope to zoom in", timeout);
+    while (!zoomed() && !over(d)) {
         at = at + Vec2(0.0f, 40.0f);
         es.pointerMove(kZoomFinger, at);
         frame();
@@ -354,24 +411,26 @@ bool LevelBot::weaponReady() const {
 }
 
 bool LevelBot::fireNow(double timeout) {
-    const double until = Time::time() + timeout;
-    while (!weaponReady() && Time::time() < until) frame();
-    if (!weaponReady()) return false;
+    Deadline d = deadline("the weapon to be ready to fire", timeout);
     Vec2 at;
-    if (!onScreen("UI/HUD/FireButton", at)) return false;
+    // The fire button leaves the screen while a menu or dialog is up.
+    while ((!weaponReady() || !onScreen("UI/HUD/FireButton", at)) && !over(d)) frame();
+    if (!weaponReady() || !onScreen("UI/HUD/FireButton", at)) return false;
     const int before = shots_;
     tapDown(kButtonFinger, at);
     frame();
     tapUp(kButtonFinger, at);
     frame();
+    Deadline shot = deadline("the shot to leave the rifle", 0.5);
+    while (shots_ == before && !over(shot)) frame();
     return shots_ > before;
 }
 
 bool LevelBot::shootAt(GameObject* character, Part part, double timeout) {
     if (!character) return false;
     Ref<GameObject> who(character);
-    const double until = Time::time() + timeout;
-    while (Time::time() < until && who && who->activeInHierarchy()) {
+    Deadline d = deadline("a clear shot at " + character->name(), timeout);
+    while (!over(d) && who && who->activeInHierarchy()) {
         if (finishingShotRunning()) return true;
         if (zoomed() == false) {
             // Coarse turn unzoomed, where the pad turns fast, then bring the scope up.
@@ -397,8 +456,8 @@ bool LevelBot::shootAt(GameObject* character, Part part, double timeout) {
 }
 
 bool LevelBot::waitForResult(double timeout) {
-    const double until = Time::time() + timeout;
-    while (Time::time() < until) {
+    Deadline d = deadline("a result screen", timeout);
+    while (!over(d)) {
         if (result().finished) return true;
         frame();
     }
@@ -423,6 +482,7 @@ BotResult LevelBot::result() const {
     if (GamePlayManager* gm = GamePlayManager::instance.get())
         if (LevelScript* level = gm->currentLevelScript.get()) r.kills = level->killCount;
     r.seconds = startedAt_ >= 0.0 ? Time::time() - startedAt_ : 0.0;
+    r.stalled = stalled_;
     return r;
 }
 
@@ -431,8 +491,8 @@ BotResult LevelBot::play(double timeout) {
         Log::warning("bot: the objective's start button never came up");
         return result();
     }
-    const double until = Time::time() + timeout;
-    while (Time::time() < until && !result().finished) {
+    Deadline mission = deadline("the end of the mission", timeout);
+    while (!over(mission) && !result().finished) {
         Vec2 revive;
         if (onScreen("UI/ReviveDialog/Panel/Buttons/ReviveButton", revive)) {
             // Shot down: take the video revive and carry on.
@@ -441,7 +501,10 @@ BotResult LevelBot::play(double timeout) {
             tapDown(kButtonFinger, revive);
             frame();
             tapUp(kButtonFinger, revive);
-            for (int i = 0; i < 60 * 6 && onScreen("UI/ReviveDialog/Panel/Buttons/ReviveButton", revive); ++i) frame();
+            // The video card counts down in real time, so frames (not game time) bound the wait.
+            for (int i = 0; i < 60 * 6 && !stopped_ && onScreen("UI/ReviveDialog/Panel/Buttons/ReviveButton", revive);
+                 ++i)
+                frame();
             continue;
         }
         GameObject* next = nullptr;
@@ -467,54 +530,117 @@ BotResult LevelBot::play(double timeout) {
             break;
         }
         // Give the hit a moment to land before choosing again.
-        for (int i = 0; i < 30 && !result().finished; ++i) frame();
+        for (int i = 0; i < 30 && !result().finished && !stopped_; ++i) frame();
     }
-    if (!result().finished) waitForResult(std::max(0.0, until - Time::time()));
+    if (!result().finished && stalled_.empty()) waitForResult(std::max(0.0, mission.gameUntil - Time::time()));
     return result();
 }
 
-namespace {
-
-// A headless game with a scratch data folder, set up as the application does.
-struct BotGame {
-    std::string dir;
-    std::unique_ptr<Engine> engine;
-    HeadlessBackend backend;
-
-    bool open(const Options& o, std::string& error) {
-        if (!o.contentDir.empty()) Resources::setContentRoot(o.contentDir);
-        dir = o.dataDir;
-        if (dir.empty()) {
-            std::string pattern = (std::filesystem::temp_directory_path() / "longshot-bot-XXXXXX").string();
-            if (!::mkdtemp(pattern.data())) {
-                error = "cannot make a scratch data folder";
-                return false;
-            }
-            dir = pattern;
-            owned = true;
+bool GameSession::open(const Options& o, std::string& error) {
+    if (!o.contentDir.empty()) Resources::setContentRoot(o.contentDir);
+    windowed = !o.headless;
+    if (windowed && !SdlBackend::displayAvailable()) {
+        error = "no display for the bot's window; add --headless to play without one";
+        return false;
+    }
+    dir = o.dataDir;
+    if (dir.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "longshot-bot-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            error = "cannot make a scratch data folder";
+            return false;
         }
-        if (!StoredSettings::open(dir)) Log::warning("bot: progress is not kept: cannot use " + dir);
-        Random::seed(o.seed.value_or(1));
-        Registry& registry = Registry::instance();
-        registerEngineComponents(registry);
-        registerGameComponents(registry);
-        engine = std::make_unique<Engine>();
-        StoredSettings::attach(*engine);
-        engine->system<EventSystem>();
-        if (!backend.start(*engine, error)) return false;
-        startGame(*engine);
+        dir = pattern;
+        owned = true;
+    }
+    if (!StoredSettings::open(dir)) Log::warning("bot: progress is not kept: cannot use " + dir);
+    Random::seed(o.seed.value_or(1));
+    Registry& registry = Registry::instance();
+    registerEngineComponents(registry);
+    registerGameComponents(registry);
+    engine = std::make_unique<Engine>();
+    StoredSettings::attach(*engine);
+    engine->system<EventSystem>();
+    if (windowed) {
+        WindowOptions w;
+        w.width = o.windowWidth;
+        w.height = o.windowHeight;
+        w.fullscreen = o.fullscreen;
+        w.vsync = !o.noVsync;
+        w.title = "Longshot (bot)";
+        backend = std::make_unique<SdlBackend>(w);
+    } else {
+        backend = std::make_unique<HeadlessBackend>();
+    }
+    if (!backend->start(*engine, error)) return false;
+    startGame(*engine);
+    return true;
+}
+
+bool GameSession::frame() {
+    if (!windowed) {
+        engine->run(1);
         return true;
     }
-    ~BotGame() {
-        engine.reset();
-        StoredSettings::close();
-        if (owned) {
-            std::error_code ec;
-            std::filesystem::remove_all(dir, ec);
-        }
+    double dt = 0.0;
+    if (engine->quitRequested() || !backend->beginFrame(dt)) return false;
+    engine->step(dt);
+    backend->endFrame();
+    return true;
+}
+
+LevelBot::Stepper GameSession::stepper() {
+    if (!windowed) return {};
+    return [this] { return frame(); };
+}
+
+GameSession::~GameSession() {
+    // The window and sound go first: they hold on to the engine's systems.
+    backend.reset();
+    engine.reset();
+    StoredSettings::close();
+    if (owned) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
     }
-    bool owned = false;
-};
+}
+
+std::string openLevel(GameSession& game, const LevelData& data, int chapter, int level) {
+    return openLevel(*game.engine, data, chapter, level,
+                     game.windowed ? LevelBot::Stepper([&game] { return game.frame(); }) : LevelBot::Stepper());
+}
+
+std::string openLevel(Engine& engine, const LevelData& data, int chapter, int level, const LevelBot::Stepper& frame) {
+    if (!data.isPlayable(chapter, level)) return data.whyNotPlayable(chapter, level);
+    prepareSelection(chapter, level);
+    // A fresh mission, as after the result screen's next or retry.
+    SessionManager::LEVEL_END = false;
+    SessionManager::isSlowMotion = false;
+    Time::setTimeScale(1.0f);
+    SceneLoadResult loaded = engine.system<SceneManager>().loadSceneNow("GamePlayScene");
+    if (!loaded.ok) return "cannot load the gameplay scene: " + loaded.error;
+    for (int i = 0; i < 2; ++i) {
+        if (!frame)
+            engine.run(1);
+        else if (!frame())
+            return "the window was closed";
+    }
+    // The mission controller plays the stored selection; when the scene has no level object for
+    // it, no other level is played in its place.
+    const int want = data.globalNumberOf(chapter, level);
+    GamePlayManager* gm = GamePlayManager::instance.get();
+    LevelScript* script = gm ? gm->currentLevelScript.get() : nullptr;
+    const GameObject* expected = gm && want >= 0 && want < static_cast<int>(gm->levelsArr.size())
+                                     ? gm->levelsArr[static_cast<size_t>(want)].get()
+                                     : nullptr;
+    if (!script || !expected || &script->gameObject() != expected || SessionManager::currentLevelNumber != want)
+        return "the gameplay scene has no level object for level " + std::to_string(chapter) + ":" +
+               std::to_string(level) + " (global number " + std::to_string(want) +
+               "); no other level is played in its place";
+    return "";
+}
+
+namespace {
 
 bool parseLevel(const std::string& text, int& chapter, int& level) {
     const size_t colon = text.find(':');
@@ -528,29 +654,38 @@ bool parseLevel(const std::string& text, int& chapter, int& level) {
     return chapter >= 0 && level >= 0;
 }
 
-BotResult playOne(BotGame& game, int chapter, int level, bool& bulletCamera) {
-    bulletCamera = false;
-    prepareSelection(chapter, level);
-    // A fresh mission, as after the result screen's next or retry.
-    SessionManager::LEVEL_END = false;
-    SessionManager::isSlowMotion = false;
-    Time::setTimeScale(1.0f);
-    SceneLoadResult loaded = game.engine->system<SceneManager>().loadSceneNow("GamePlayScene");
-    if (!loaded.ok) {
-        std::fprintf(stderr, "longshot: cannot load the gameplay scene: %s\n", loaded.error.c_str());
-        return {};
+struct Played {
+    BotResult result;
+    bool bulletCamera = false;
+    std::string skipped;   // why the level was not played; empty when it was
+    bool stopped = false;  // the window was closed
+};
+
+Played playOne(GameSession& game, const LevelData& data, int chapter, int level) {
+    Played p;
+    p.skipped = openLevel(game, data, chapter, level);
+    if (!p.skipped.empty()) return p;
+    LevelScript* script = GamePlayManager::instance->currentLevelScript.get();
+    LevelBot bot(*game.engine, game.stepper());
+    // A target above what the scene can give would keep the bot shooting until its time runs out.
+    const int countable = CountableKills(script->gameObject());
+    const int target = data.levelAt(chapter, level)->enemiesToKill;
+    if (target > countable) {
+        p.skipped = "level " + std::to_string(chapter) + ":" + std::to_string(level) + " asks for " +
+                    std::to_string(target) + " kills but its scene holds only " + std::to_string(countable) +
+                    " that count; it can never be won";
+        return p;
     }
-    game.engine->run(2);
-    LevelBot bot(*game.engine);
-    BotResult r = bot.play();
-    bulletCamera = bulletCameraRan(*game.engine);
-    return r;
+    p.result = bot.play();
+    p.bulletCamera = bulletCameraRan(*game.engine);
+    p.stopped = bot.stopped();
+    return p;
 }
 
 }  // namespace
 
 int runBot(const Options& options) {
-    BotGame game;
+    GameSession game;
     std::string error;
     if (!game.open(options, error)) {
         std::fprintf(stderr, "longshot: %s\n", error.c_str());
@@ -582,14 +717,31 @@ int runBot(const Options& options) {
         }
         levels.push_back({c, l});
     }
-    int lost = 0;
-    for (auto [c, l] : levels) {
-        bool bulletCamera = false;
-        const BotResult r = playOne(game, c, l, bulletCamera);
-        std::printf("%s%s\n", describeResult(c, l, r).c_str(), bulletCamera ? ", ended by the bullet camera" : "");
-        std::fflush(stdout);
-        if (!r.won) ++lost;
+    if (!data) {
+        std::fprintf(stderr, "longshot: no level catalogue; nothing to play\n");
+        return 2;
     }
+    int lost = 0, played = 0, skipped = 0;
+    for (auto [c, l] : levels) {
+        const Played p = playOne(game, *data, c, l);
+        if (!p.skipped.empty()) {
+            std::printf("level %d:%d skipped: %s\n", c, l, p.skipped.c_str());
+            std::fflush(stdout);
+            ++skipped;
+            continue;
+        }
+        ++played;
+        std::printf("%s%s\n", describeResult(c, l, p.result).c_str(),
+                    p.bulletCamera ? ", ended by the bullet camera" : "");
+        std::fflush(stdout);
+        if (!p.result.won) ++lost;
+        if (p.stopped || game.engine->quitRequested()) break;
+    }
+    if (played == 0) {
+        std::fprintf(stderr, "longshot: no level was played (%d skipped)\n", skipped);
+        return 3;
+    }
+    if (skipped > 0) std::printf("%d played, %d skipped\n", played, skipped);
     return lost == 0 ? 0 : 1;
 }
 

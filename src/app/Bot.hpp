@@ -3,10 +3,13 @@
 // drags the look pad to turn towards a target, drags the zoom slider up, waits until the shot's
 // ray lies on the target's head or body and taps the fire button. Every action is a pointer
 // event fed to the UI's event system; the bot only reads the scene to decide where to point.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.hpp"
+#include "platform/backend/headless/Backend.hpp"
 #include "platform/core/Math.hpp"
 
 namespace platform {
@@ -14,6 +17,7 @@ class Engine;
 class GameObject;
 }  // namespace platform
 class WeaponBehavior;
+struct LevelData;
 
 namespace longshot {
 
@@ -24,6 +28,7 @@ struct BotResult {
     double seconds = 0.0;   // game time from the start button to the result
     int shots = 0;
     int kills = 0;
+    std::string stalled;  // what the bot gave up waiting for when a wait ran out of real time
 };
 
 // One line for a played level: "level 0:3 won in 21.4 s, shots 2, kills 2".
@@ -36,8 +41,11 @@ void prepareSelection(int chapter, int level);
 class LevelBot {
 public:
     enum class Part { Head, Body };
+    // Runs one frame of the game; false when the game can go on no more (its window closed).
+    // Without one the bot steps the engine itself by 1/60 s of virtual time.
+    using Stepper = std::function<bool()>;
 
-    explicit LevelBot(platform::Engine& engine);
+    explicit LevelBot(platform::Engine& engine, Stepper step = {});
     ~LevelBot();
 
     // Taps the objective screen's start button; true once the HUD is up (at most 3 s).
@@ -60,11 +68,32 @@ public:
     platform::GameObject* character(const std::string& name) const;
     BotResult result() const;
     int shots() const { return shots_; }
+    // What the last wait that ran out of real time was waiting for ("" when none did).
+    const std::string& stalled() const { return stalled_; }
+    // The game can go on no more (the window was closed).
+    bool stopped() const { return stopped_; }
 
     // One frame of the game, with the bot's bookkeeping.
     void frame();
 
 private:
+    // One wait of the bot. Its length is game time, the way the mission counts; it also ends
+    // after a real-time bound, because a state that stops the game clock (pause, a dialog with the
+    // time scale at 0) would otherwise hold the bot for ever.
+    struct Deadline {
+        std::string what;
+        double seconds = 0.0;
+        double gameUntil = 0.0;
+        double realFrom = 0.0;
+        double realUntil = 0.0;
+        double gameFrom = 0.0;
+        double lastGame = 0.0;  // game clock when last seen moving
+        double lastMove = 0.0;  // real clock then
+    };
+    Deadline deadline(std::string what, double gameSeconds) const;
+    // True once either bound has passed or the game stopped; the real-time bound is reported.
+    bool over(Deadline& d);
+
     platform::GameObject* find(const std::string& path) const;
     bool onScreen(const std::string& path, platform::Vec2& centre) const;
     void tapDown(int id, const platform::Vec2& at);
@@ -81,6 +110,9 @@ private:
     bool weaponReady() const;
 
     platform::Engine& engine_;
+    Stepper step_;
+    bool stopped_ = false;
+    std::string stalled_;
     bool looking_ = false;
     platform::Vec2 lookStart_{0.0f}, lookAt_{0.0f};
     int shots_ = 0;
@@ -89,7 +121,32 @@ private:
     double lastShotAt_ = -100.0;
 };
 
-// --bot --level C:L and --bot --chapter C.
+// A game with a scratch data folder (unless --data-dir names one), set up as the application
+// does: headless on the virtual clock with --headless, otherwise in a window at real speed.
+struct GameSession {
+    std::string dir;
+    std::unique_ptr<platform::Engine> engine;
+    std::unique_ptr<platform::Backend> backend;
+    bool windowed = false;
+    bool owned = false;
+
+    bool open(const Options& options, std::string& error);
+    // One frame as the application runs it; false once the window is closed.
+    bool frame();
+    // What a LevelBot steps the game with (none headless: it steps the engine itself).
+    LevelBot::Stepper stepper();
+    ~GameSession();
+};
+
+// Opens the gameplay scene on a level as the menus would leave it; "" when the level is up, or
+// why it is not (not built, refused by the catalogue, no level object in the scene).
+std::string openLevel(GameSession& game, const LevelData& data, int chapter, int level);
+// The same on an engine set up elsewhere, stepped by `frame` (by 1/60 s when it is empty).
+std::string openLevel(platform::Engine& engine, const LevelData& data, int chapter, int level,
+                      const LevelBot::Stepper& frame = {});
+
+// --bot --level C:L and --bot --chapter C: headless on the virtual clock with --headless,
+// otherwise in a window at real speed, so that a designer can watch.
 int runBot(const Options& options);
 
 }  // namespace longshot

@@ -49,9 +49,11 @@ std::string usage() {
            "  --content DIR          where the game content lives (default: found automatically)\n"
            "  --bot --level C:L      play chapter C, level L through the on-screen controls\n"
            "  --bot --chapter C      play every level of chapter C; non-zero exit if one is lost\n"
+           "                         (--bot without --headless plays in the window at real speed)\n"
            "  --now TIME             the wall clock for energy and the daily bonus: 2027-03-01T09:00:00Z,\n"
            "                         or an offset from now such as +26h, -1d, +30m (headless: it then\n"
-           "                         runs on with the virtual clock)\n";
+           "                         runs on with the virtual clock)\n"
+           "  --overview C:L FILE.png  draw a top-down plan of level C:L and exit\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
@@ -140,6 +142,22 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                     r.error = "--level takes CHAPTER:LEVEL, such as 0:2, not '" + v + "'";
                 else
                     o.botLevel = v;
+            }
+        } else if (a == "--overview") {
+            // A top-down plan of one level: --overview C:L FILE.png
+            std::string file;
+            if (need(i, a, v) && need(i, a, file)) {
+                const auto c = v.find(':');
+                long long ch = 0, lv = 0;
+                if (c == std::string::npos || !parseInt(v.substr(0, c), ch) || !parseInt(v.substr(c + 1), lv) ||
+                    ch < 0 || lv < 0)
+                    r.error = "--overview takes CHAPTER:LEVEL FILE.png, such as 0:2 plan.png, not '" + v + "'";
+                else if (file.empty() || file.rfind("--", 0) == 0)
+                    r.error = "--overview needs a file name after " + v;
+                else {
+                    o.overviewLevel = v;
+                    o.overviewFile = file;
+                }
             }
         } else if (a == "--chapter") {
             long long n = 0;

@@ -22,6 +22,8 @@ struct Options {
     bool bot = false;
     std::string botLevel;        // "C:L"
     std::optional<int> botChapter;
+    std::string overviewLevel;  // "C:L" of --overview C:L FILE.png
+    std::string overviewFile;
     bool noVsync = false;
     std::string now;             // --now: a moment or an offset for the wall clock; empty: the real time
 };

@@ -5,6 +5,7 @@
 #include "app/Application.hpp"
 #include "app/Bot.hpp"
 #include "app/CommandLine.hpp"
+#include "app/Overview.hpp"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     longshot::applyWallClock(parsed.options);
+    if (!parsed.options.overviewFile.empty()) return longshot::runOverview(parsed.options);
     if (parsed.options.bot) return longshot::runBot(parsed.options);
     return longshot::runApplication(parsed.options);
 }

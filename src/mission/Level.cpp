@@ -1,15 +1,30 @@
 #include "mission/Level.hpp"
 
+#include "characters/CharacterBehaviour.hpp"
+#include "characters/CharacterDamage.hpp"
 #include "mission/Chapter.hpp"
+#include "platform/core/GameObject.hpp"
 
 void Level::describe(platform::TypeBuilder<Level>& t) {
     t.field("name", &Level::name)
         .field("objective", &Level::objective)
         .field("rewardCoins", &Level::rewardCoins)
         .field("requiredGun", &Level::requiredGun)
-        .field("enemiesToKill", &Level::enemiesToKill);
+        .field("enemiesToKill", &Level::enemiesToKill)
+        .field("built", &Level::built);
 }
 
 void Chapter::describe(platform::TypeBuilder<Chapter>& t) {
     t.field("name", &Chapter::name).field("levels", &Chapter::levels);
+}
+
+int CountableKills(const platform::GameObject& levelRoot) {
+    auto& root = const_cast<platform::GameObject&>(levelRoot);
+    int kills = 0;
+    for (auto* cb : root.getComponentsInChildren<CharacterBehaviour>(true))
+        if (cb->type == CharacterTypeEnum::ENEMY && !cb->isExploded) ++kills;
+    // Layer 23 holds the body-part colliders of AI enemies, not enemies of their own.
+    for (auto* cd : root.getComponentsInChildren<CharacterDamage>(true))
+        if (cd->gameObject().layer() != 23) ++kills;
+    return kills;
 }

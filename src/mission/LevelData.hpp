@@ -17,6 +17,8 @@ struct LevelData {
 
     int totalLevels = 0;
     std::vector<Chapter> chapters;
+    // One message per level refused when the file was read (see Level::problem).
+    std::vector<std::string> problems;
 
     // --- The shared catalogue ---------------------------------------------------------------------
     // Read from content on first use and kept. Null when the file is missing or broken (one log
@@ -24,8 +26,16 @@ struct LevelData {
     static LevelData* Instance();
     // Replaces the shared catalogue (tests, tools); null makes the next Instance() read it again.
     static void setInstance(std::shared_ptr<LevelData> data);
-    // Reads a catalogue; null with a message naming the file and JSON path on failure.
+    // Reads a catalogue. Null with a message naming the file and JSON path when the file cannot
+    // be used at all (missing, not JSON, no chapter list). A level with a bad field keeps its slot
+    // and is refused (Level::problem, logged); `error` then holds the first such message.
     static std::shared_ptr<LevelData> load(std::string& error, const std::string& name = kAssetName);
+    // The same from a text; `shown` is how messages name the file.
+    static std::shared_ptr<LevelData> loadFromText(const std::string& text, const std::string& shown,
+                                                   std::string& error);
+    // Reads the file again. When the new file cannot be used the catalogue read before stays in
+    // use (one log line) and the result is false.
+    static bool reload();
 
     // --- Queries ----------------------------------------------------------------------------------
     // Levels really in the catalogue (all chapters together).
@@ -40,6 +50,14 @@ struct LevelData {
     const Level* levelAtGlobal(int globalNumber) const;
     // Global number of a level by the catalogue's own chapter sizes; -1 outside the catalogue.
     int globalNumberOf(int chapter, int level) const;
+
+    // A level that exists, is built and was read without a problem.
+    bool isPlayable(int chapter, int level) const;
+    // Why a level cannot be played, as one line for the player or designer; "" when it can.
+    std::string whyNotPlayable(int chapter, int level) const;
+    // True when the stored "LevelsUnlocked" (the highest open global level number) opens every
+    // level of the catalogue: the new-chapter notice is not shown then.
+    bool everyLevelOpen(int levelsUnlocked) const;
 
     // Moves a chapter/level pair to the nearest level that exists: chapter clamped into the
     // catalogue (skipping to the nearest chapter that has levels), level clamped into the

@@ -35,6 +35,14 @@ struct Reader {
         if (v.isBool()) return v.text();
         return platform::json::quote(v.text());
     }
+    // Digits with an optional sign: a whole number, whatever its size.
+    static bool wholeText(const std::string& t) {
+        size_t i = (!t.empty() && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
+        if (i >= t.size()) return false;
+        for (; i < t.size(); ++i)
+            if (t[i] < '0' || t[i] > '9') return false;
+        return true;
+    }
     static bool isLeaf(const Value& v) {
         return v.type() == Type::String || v.type() == Type::Int || v.type() == Type::Float;
     }
@@ -46,6 +54,8 @@ struct Reader {
     bool integer(const Value& v, const std::string& path, int& out) {
         std::optional<int32_t> n;
         if (isLeaf(v)) n = Sniper::Constants::ParseStoredInt(v.text());
+        if (!n && isLeaf(v) && wholeText(v.text()))
+            return fail(path, v.text() + " is out of range (whole numbers from -2147483648 to 2147483647)");
         if (!n) return fail(path, "expected a whole number, found " + shown(v));
         out = *n;
         return true;
@@ -76,6 +86,21 @@ struct Reader {
         return true;
     }
 };
+
+// The per-level tables are indexed by global level number; a message about entry i also names
+// the catalogue's level, so the designer knows which mission it is.
+bool noteLevel(Reader& r, size_t i) {
+    if (const LevelData* data = LevelData::Instance())
+        if (const Level* l = data->levelAtGlobal(static_cast<int>(i))) {
+            for (int c = 0, first = 0; c < data->chapterCount(); first += data->levelsInChapter(c), ++c)
+                if (static_cast<int>(i) < first + data->levelsInChapter(c)) {
+                    r.error += "; this is level " + std::to_string(c) + ":" + std::to_string(static_cast<int>(i) - first) +
+                               " " + platform::json::quote(l->name);
+                    break;
+                }
+        }
+    return false;
+}
 
 bool readWeapons(const Value& root, Reader& r, std::vector<WeaponEconomyModel>& out) {
     Value shop, weapons;
@@ -113,7 +138,7 @@ bool readObjectives(const Value& root, Reader& r, std::vector<std::string>& out)
         return false;
     out.assign(objectives.size(), std::string());
     for (size_t i = 0; i < objectives.size(); ++i)
-        if (!r.text(objectives[i], "LevelsData.Objectives[" + std::to_string(i) + "]", out[i])) return false;
+        if (!r.text(objectives[i], "LevelsData.Objectives[" + std::to_string(i) + "]", out[i])) return noteLevel(r, i);
     return true;
 }
 
@@ -134,7 +159,7 @@ bool readRewards(const Value& root, Reader& r, Rewards& out) {
         const Value e = economy[i];
         if (!r.integer(e["XP"], at + ".XP", out.xp[i]) || !r.integer(e["Coins"], at + ".Coins", out.coins[i]) ||
             !r.integer(e["RecommendedWeapon"], at + ".RecommendedWeapon", out.recommended[i]))
-            return false;
+            return noteLevel(r, i);
     }
     return true;
 }

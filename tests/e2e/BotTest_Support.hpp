@@ -10,8 +10,9 @@ struct BotFixture : missiontest::MissionFixture {
     std::unique_ptr<longshot::LevelBot> bot;
 
     // Loads the gameplay scene on chapter 0, level `level`, as the menus would leave it.
-    void openLevel(int level) {
-        longshot::prepareSelection(0, level);
+    void openLevel(int level) { openLevel(0, level); }
+    void openLevel(int chapter, int level) {
+        longshot::prepareSelection(chapter, level);
         loadGameplay();
         bot = std::make_unique<longshot::LevelBot>(*engine);
     }

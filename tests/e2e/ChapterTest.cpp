@@ -1,4 +1,4 @@
-// The first chapter played start to finish by the bot, each level through the HUD controls.
+// Every built level played start to finish by the bot, each through the HUD controls.
 #include "BotTest_Support.hpp"
 #include "mission/LevelData.hpp"
 #include "mission/LevelScript.hpp"
@@ -11,24 +11,29 @@ struct FirstChapter : bottest::BotFixture {};
 
 }  // namespace
 
-TEST_F(FirstChapter, BotWinsEveryLevelOfTheFirstChapter) {
+TEST_F(FirstChapter, BotWinsEveryBuiltLevel) {
     const LevelData* data = LevelData::Instance();
     ASSERT_NE(data, nullptr);
-    const int levels = static_cast<int>(data->chapters.at(0).levels.size());
-    ASSERT_EQ(levels, 6);
-    for (int l = 0; l < levels; ++l) {
-        SessionManager::LEVEL_END = false;
-        openLevel(l);
-        const longshot::BotResult r = bot->play();
-        SCOPED_TRACE(longshot::describeResult(0, l, r));
-        EXPECT_TRUE(r.won) << longshot::describeResult(0, l, r);
-        EXPECT_EQ(r.kills, data->chapters[0].levels[static_cast<size_t>(l)].enemiesToKill);
-        // Only the people who had to go went: no shot was wasted on a passer-by.
-        EXPECT_LE(r.shots, r.kills);
-        // The last kill was the slow bullet's, and the game came back to normal speed.
-        EXPECT_NE(find("BulletHolder"), nullptr) << "the level did not end with the bullet camera";
-        EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
-    }
+    ASSERT_EQ(data->levelsInChapter(0), 6);
+    int played = 0;
+    for (int c = 0; c < data->chapterCount(); ++c)
+        for (int l = 0; l < data->levelsInChapter(c); ++l) {
+            if (!data->isPlayable(c, l)) continue;
+            ++played;
+            SessionManager::LEVEL_END = false;
+            openLevel(c, l);
+            const longshot::BotResult r = bot->play();
+            SCOPED_TRACE(longshot::describeResult(c, l, r));
+            EXPECT_TRUE(r.won) << longshot::describeResult(c, l, r);
+            EXPECT_EQ(r.kills, data->levelAt(c, l)->enemiesToKill);
+            // Only the people who had to go went: no shot was wasted on a passer-by.
+            EXPECT_LE(r.shots, r.kills);
+            // The last kill was the slow bullet's, and the game came back to normal speed.
+            EXPECT_NE(find("BulletHolder"), nullptr) << "the level did not end with the bullet camera";
+            EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+        }
+    // The first chapter is built; later ones join this run as their places are built.
+    EXPECT_GE(played, 6);
 }
 
 TEST_F(FirstChapter, TheWaveLevelSendsItsSecondWaveAfterTheLookoutFalls) {

@@ -4,12 +4,17 @@
 #include <set>
 
 #include "MissionTest_Support.hpp"
+#include "app/Bot.hpp"
+#include "characters/AI.hpp"
 #include "characters/CharacterBehaviour.hpp"
 #include "characters/CharacterDamage.hpp"
 #include "mission/GamePlayManager.hpp"
 #include "mission/LevelData.hpp"
 #include "mission/LevelScript.hpp"
 #include "platform/path/PathFollower.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/physics/Physics.hpp"
+#include "platform/render/Camera.hpp"
 #include "platform/scene/SceneLoader.hpp"
 
 using namespace platform;
@@ -17,7 +22,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+struct BuiltLevel;
+
 struct Content : missiontest::MissionFixture {
+    // The gameplay scene on one level, as a mission opens it: the player at its firing
+    // position and the level's object active. Returns the level's object.
+    GameObject* openLevel(const BuiltLevel& b);
+
     // Content names ("prefabs/levels/Level1") of the JSON files below a content folder.
     static std::vector<std::string> filesUnder(const std::string& folder) {
         std::vector<std::string> out;
@@ -52,7 +63,98 @@ Kills countKills(GameObject& level) {
     return k;
 }
 
+// A level of the catalogue marked as built.
+struct BuiltLevel {
+    int chapter = 0, level = 0, global = 0;
+    const Level* entry = nullptr;
+    std::string label() const {
+        return "level " + std::to_string(chapter) + ":" + std::to_string(level) + " \"" + entry->name + "\"";
+    }
+};
+
+std::vector<BuiltLevel> builtLevels(const LevelData& data) {
+    std::vector<BuiltLevel> out;
+    for (int c = 0; c < data.chapterCount(); ++c)
+        for (int l = 0; l < data.levelsInChapter(c); ++l)
+            if (data.levelAt(c, l)->built) out.push_back({c, l, data.globalNumberOf(c, l), data.levelAt(c, l)});
+    return out;
+}
+
+bool belongsTo(const Collider* c, const GameObject& who) {
+    if (!c) return false;
+    const GameObject& g = c->gameObject();
+    return &g == &who || g.transform().isChildOf(who.transform());
+}
+
+// The scripted characters and AI enemies of a level, active or waiting for their wave.
+std::vector<GameObject*> peopleOf(GameObject& level) {
+    std::vector<GameObject*> out;
+    for (auto* cb : level.getComponentsInChildren<CharacterBehaviour>(true)) out.push_back(&cb->gameObject());
+    for (auto* cd : level.getComponentsInChildren<CharacterDamage>(true))
+        if (cd->gameObject().layer() != 23) out.push_back(&cd->gameObject());
+    return out;
+}
+
+std::vector<GameObject*> requiredTargetsOf(GameObject& level) {
+    std::vector<GameObject*> out;
+    for (auto* cb : level.getComponentsInChildren<CharacterBehaviour>(true))
+        if (cb->type == CharacterTypeEnum::ENEMY && !cb->isExploded) out.push_back(&cb->gameObject());
+    for (auto* cd : level.getComponentsInChildren<CharacterDamage>(true))
+        if (cd->gameObject().layer() != 23) out.push_back(&cd->gameObject());
+    return out;
+}
+
+// The waypoints a person walks: its path follower's path, or an AI's patrol points.
+std::vector<Vec3> routeOf(GameObject& who) {
+    std::vector<Vec3> out;
+    if (auto* pf = who.getComponent<PathFollower>(); pf && pf->path && pf->path->waypointCount() >= 2)
+        return pf->path->waypoints();
+    if (auto* ai = who.getComponent<AI>()) {
+        GameObject* group = ai->waypointGroup ? ai->waypointGroup.get() : ai->wayPointHolder.get();
+        if (group && group->transform().children().size() >= 2)
+            for (const auto& child : group->transform().children()) out.push_back(child->position());
+    }
+    return out;
+}
+
+bool standsOnSomething(GameObject& who) {
+    const Vec3 from = who.transform().position() + Vec3(0.0f, 1.0f, 0.0f);
+    for (const RaycastHit& hit : Physics::raycastAll(from, Vec3(0.0f, -1.0f, 0.0f), 1.6f, LayerMask::everything(),
+                                                     QueryTriggerInteraction::Ignore))
+        if (!belongsTo(hit.collider.get(), who)) return true;
+    return false;
+}
+
+Vec3 headPoint(GameObject& who) {
+    if (Transform* head = who.transform().find("Hips/Spine/Chest/Neck/Head"))
+        return head->transformPoint(Vec3(0.0f, 0.12f, 0.0f));
+    return who.transform().position() + Vec3(0.0f, 1.6f, 0.0f);
+}
+
+// No scenery (layer 0) between the eye and the point; people and props in between move or break.
+bool clearOfScenery(const Vec3& eye, const Vec3& point, const GameObject& who) {
+    const Vec3 to = point - eye;
+    const float dist = length(to);
+    for (const RaycastHit& hit :
+         Physics::raycastAll(eye, to, dist, LayerMask::everything(), QueryTriggerInteraction::Ignore)) {
+        const Collider* c = hit.collider.get();
+        if (!c || belongsTo(c, who)) continue;
+        if (c->gameObject().layer() == 0 && hit.distance < dist - 0.3f) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+GameObject* Content::openLevel(const BuiltLevel& b) {
+    longshot::prepareSelection(b.chapter, b.level);
+    newEngine();
+    loadGameplay();
+    GamePlayManager* gm = GamePlayManager::instance.get();
+    if (!gm || SessionManager::currentLevelNumber != b.global) return nullptr;
+    LevelScript* script = gm->currentLevelScript.get();
+    return script ? &script->gameObject() : nullptr;
+}
 
 TEST_F(Content, EveryTopLevelSceneLoads) {
     for (const std::string& name : filesUnder("scenes")) {
@@ -77,22 +179,126 @@ TEST_F(Content, EveryPrefabBuildsOnItsOwn) {
     }
 }
 
+// Every level the catalogue marks as built has its level object in the gameplay scene (with its
+// level script, and no two entries sharing one) and its dossier slot.
+TEST_F(Content, EveryBuiltLevelHasItsLevelObjectAndDossierSlot) {
+    loadGameplay();
+    GamePlayManager* gm = GamePlayManager::instance.get();
+    ASSERT_NE(gm, nullptr);
+    const LevelData* data = LevelData::Instance();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->problems.empty()) << data->problems.front();
+    const std::vector<BuiltLevel> built = builtLevels(*data);
+    ASSERT_FALSE(built.empty());
+    std::set<const GameObject*> seen;
+    for (const BuiltLevel& b : built) {
+        SCOPED_TRACE(b.label());
+        ASSERT_LT(b.global, static_cast<int>(gm->levelsArr.size())) << "no level object listed for it";
+        GameObject* level = gm->levelsArr[static_cast<size_t>(b.global)].get();
+        ASSERT_NE(level, nullptr);
+        EXPECT_TRUE(seen.insert(level).second) << "two catalogue entries share a level object";
+        EXPECT_NE(level->getComponent<LevelScript>(), nullptr);
+        ASSERT_LT(b.global, static_cast<int>(gm->Targets.size())) << "no dossier slot listed for it";
+        EXPECT_NE(gm->Targets[static_cast<size_t>(b.global)].get(), nullptr) << "its dossier slot is empty";
+    }
+}
+
+// A kill target above the level's countable kills can never be won; one below it wins the
+// level with enemies left standing. Either way the catalogue and the scene disagree.
 TEST_F(Content, EachLevelHoldsTheKillsItsCatalogueEntryAsksFor) {
     loadGameplay();
     GamePlayManager* gm = GamePlayManager::instance.get();
     ASSERT_NE(gm, nullptr);
     const LevelData* data = LevelData::Instance();
     ASSERT_NE(data, nullptr);
-    const auto& chapter = data->chapters.at(0).levels;
-    ASSERT_GE(gm->levelsArr.size(), chapter.size());
-    std::set<const GameObject*> seen;
-    for (size_t l = 0; l < chapter.size(); ++l) {
-        SCOPED_TRACE("level " + std::to_string(l + 1));
-        GameObject* level = gm->levelsArr[l].get();
+    for (const BuiltLevel& b : builtLevels(*data)) {
+        SCOPED_TRACE(b.label());
+        ASSERT_LT(b.global, static_cast<int>(gm->levelsArr.size()));
+        GameObject* level = gm->levelsArr[static_cast<size_t>(b.global)].get();
         ASSERT_NE(level, nullptr);
-        EXPECT_TRUE(seen.insert(level).second) << "two catalogue entries share a level object";
-        ASSERT_NE(level->getComponent<LevelScript>(), nullptr);
-        EXPECT_EQ(countKills(*level).total(), chapter[l].enemiesToKill);
+        const int countable = CountableKills(*level);
+        EXPECT_LE(b.entry->enemiesToKill, countable)
+            << "enemiesToKill " << b.entry->enemiesToKill << " can never be won: the scene holds " << countable;
+        EXPECT_EQ(countable, b.entry->enemiesToKill);
+        EXPECT_EQ(countKills(*level).total(), countable);
+    }
+}
+
+TEST_F(Content, CountableKillsFollowTheKillRules) {
+    // A tiny level built in code: what counts and what does not.
+    GameObject& root = engine->createObject("Level");
+    auto person = [&](const char* name, CharacterTypeEnum type, bool exploded, bool headshot) {
+        GameObject& g = engine->createObject(name);
+        g.transform().setParent(&root.transform(), false);
+        auto& cb = g.addComponent<CharacterBehaviour>();
+        cb.type = type;
+        cb.isExploded = exploded;
+        cb.HeadshotKill = headshot;
+        return &g;
+    };
+    person("Target", CharacterTypeEnum::ENEMY, false, false);
+    person("Bomber", CharacterTypeEnum::ENEMY, false, true);
+    person("Accident", CharacterTypeEnum::ENEMY, true, false);
+    person("Walker", CharacterTypeEnum::CIVILIANMALE, false, false);
+    person("Officer", CharacterTypeEnum::POLICE, false, false);
+    GameObject* wave = person("Wave", CharacterTypeEnum::ENEMY, false, false);
+    wave->setActive(false);
+    EXPECT_EQ(CountableKills(root), 3);
+}
+
+// Every person either walks a route (a path of two waypoints or more) or keeps a post: stands
+// on something solid where the level puts them.
+TEST_F(Content, EveryCharacterHasARouteOrAPost) {
+    const LevelData* data = LevelData::Instance();
+    ASSERT_NE(data, nullptr);
+    for (const BuiltLevel& b : builtLevels(*data)) {
+        SCOPED_TRACE(b.label());
+        GameObject* level = openLevel(b);
+        ASSERT_NE(level, nullptr);
+        int people = 0;
+        for (GameObject* who : peopleOf(*level)) {
+            ++people;
+            SCOPED_TRACE(who->name());
+            if (!routeOf(*who).empty()) continue;
+            EXPECT_TRUE(standsOnSomething(*who))
+                << "has no route and nothing solid under its feet at " << who->transform().position().x << ", "
+                << who->transform().position().y << ", " << who->transform().position().z;
+        }
+        EXPECT_GT(people, 0);
+    }
+}
+
+// The player can reach every target: from the firing position a ray to the target's head or
+// body, where it stands or at some point of its route, is clear of scenery. A head-shot-only
+// target needs its head in sight.
+TEST_F(Content, TheFiringPositionSeesEveryRequiredTarget) {
+    const LevelData* data = LevelData::Instance();
+    ASSERT_NE(data, nullptr);
+    for (const BuiltLevel& b : builtLevels(*data)) {
+        SCOPED_TRACE(b.label());
+        GameObject* level = openLevel(b);
+        ASSERT_NE(level, nullptr);
+        Camera* cam = Camera::main();
+        ASSERT_NE(cam, nullptr);
+        const Vec3 eye = cam->transform().position();
+        int targets = 0;
+        for (GameObject* who : requiredTargetsOf(*level)) {
+            ++targets;
+            SCOPED_TRACE(who->name());
+            auto* cb = who->getComponent<CharacterBehaviour>();
+            const bool headOnly = cb && cb->HeadshotKill;
+            std::vector<Vec3> spots = {who->transform().position()};
+            for (const Vec3& p : routeOf(*who)) spots.push_back(p);
+            bool seen = false;
+            for (const Vec3& at : spots) {
+                const Vec3 offset = at - who->transform().position();
+                if (clearOfScenery(eye, headPoint(*who) + offset, *who)) seen = true;
+                if (!headOnly && clearOfScenery(eye, at + Vec3(0.0f, 1.05f, 0.0f), *who)) seen = true;
+                if (seen) break;
+            }
+            EXPECT_TRUE(seen) << "scenery hides it from the firing position, where it stands and along its route";
+        }
+        EXPECT_EQ(targets, b.entry->enemiesToKill);
     }
 }
 

@@ -30,8 +30,15 @@ TEST_F(CatalogueTest, ShippedCatalogueLoadsWithTheFirstChapterAsAuthored) {
     auto data = LevelData::load(error);
     ASSERT_NE(data, nullptr) << error;
     EXPECT_EQ(data->totalLevels, data->levelCount());
-    ASSERT_GE(data->chapterCount(), 5) << "chapters 2..5 back the chapter-unlock keys";
+    ASSERT_EQ(data->chapterCount(), 5) << "chapters 2..5 back the chapter-unlock keys";
+    EXPECT_TRUE(data->problems.empty()) << data->problems.front();
+    const std::vector<int> sizes = {6, 7, 7, 7, 7};
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(data->levelsInChapter(c), sizes[static_cast<size_t>(c)]) << c;
+    EXPECT_EQ(data->levelCount(), 34);
+    EXPECT_TRUE(data->everyLevelOpen(33));
+    EXPECT_FALSE(data->everyLevelOpen(32));
     const Chapter& first = data->chapters[0];
+    for (const Level& l : first.levels) EXPECT_TRUE(l.built) << l.name;
     ASSERT_EQ(first.levelCount(), 6);
     const std::vector<int> kills = {1, 1, 3, 3, 1, 2};
     for (int l = 0; l < 6; ++l) EXPECT_EQ(first.levels[static_cast<size_t>(l)].enemiesToKill, kills[static_cast<size_t>(l)]);
@@ -43,6 +50,12 @@ TEST_F(CatalogueTest, ShippedCatalogueLoadsWithTheFirstChapterAsAuthored) {
             EXPECT_FALSE(l.objective.empty()) << l.name;
             EXPECT_GT(l.rewardCoins, 0) << l.name;
         }
+    }
+    // Rewards rise gently through the campaign: never down, never more than a quarter at a step.
+    const std::vector<Level> all = data->GetLevelList();
+    for (size_t n = 1; n < all.size(); ++n) {
+        EXPECT_GE(all[n].rewardCoins, all[n - 1].rewardCoins) << all[n].name;
+        EXPECT_LE(all[n].rewardCoins, all[n - 1].rewardCoins * 5 / 4) << all[n].name;
     }
 }
 
@@ -113,18 +126,18 @@ TEST_F(CatalogueTest, EmptyOrMissingCatalogueGivesADefaultLevel) {
     EXPECT_EQ(log.count("Level catalogue unavailable"), 1u) << "a missing file is reported once";
 }
 
-TEST_F(CatalogueTest, BrokenCatalogueFilesFailWithFileAndPath) {
+TEST_F(CatalogueTest, UnusableCatalogueFilesFailWithFileAndPath) {
     struct Case {
         const char* json;
         const char* fragment;
     };
     const std::vector<Case> cases = {
-        {R"({"chapters": [{"levels": [{"enemiesToKill": 0}]}]})",
-         "content/data/LevelData.json: chapters[0].levels[0].enemiesToKill"},
-        {R"({"chapters": [{"levels": [{"enemiesToKill": "two"}]}]})", "chapters[0].levels[0].enemiesToKill"},
-        {R"({"chapters": [{"levels": [{"rewardCoins": -5}]}]})", "chapters[0].levels[0].rewardCoins"},
-        {R"({"chapters": [{"levels": [{"killz": 1}]}]})", "killz"},
         {R"({"chapters": )", "content/data/LevelData.json"},
+        {R"([1, 2])", "content/data/LevelData.json: expected an object at the top"},
+        {R"({"totalLevels": 3})", "chapters: missing"},
+        {R"({"chapters": [{"levels": 4}]})", "chapters[0].levels: expected a list"},
+        {R"({"chapters": [7]})", "chapters[0]: expected an object"},
+        {R"({"chapterz": []})", "chapterz"},
     };
     for (const auto& c : cases) {
         datatest::ContentDir content;
@@ -133,6 +146,93 @@ TEST_F(CatalogueTest, BrokenCatalogueFilesFailWithFileAndPath) {
         EXPECT_EQ(LevelData::load(error), nullptr) << c.json;
         EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
     }
+}
+
+// One bad level is refused on its own: it keeps its slot, so the global numbers of the levels
+// after it do not move, and the message names the level and the field.
+TEST_F(CatalogueTest, ABadLevelIsRefusedByNameAndTheRestStaysPlayable) {
+    struct Case {
+        const char* level;
+        const char* fragment;
+    };
+    const std::vector<Case> cases = {
+        {R"({"name": "Dock", "enemiesToKill": 0})",
+         "content/data/LevelData.json: chapters[1].levels[1].enemiesToKill (level 1:1 \"Dock\"): 0 is out of range (1 "
+         "to 1000)"},
+        {R"({"enemiesToKill": 5000000000})",
+         "chapters[1].levels[1].enemiesToKill (level 1:1): 5000000000 is out of range"},
+        {R"({"enemiesToKill": "two"})", "chapters[1].levels[1].enemiesToKill (level 1:1): expected a whole number"},
+        {R"({"rewardCoins": -5})", "chapters[1].levels[1].rewardCoins (level 1:1): -5 is out of range"},
+        {R"({"rewardCoins": 1e12})", "rewardCoins (level 1:1): 1000000000000"},
+        {R"({"requiredGun": 2.5})", "requiredGun (level 1:1): expected a whole number, found 2.5"},
+        {R"({"built": "yes"})", "built (level 1:1): expected true or false"},
+        {R"({"killz": 1})", "chapters[1].levels[1].killz (level 1:1): is not a field of a level"},
+        {R"("a level")", "chapters[1].levels[1] (level 1:1): expected an object"},
+    };
+    for (const auto& c : cases) {
+        datatest::ContentDir content;
+        content.write("data/LevelData.json", std::string(R"({"chapters": [{"levels": [{"name": "A"}]},
+            {"levels": [{"name": "B"}, )") + c.level +
+                                                 R"(, {"name": "D", "enemiesToKill": 2}]}]})");
+        platform::LogCapture log;
+        std::string error;
+        auto data = LevelData::load(error);
+        ASSERT_NE(data, nullptr) << c.level;
+        EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
+        EXPECT_EQ(log.count(c.fragment), 1u) << "the refusal is logged: " << c.level;
+        EXPECT_EQ(data->levelCount(), 4);
+        EXPECT_FALSE(data->isPlayable(1, 1));
+        EXPECT_NE(data->whyNotPlayable(1, 1).find("not played until this is fixed"), std::string::npos);
+        EXPECT_TRUE(data->isPlayable(0, 0));
+        EXPECT_TRUE(data->isPlayable(1, 2));
+        EXPECT_EQ(data->levelAtGlobal(3)->name, "D");
+        EXPECT_EQ(data->levelAtGlobal(3)->enemiesToKill, 2);
+    }
+}
+
+TEST_F(CatalogueTest, UnbuiltLevelsAreListedButNotPlayable) {
+    datatest::ContentDir content;
+    content.write("data/LevelData.json",
+                  R"({"chapters": [{"levels": [{"name": "Built"}, {"name": "Pier", "built": false}]}]})");
+    std::string error;
+    auto data = LevelData::load(error);
+    ASSERT_NE(data, nullptr) << error;
+    EXPECT_TRUE(error.empty()) << error;
+    EXPECT_EQ(data->levelCount(), 2);
+    EXPECT_TRUE(data->isPlayable(0, 0));
+    EXPECT_EQ(data->whyNotPlayable(0, 0), "");
+    EXPECT_FALSE(data->isPlayable(0, 1));
+    EXPECT_EQ(data->whyNotPlayable(0, 1),
+              "level 0:1 (\"Pier\") is not built yet; it is listed in the catalogue but cannot be played");
+    EXPECT_EQ(data->whyNotPlayable(3, 0), "no level 3:0 in the level catalogue");
+}
+
+TEST_F(CatalogueTest, AReloadThatFailsKeepsTheCatalogueReadBefore) {
+    datatest::ContentDir content;
+    content.write("data/LevelData.json", R"({"chapters": [{"levels": [{"name": "A"}, {"name": "B"}]}]})");
+    ASSERT_NE(LevelData::Instance(), nullptr);
+    content.write("data/LevelData.json", R"({"chapters": [{"levels": [{"name": "A"}, )");
+    platform::LogCapture log;
+    EXPECT_FALSE(LevelData::reload());
+    EXPECT_EQ(log.count("keeping the one read before (2 levels)"), 1u);
+    ASSERT_NE(LevelData::Instance(), nullptr);
+    EXPECT_EQ(LevelData::Instance()->levelAtGlobal(1)->name, "B");
+    content.write("data/LevelData.json", R"({"chapters": [{"levels": [{"name": "C"}]}]})");
+    EXPECT_TRUE(LevelData::reload());
+    EXPECT_EQ(LevelData::Instance()->levelAtGlobal(0)->name, "C");
+}
+
+// The new-chapter notice stays away once every level is open: with the shipped 34 levels that
+// is "LevelsUnlocked" 33.
+TEST_F(CatalogueTest, EveryLevelOpenAtTheLastGlobalLevelNumber) {
+    auto data = datatest::makeCatalogue({6, 7, 7, 7, 7});
+    struct Case {
+        int unlocked;
+        bool open;
+    };
+    for (const Case& c : std::vector<Case>{{0, false}, {32, false}, {33, true}, {40, true}, {-1, false}})
+        EXPECT_EQ(data->everyLevelOpen(c.unlocked), c.open) << c.unlocked;
+    EXPECT_FALSE(datatest::makeCatalogue({})->everyLevelOpen(0));
 }
 
 TEST_F(CatalogueTest, WrongTotalLevelsIsReportedAndTheRealCountUsed) {

@@ -122,6 +122,12 @@ TEST_F(GameDataTest, BadGameDataFailsNamingFileAndPathAndKeepsTheLastGoodLoad) {
          "content/data/GameData.json: LevelsData.Economy[0].XP: expected a whole number, found \"1.5\""},
         {R"({"Shop": {"Weapons": []}, "LevelsData": {"Objectives": [], "Economy": [{"XP": 1, "RecommendedWeapon": 1}]}})",
          "content/data/GameData.json: LevelsData.Economy[0].Coins: expected a whole number, found nothing"},
+        {R"({"Shop": {"Weapons": []}, "LevelsData": {"Objectives": [], "Economy": [{"XP": 1, "Coins": 1, "RecommendedWeapon": 1},
+            {"XP": 1, "Coins": 99999999999, "RecommendedWeapon": 1}]}})",
+         "content/data/GameData.json: LevelsData.Economy[1].Coins: 99999999999 is out of range (whole numbers from "
+         "-2147483648 to 2147483647); this is level 0:1 \"L1\""},
+        {R"({"Shop": {"Weapons": []}, "LevelsData": {"Objectives": ["a", "b", [1]], "Economy": []}})",
+         "content/data/GameData.json: LevelsData.Objectives[2]: expected a text, found a list; this is level 1:0 \"L2\""},
         {R"({"Shop": {"Weapons": [{"id": "a", "Name": "A", "Upgrades": [{"Zoom": "x", "Range": 1, "FireRate": 1, "ClipSize": 1, "Price": 1}]}]},
             "LevelsData": {"Objectives": [], "Economy": []}})",
          "content/data/GameData.json: Shop.Weapons[0].Upgrades[0].Zoom: expected a decimal number, found \"x\""},
