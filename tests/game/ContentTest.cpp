@@ -12,6 +12,7 @@
 #include "mission/LevelData.hpp"
 #include "mission/LevelScript.hpp"
 #include "platform/path/PathFollower.hpp"
+#include "platform/kit/WaypointGroup.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/render/Camera.hpp"
@@ -110,7 +111,8 @@ std::vector<Vec3> routeOf(GameObject& who) {
     if (auto* pf = who.getComponent<PathFollower>(); pf && pf->path && pf->path->waypointCount() >= 2)
         return pf->path->waypoints();
     if (auto* ai = who.getComponent<AI>()) {
-        GameObject* group = ai->waypointGroup ? ai->waypointGroup.get() : ai->wayPointHolder.get();
+        WaypointGroup* ref = ai->waypointGroup ? ai->waypointGroup.get() : ai->wayPointHolder.get();
+        GameObject* group = ref ? &ref->gameObject() : nullptr;
         if (group && group->transform().children().size() >= 2)
             for (const auto& child : group->transform().children()) out.push_back(child->position());
     }
@@ -221,6 +223,25 @@ TEST_F(Content, EachLevelHoldsTheKillsItsCatalogueEntryAsksFor) {
             << "enemiesToKill " << b.entry->enemiesToKill << " can never be won: the scene holds " << countable;
         EXPECT_EQ(countable, b.entry->enemiesToKill);
         EXPECT_EQ(countKills(*level).total(), countable);
+    }
+}
+
+// An AI enemy that counts towards the kill target but may not spawn leaves the level unwinnable on
+// the runs it stays away; one on layer 23 counts for nothing and may come or not.
+TEST_F(Content, EveryCountableAiEnemyIsAlwaysPresent) {
+    loadGameplay();
+    GamePlayManager* gm = GamePlayManager::instance.get();
+    ASSERT_NE(gm, nullptr);
+    const LevelData* data = LevelData::Instance();
+    ASSERT_NE(data, nullptr);
+    for (const BuiltLevel& b : builtLevels(*data)) {
+        SCOPED_TRACE(b.label());
+        GameObject* level = gm->levelsArr[static_cast<size_t>(b.global)].get();
+        ASSERT_NE(level, nullptr);
+        for (auto* ai : level->getComponentsInChildren<AI>(true)) {
+            if (ai->gameObject().layer() == 23 || !ai->gameObject().getComponent<CharacterDamage>()) continue;
+            EXPECT_TRUE(ai->alwaysPresent()) << ai->gameObject().name() << " spawns with chance " << ai->randomSpawnChance;
+        }
     }
 }
 
