@@ -31,7 +31,8 @@ TEST_F(FirstChapter, BotWinsEveryBuiltLevel) {
             // The last kill was the slow bullet's, and the game came back to normal speed. A shot
             // into an AI enemy's body part is never handed to the slow bullet, so a level that
             // holds them may end without it.
-            const LevelScript* script = GamePlayManager::instance ? GamePlayManager::instance->currentLevelScript.get() : nullptr;
+            const LevelScript* script =
+                GamePlayManager::instance ? GamePlayManager::instance->currentLevelScript.get() : nullptr;
             if (script && script->AICharacters.empty())
                 EXPECT_NE(find("BulletHolder"), nullptr) << "the level did not end with the bullet camera";
             EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);

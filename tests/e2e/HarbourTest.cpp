@@ -87,7 +87,8 @@ TEST_F(Harbour, TheSecondWaveRunsOutOfTheWarehouseWhenBothGateGuardsAreDown) {
         ASSERT_NE(ai->agent.get(), nullptr);
         EXPECT_TRUE(ai->agent->isOnNavMesh()) << ai->gameObject().name();
     }
-    EXPECT_TRUE(runUntil([&] { return std::any_of(wavers.begin(), wavers.end(), [](AI* ai) { return ai->shootingStarted; }); }, 20.0))
+    EXPECT_TRUE(runUntil(
+        [&] { return std::any_of(wavers.begin(), wavers.end(), [](AI* ai) { return ai->shootingStarted; }); }, 20.0))
         << "the wave never fired";
 
     clearLevel(120.0);

@@ -11,8 +11,8 @@
 #include "mission/GamePlayManager.hpp"
 #include "mission/LevelData.hpp"
 #include "mission/LevelScript.hpp"
-#include "platform/path/PathFollower.hpp"
 #include "platform/kit/WaypointGroup.hpp"
+#include "platform/path/PathFollower.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/render/Camera.hpp"
@@ -240,7 +240,8 @@ TEST_F(Content, EveryCountableAiEnemyIsAlwaysPresent) {
         ASSERT_NE(level, nullptr);
         for (auto* ai : level->getComponentsInChildren<AI>(true)) {
             if (ai->gameObject().layer() == 23 || !ai->gameObject().getComponent<CharacterDamage>()) continue;
-            EXPECT_TRUE(ai->alwaysPresent()) << ai->gameObject().name() << " spawns with chance " << ai->randomSpawnChance;
+            EXPECT_TRUE(ai->alwaysPresent())
+                << ai->gameObject().name() << " spawns with chance " << ai->randomSpawnChance;
         }
     }
 }

@@ -214,8 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Cards, NextChoice,
                                            NextCase{0, 3, 0, 4, Scene::MM, true},
                                            NextCase{0, 4, 0, 5, Scene::GamePlayScene, false},
                                            // a chapter's last card: the first card of the next chapter
-                                           NextCase{0, 5, 1, 0, Scene::MM, true},
-                                           NextCase{1, 6, 2, 0, Scene::MM, true},
+                                           NextCase{0, 5, 1, 0, Scene::MM, true}, NextCase{1, 6, 2, 0, Scene::MM, true},
                                            // the game's last card has nothing after it
                                            NextCase{4, 6, 4, 6, Scene::MM, true}));
 
