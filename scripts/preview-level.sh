@@ -14,7 +14,7 @@ file="$here/content/prefabs/levels/Level$level.json"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 for d in "$here"/content/*; do [ "$(basename "$d")" = scenes ] || ln -s "$d" "$tmp/"; done
-mkdir -p "$tmp/scenes"
+mkdir -p "$tmp/scenes" "$tmp/save"
 ln -s "$here/content/scenes/parts" "$tmp/scenes/parts"
 
 # The firing position as the level file gives it; the eye is 1.7 m above it.
@@ -43,5 +43,5 @@ cat > "$tmp/scenes/Preview.json" <<JSON
 ]}
 JSON
 SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
-  "$game" --content "$tmp" --scene Preview --data-dir "$tmp/data" --window 1280x720 --screenshot "$out" --frames 30
+  "$game" --content "$tmp" --scene Preview --data-dir "$tmp/save" --window 1280x720 --screenshot "$out" --frames 30
 echo "wrote $out"

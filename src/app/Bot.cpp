@@ -10,7 +10,9 @@
 #include <memory>
 
 #include "app/GameSetup.hpp"
+#include "characters/AI.hpp"
 #include "characters/CharacterBehaviour.hpp"
+#include "characters/CharacterDamage.hpp"
 #include "characters/ScriptedCharacterDamage.hpp"
 #include "economy/Constants.hpp"
 #include "economy/WeaponList.hpp"
@@ -256,6 +258,7 @@ std::vector<GameObject*> LevelBot::requiredTargets() const {
         if (!dmg || dmg->isDead()) continue;
         out.push_back(&g);
     }
+    for (GameObject* g : aiTargets()) out.push_back(g);
     Camera* cam = Camera::main();
     const Vec3 eye = cam ? cam->transform().position() : Vec3(0.0f);
     // An enemy sniper first: his laser kills once it has closed in, whatever else goes on.
@@ -268,6 +271,29 @@ std::vector<GameObject*> LevelBot::requiredTargets() const {
         return length(a->transform().position() - eye) < length(b->transform().position() - eye);
     });
     return out;
+}
+
+std::vector<GameObject*> LevelBot::aiTargets() const {
+    std::vector<GameObject*> out;
+    GamePlayManager* gm = GamePlayManager::instance.get();
+    LevelScript* level = gm ? gm->currentLevelScript.get() : nullptr;
+    if (!level) return out;
+    for (AI* ai : level->gameObject().getComponentsInChildren<AI>(false)) {
+        GameObject& g = ai->gameObject();
+        // Body parts sit on layer 23 under the enemy's own object; that object is the target.
+        if (!g.activeInHierarchy() || g.layer() == 23) continue;
+        auto* dmg = g.getComponent<CharacterDamage>();
+        if (!dmg || dmg->isDead()) continue;
+        out.push_back(&g);
+    }
+    return out;
+}
+
+LevelBot::Part LevelBot::partFor(GameObject* target) const {
+    if (!target) return Part::Body;
+    if (target->getComponent<AI>()) return Part::Head;
+    auto* cb = target->getComponent<CharacterBehaviour>();
+    return cb && cb->HeadshotKill ? Part::Head : Part::Body;
 }
 
 GameObject* LevelBot::character(const std::string& name) const {
@@ -427,12 +453,29 @@ bool LevelBot::fireNow(double timeout) {
     return shots_ > before;
 }
 
+bool LevelBot::takeRevive() {
+    Vec2 revive;
+    if (!onScreen("UI/ReviveDialog/Panel/Buttons/ReviveButton", revive)) return false;
+    // Shot down: take the video revive and carry on.
+    Log::debug("bot: killed; taking the revive");
+    endLook();
+    tapDown(kButtonFinger, revive);
+    frame();
+    tapUp(kButtonFinger, revive);
+    // The video card counts down in real time, so frames (not game time) bound the wait.
+    for (int i = 0; i < 60 * 6 && !stopped_ && onScreen("UI/ReviveDialog/Panel/Buttons/ReviveButton", revive); ++i)
+        frame();
+    return true;
+}
+
 bool LevelBot::shootAt(GameObject* character, Part part, double timeout) {
     if (!character) return false;
     Ref<GameObject> who(character);
     Deadline d = deadline("a clear shot at " + character->name(), timeout);
     while (!over(d) && who && who->activeInHierarchy()) {
         if (finishingShotRunning()) return true;
+        // Enemies that fight back can shoot the player down mid-aim; the dialog stops the clock.
+        if (takeRevive()) continue;
         if (zoomed() == false) {
             // Coarse turn unzoomed, where the pad turns fast, then bring the scope up.
             if (steer(aimPoint(who.get(), part)) > 2.0f) {
@@ -494,20 +537,7 @@ BotResult LevelBot::play(double timeout) {
     }
     Deadline mission = deadline("the end of the mission", timeout);
     while (!over(mission) && !result().finished) {
-        Vec2 revive;
-        if (onScreen("UI/ReviveDialog/Panel/Buttons/ReviveButton", revive)) {
-            // Shot down: take the video revive and carry on.
-            Log::debug("bot: killed; taking the revive");
-            endLook();
-            tapDown(kButtonFinger, revive);
-            frame();
-            tapUp(kButtonFinger, revive);
-            // The video card counts down in real time, so frames (not game time) bound the wait.
-            for (int i = 0; i < 60 * 6 && !stopped_ && onScreen("UI/ReviveDialog/Panel/Buttons/ReviveButton", revive);
-                 ++i)
-                frame();
-            continue;
-        }
+        if (takeRevive()) continue;
         GameObject* next = nullptr;
         for (GameObject* g : requiredTargets())
             if (visible(g)) {
@@ -518,8 +548,7 @@ BotResult LevelBot::play(double timeout) {
             frame();
             continue;
         }
-        auto* cb = next->getComponent<CharacterBehaviour>();
-        const Part part = cb && cb->HeadshotKill ? Part::Head : Part::Body;
+        const Part part = partFor(next);
         const std::string name = next->name();
         Log::debug("bot: aiming at " + name);
         const bool fired = shootAt(next, part, 15.0);

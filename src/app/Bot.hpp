@@ -53,6 +53,9 @@ public:
     // Turns, zooms and fires one shot at `character` once the ray lies on the part; false when
     // no shot went within `timeout` seconds of game time.
     bool shootAt(platform::GameObject* character, Part part, double timeout = 20.0);
+    // When the player is down and the revive is offered, presses REVIVE and waits for the game
+    // to go on; false when no revive was on screen.
+    bool takeRevive();
     // Fires one shot wherever the view points (after the weapon is ready).
     bool fireNow(double timeout = 5.0);
     // Turns the view (unzoomed) towards a world point until it is within `degrees`.
@@ -64,6 +67,11 @@ public:
 
     // The enemies of the current level still standing, nearest first.
     std::vector<platform::GameObject*> requiredTargets() const;
+    // The AI-driven enemies of the current level still standing (any order).
+    std::vector<platform::GameObject*> aiTargets() const;
+    // Where to put the shot: the head of a head-shot-only target or an AI enemy (one head shot
+    // drops him before he closes in), the body of anyone else.
+    Part partFor(platform::GameObject* target) const;
     // A character of the current level by name.
     platform::GameObject* character(const std::string& name) const;
     BotResult result() const;

@@ -19,7 +19,7 @@ TEST_F(BotSkips, LevelsThatCannotBePlayedAreNotOpened) {
         const char* why;
     };
     const std::vector<Case> cases = {
-        {1, 0, "level 1:0 (\"Dock Patrol\") is not built yet"},
+        {2, 0, "level 2:0 (\"Convoy\") is not built yet"},
         {2, 1, "chapters[2].levels[1].rewardCoins: refused"},
         {9, 0, "no level 9:0 in the level catalogue"},
         {0, 6, "no level 0:6 in the level catalogue"},
@@ -32,10 +32,10 @@ TEST_F(BotSkips, LevelsThatCannotBePlayedAreNotOpened) {
 
 TEST_F(BotSkips, ABuiltLevelWithoutALevelObjectIsNotPlayedInAnothersPlace) {
     auto data = std::make_shared<LevelData>(*LevelData::Instance());
-    data->chapters.at(1).levels.at(0).built = true;  // the catalogue says so; the scene has no such level
+    data->chapters.at(2).levels.at(0).built = true;  // the catalogue says so; the scene has no such level
     LevelData::setInstance(data);
-    const std::string why = longshot::openLevel(*engine, *data, 1, 0);
-    EXPECT_THAT(why, HasSubstr("no level object for level 1:0 (global number 6)"));
+    const std::string why = longshot::openLevel(*engine, *data, 2, 0);
+    EXPECT_THAT(why, HasSubstr("no level object for level 2:0 (global number 13)"));
     EXPECT_THAT(why, HasSubstr("no other level is played in its place"));
     // The same level of the first chapter opens.
     EXPECT_EQ(longshot::openLevel(*engine, *data, 0, 5), "");

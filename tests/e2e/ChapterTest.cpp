@@ -28,8 +28,13 @@ TEST_F(FirstChapter, BotWinsEveryBuiltLevel) {
             EXPECT_EQ(r.kills, data->levelAt(c, l)->enemiesToKill);
             // Only the people who had to go went: no shot was wasted on a passer-by.
             EXPECT_LE(r.shots, r.kills);
-            // The last kill was the slow bullet's, and the game came back to normal speed.
-            EXPECT_NE(find("BulletHolder"), nullptr) << "the level did not end with the bullet camera";
+            // The last kill was the slow bullet's, and the game came back to normal speed. A shot
+            // into an AI enemy's body part is never handed to the slow bullet, so a level that
+            // holds them may end without it.
+            const LevelScript* script =
+                GamePlayManager::instance ? GamePlayManager::instance->currentLevelScript.get() : nullptr;
+            if (script && script->AICharacters.empty())
+                EXPECT_NE(find("BulletHolder"), nullptr) << "the level did not end with the bullet camera";
             EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
         }
     // The first chapter is built; later ones join this run as their places are built.

@@ -225,6 +225,26 @@ TEST_F(Content, EachLevelHoldsTheKillsItsCatalogueEntryAsksFor) {
     }
 }
 
+// An AI enemy that counts towards the kill target but may not spawn leaves the level unwinnable on
+// the runs it stays away; one on layer 23 counts for nothing and may come or not.
+TEST_F(Content, EveryCountableAiEnemyIsAlwaysPresent) {
+    loadGameplay();
+    GamePlayManager* gm = GamePlayManager::instance.get();
+    ASSERT_NE(gm, nullptr);
+    const LevelData* data = LevelData::Instance();
+    ASSERT_NE(data, nullptr);
+    for (const BuiltLevel& b : builtLevels(*data)) {
+        SCOPED_TRACE(b.label());
+        GameObject* level = gm->levelsArr[static_cast<size_t>(b.global)].get();
+        ASSERT_NE(level, nullptr);
+        for (auto* ai : level->getComponentsInChildren<AI>(true)) {
+            if (ai->gameObject().layer() == 23 || !ai->gameObject().getComponent<CharacterDamage>()) continue;
+            EXPECT_TRUE(ai->alwaysPresent())
+                << ai->gameObject().name() << " spawns with chance " << ai->randomSpawnChance;
+        }
+    }
+}
+
 TEST_F(Content, CountableKillsFollowTheKillRules) {
     // A tiny level built in code: what counts and what does not.
     GameObject& root = engine->createObject("Level");

@@ -137,18 +137,18 @@ INSTANTIATE_TEST_SUITE_P(Cards, SkipLevel,
 
 TEST_F(Progress, ALevelTheSceneDoesNotHoldIsNotPlayedAsAnother) {
     const int coins = Constants::GetCoins();
-    Constants::SetCurrentChapter(1);
+    Constants::SetCurrentChapter(2);
     Constants::SetCurrentLevelSelected(0);
     SessionManager::loadingSceneIndex = Scene::GamePlayScene;
     ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
     for (int i = 0; i < 60 * 6 && !(scenes().activeSceneName() == "GamePlayScene" && gm()); ++i) engine->run(1);
     ASSERT_NE(gm(), nullptr);
     ASSERT_TRUE(gm()->refused());
-    EXPECT_EQ(SessionManager::currentLevelNumber, 6);
+    EXPECT_EQ(SessionManager::currentLevelNumber, 13);
     EXPECT_FALSE(gm()->currentLevelScript) << "no level object is opened in its place";
-    for (int i = 1; i <= 6; ++i) EXPECT_FALSE(find("Levels/Level" + std::to_string(i))->activeSelf()) << i;
+    for (int i = 1; i <= 13; ++i) EXPECT_FALSE(find("Levels/Level" + std::to_string(i))->activeSelf()) << i;
     EXPECT_FALSE(find("UI/ObjectiveScreen")->activeSelf()) << "no briefing of another level";
-    EXPECT_FALSE(logged("User_Started_7"));
+    EXPECT_FALSE(logged("User_Started_14"));
 
     // Back towards the menu; with no main menu yet the loading scene must not send the player
     // straight back into the same refusal.

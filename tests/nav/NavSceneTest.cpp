@@ -146,3 +146,23 @@ TEST(NavRegistry, ComponentsAndTheirFieldsAreRegisteredByName) {
     EXPECT_NE(surface->method("rebuild"), nullptr);
     EXPECT_NE(r.find("NavMeshIgnore"), nullptr);
 }
+
+// A level's mesh leaves with its scene: the next level's agents must not be placed on the old
+// floor. A mesh another surface built since stays.
+TEST_F(NavSceneTest, ASurfacesMeshGoesWithItButNotALaterOne) {
+    floor();
+    GameObject& first = engine.createObject("FirstLevel");
+    auto& a = first.addComponent<NavMeshSurface>();
+    ASSERT_TRUE(a.rebuild());
+    ASSERT_NE(nav.navMesh(), nullptr);
+    engine.destroyImmediate(first);
+    EXPECT_EQ(nav.navMesh(), nullptr);
+
+    GameObject& second = engine.createObject("SecondLevel");
+    ASSERT_TRUE(second.addComponent<NavMeshSurface>().rebuild());
+    GameObject& third = engine.createObject("ThirdLevel");
+    ASSERT_TRUE(third.addComponent<NavMeshSurface>().rebuild());
+    const auto current = nav.navMesh();
+    engine.destroyImmediate(second);
+    EXPECT_EQ(nav.navMesh(), current);
+}

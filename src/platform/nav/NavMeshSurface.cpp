@@ -16,7 +16,19 @@ void NavMeshSurface::start() { rebuild(); }
 
 bool NavMeshSurface::rebuild() {
     Engine* e = gameObject().engine();
-    return e && e->system<NavMeshSystem>().buildFromScene(settings, layerMask);
+    if (!e) return false;
+    NavMeshSystem& nav = e->system<NavMeshSystem>();
+    if (!nav.buildFromScene(settings, layerMask)) return false;
+    built_ = nav.navMesh();
+    return true;
+}
+
+void NavMeshSurface::onDestroy() {
+    Engine* e = gameObject().engine();
+    NavMeshSystem* nav = e ? e->findSystem<NavMeshSystem>() : nullptr;
+    const std::shared_ptr<NavMesh> mine = built_.lock();
+    // Another surface may have built since; its mesh stays.
+    if (nav && mine && nav->navMesh() == mine) nav->clear();
 }
 
 }  // namespace platform
