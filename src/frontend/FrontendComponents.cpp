@@ -1,10 +1,24 @@
 #include "frontend/FrontendComponents.hpp"
 
+#include "frontend/ChapterSelectionScreen.hpp"
+#include "frontend/ExitDialog.hpp"
+#include "frontend/LevelSelectionScreen.hpp"
 #include "frontend/LoadingScene.hpp"
 #include "frontend/LoadingTexts.hpp"
+#include "frontend/MainMenuFlow.hpp"
+#include "frontend/Menu.hpp"
+#include "frontend/Options.hpp"
+#include "frontend/SoundOptions.hpp"
 #include "platform/scene/Registry.hpp"
 
 void registerFrontendComponents(platform::Registry& registry) {
     registry.add<LoadingScene>("LoadingScene");
     registry.add<LoadingTexts>("LoadingTexts");
+    registry.add<MainMenuFlow>("MainMenuFlow");
+    registry.add<Sniper::Menu>("Sniper.Menu");
+    registry.add<ChapterSelectionScreen>("ChapterSelectionScreen");
+    registry.add<LevelSelectionScreen>("LevelSelectionScreen");
+    registry.add<Options>("Options");
+    registry.add<SoundOptions>("SoundOptions");
+    registry.add<ExitDialog>("ExitDialog");
 }

@@ -30,7 +30,8 @@ std::string LoadingScene::targetScene(Scene index) {
     std::string name = sceneNameFor(index);
     // Loading the loading scene again would go round for ever.
     if (name == "LoadingScene") name.clear();
-    if (sceneExists(name)) return name;
+    // The main menu is the game's home: it is opened by its name, never replaced.
+    if (index == Scene::MM || sceneExists(name)) return name;
     Log::info("loading: no scene " + (name.empty() ? "for index " + std::to_string(static_cast<int>(index)) : "'" + name + "'") +
               "; opening " + kFallbackScene);
     return kFallbackScene;

@@ -1,0 +1,34 @@
+#pragma once
+// The level-card panel of the main menu: the chosen chapter's cards, a side bar with the
+// selected level's name, objective and reward, and the PLAY button.
+#include <vector>
+
+#include "platform/core/Component.hpp"
+#include "platform/scene/Registry.hpp"
+
+namespace platform {
+class Button;
+class Text;
+}  // namespace platform
+namespace Sniper {
+class Chapter;
+}
+
+class LevelSelectionScreen : public platform::Behaviour {
+public:
+    std::vector<platform::Ref<Sniper::Chapter>> Chapters;  // one card panel per chapter
+    platform::Ref<platform::Text> levelName, levelDescription, levelRewardCoins;
+    platform::Ref<platform::GameObject> levelSelectionSideBar, NewChapterUnlockedDialog;
+    platform::Ref<platform::Button> playButton;
+
+    static void describe(platform::TypeBuilder<LevelSelectionScreen>& t);
+
+    void onEnable() override;
+    void SelectLevel(int num);
+    void LevelSideBarDataRefresher();
+    void AnimateSideBar();
+
+private:
+    platform::Routine sideBarLater();
+    void refreshCards();
+};
