@@ -125,7 +125,8 @@ void EconomyManager::WeaponManagement() {
 void EconomyManager::WeaponAndUpgrades(bool isWeaponSelection) {
     SetUpgradeUI();
     UpdateUpgradeButtonUI(UpgradeID::Default);
-    if (isWeaponSelection && upgradeView_) {
+    const bool leavingUpgrades = isWeaponSelection && upgradeView_;
+    if (leavingUpgrades) {
         UpgradeObjectsManager(UpgradeID::Default, -1);
         defaultUpgradeID = UpgradeID::Default;
         show(economyUI.weaponUpgradeButton, false);
@@ -138,7 +139,7 @@ void EconomyManager::WeaponAndUpgrades(bool isWeaponSelection) {
         show(economyUI.weaponUpgradeButton, false);
         SetCurrentUpgrades(true, UpgradeID::Default);
         if (Text* t = economyUI.weaponCostText.get()) t->setText("");
-    } else {
+    } else if (leavingUpgrades) {
         ChangeWeapon(currentWeapon);
     }
 }

@@ -61,10 +61,7 @@ void ChapterSelectionScreen::onEnable() {
         const bool open = chapterOpen(static_cast<int>(k));
         b->setInteractable(open);
         if (Transform* lock = b->transform().find("Lock")) lock->gameObject().setActive(!open);
-        if (open) {
-            val = static_cast<int>(k);
-            if (GameObject* sun = sunBurst.get()) sun->transform().setPosition(b->transform().position());
-        }
+        if (open) val = static_cast<int>(k);
     }
     startRoutine(highlightLater());
 }
@@ -79,6 +76,10 @@ void ChapterSelectionScreen::onDisable() {
 
 Routine ChapterSelectionScreen::highlightLater() {
     co_await seconds(0.2f);
+    // The glow sits behind the newest open chapter (placed once the layout has run).
+    if (val >= 0 && val < static_cast<int>(ChapterButtons.size()))
+        if (Button* b = ChapterButtons[static_cast<size_t>(val)].get())
+            if (GameObject* sun = sunBurst.get()) sun->transform().setPosition(b->transform().position());
     for (size_t k = 0; k < ChapterButtons.size(); ++k)
         if (Button* b = ChapterButtons[k].get())
             if (Transform* h = b->transform().child(0)) h->gameObject().setActive(static_cast<int>(k) == val);

@@ -9,6 +9,7 @@
 #include "frontend/Menu.hpp"
 #include "frontend/Options.hpp"
 #include "frontend/SoundOptions.hpp"
+#include "frontend/WeaponSelectionScreen.hpp"
 #include "platform/scene/Registry.hpp"
 
 void registerFrontendComponents(platform::Registry& registry) {
@@ -21,4 +22,5 @@ void registerFrontendComponents(platform::Registry& registry) {
     registry.add<Options>("Options");
     registry.add<SoundOptions>("SoundOptions");
     registry.add<ExitDialog>("ExitDialog");
+    registry.add<WeaponSelectionScreen>("WeaponSelectionScreen");
 }

@@ -11,10 +11,40 @@
 #include "platform/services/Analytics.hpp"
 #include "platform/settings/StoredSettings.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 
 using namespace platform;
 using Sniper::Constants;
+
+std::string LevelSelectionScreen::wrap(const std::string& text, int fontSize, float width) {
+    std::string out, line, word;
+    auto fits = [&](const std::string& s) { return Text::measure(s, fontSize, FontStyle::Normal).x <= width; };
+    auto flushWord = [&] {
+        if (word.empty()) return;
+        const std::string joined = line.empty() ? word : line + " " + word;
+        if (line.empty() || fits(joined)) {
+            line = joined;
+        } else {
+            out += line + "\n";
+            line = word;
+        }
+        word.clear();
+    };
+    for (char c : text) {
+        if (c == ' ' || c == '\n') {
+            flushWord();
+            if (c == '\n') {
+                out += line + "\n";
+                line.clear();
+            }
+        } else {
+            word += c;
+        }
+    }
+    flushWord();
+    return out + line;
+}
 
 void LevelSelectionScreen::describe(TypeBuilder<LevelSelectionScreen>& t) {
     t.field("Chapters", &LevelSelectionScreen::Chapters)
@@ -88,6 +118,9 @@ void LevelSelectionScreen::LevelSideBarDataRefresher() {
     std::string name = level->name;
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (Text* t = levelName.get()) t->setText(name);
-    if (Text* t = levelDescription.get()) t->setText(level->objective);
+    if (Text* t = levelDescription.get()) {
+        const float width = t->rectTransform() ? t->rectTransform()->size().x : 500.0f;
+        t->setText(wrap(level->objective, t->fontSize, width));
+    }
     if (Text* t = levelRewardCoins.get()) t->setText(std::to_string(level->rewardCoins));
 }

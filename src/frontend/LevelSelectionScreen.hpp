@@ -1,6 +1,7 @@
 #pragma once
 // The level-card panel of the main menu: the chosen chapter's cards, a side bar with the
 // selected level's name, objective and reward, and the PLAY button.
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.hpp"
@@ -27,6 +28,8 @@ public:
     void SelectLevel(int num);
     void LevelSideBarDataRefresher();
     void AnimateSideBar();
+    // Breaks `text` into lines at spaces so that each fits `width` at `fontSize`.
+    static std::string wrap(const std::string& text, int fontSize, float width);
 
 private:
     platform::Routine sideBarLater();

@@ -211,35 +211,31 @@ void Menu::GoToUpgradeFromRequiredWeaponDialog() {
     setActive(requiredWeaponDialog, false);
     currentID = 1;
     screenFlow = ScreenType::WeaponSelection;
+    requestedWeapon_ = requiredGunOfSelection();
     if (MainMenuFlow* flow = mainMenuFlow.get()) flow->GoToScreen(static_cast<int>(MenuScreen::WeaponSelection));
-    setActive(weaponModels, true);
-    if (EconomyManager* eco = EconomyManager::instance.get()) {
-        eco->WeaponAndUpgrades(true);
-        eco->ChangeWeapon(requiredGunOfSelection());
-    }
 }
 
 void Menu::GoToUpgrades() {
     currentID = 0;
     screenFlow = ScreenType::WeaponSelection;
+    requestedWeapon_ = -1;
     if (MainMenuFlow* flow = mainMenuFlow.get()) flow->GoToScreen(static_cast<int>(MenuScreen::WeaponSelection));
-    setActive(weaponModels, true);
-    if (EconomyManager* eco = EconomyManager::instance.get()) {
-        eco->WeaponAndUpgrades(true);
-        eco->ChangeWeapon(Constants::GetCurrentWeapon());
-    }
+}
+
+int Menu::takeRequestedWeapon() {
+    const int w = requestedWeapon_;
+    requestedWeapon_ = -1;
+    return w;
 }
 
 void Menu::GoToChapterSelection() {
     screenFlow = ScreenType::ChapterSelection;
-    setActive(weaponModels, false);
     if (MainMenuFlow* flow = mainMenuFlow.get()) flow->GoToScreen(static_cast<int>(MenuScreen::ChapterSelection));
 }
 
 void Menu::GoBackToMainMenu() {
     currentID = 0;
     screenFlow = ScreenType::MainMenu;
-    setActive(weaponModels, false);
     if (MainMenuFlow* flow = mainMenuFlow.get()) flow->GoToScreen(static_cast<int>(MenuScreen::MainMenu));
 }
 

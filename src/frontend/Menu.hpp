@@ -63,6 +63,9 @@ public:
     void PlayFadingAnimation(int index);
 
     bool launching() const { return launching_; }
+    // The weapon the weapon screen should open on instead of the equipped one (the required-
+    // weapon dialog's way there), once; -1 when none.
+    int takeRequestedWeapon();
 
 private:
     platform::Routine fadeThen(int index);
@@ -70,6 +73,7 @@ private:
     platform::Routine energyBarLater();
     void perform(int index);
     bool launching_ = false;
+    int requestedWeapon_ = -1;
 };
 
 }  // namespace Sniper
