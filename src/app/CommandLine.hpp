@@ -22,6 +22,7 @@ struct Options {
     bool bot = false;
     std::string botLevel;        // "C:L"
     std::optional<int> botChapter;
+    bool botCampaign = false;    // --campaign
     bool noVsync = false;
     std::string now;             // --now: a moment or an offset for the wall clock; empty: the real time
 };

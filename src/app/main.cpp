@@ -4,6 +4,7 @@
 
 #include "app/Application.hpp"
 #include "app/Bot.hpp"
+#include "app/CampaignBot.hpp"
 #include "app/CommandLine.hpp"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     longshot::applyWallClock(parsed.options);
+    if (parsed.options.bot && parsed.options.botCampaign) return longshot::runCampaign(parsed.options);
     if (parsed.options.bot) return longshot::runBot(parsed.options);
     return longshot::runApplication(parsed.options);
 }

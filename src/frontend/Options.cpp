@@ -97,6 +97,7 @@ void Options::Music() {
     if (Toggle* t = musicToggle.get()) t->setIsOnWithoutNotify(on);
     Analytics::designEvent(on ? "Music_On" : "Music_Off");
     Constants::SetMusicStatus(on ? 1 : 0);
+    StoredSettings::setInt("MUSIC", on ? 1 : 0);  // the switch the gameplay scene reads
     StoredSettings::save();
     if (sm) sm->set_AudioListinerMusic(1.0f, !on);
 }
@@ -107,6 +108,7 @@ void Options::Sound() {
     if (Toggle* t = soundToggle.get()) t->setIsOnWithoutNotify(on);
     Analytics::designEvent(on ? "Sound_On" : "Sound_Off");
     Constants::SetSoundStatus(on ? 1 : 0);
+    StoredSettings::setInt("SOUND", on ? 1 : 0);  // the switch the gameplay scene reads
     StoredSettings::save();
     if (sm) {
         sm->set_AudioListinerVolume(1.0f, !on);

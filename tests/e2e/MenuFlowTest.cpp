@@ -262,6 +262,8 @@ TEST_F(MenuFlow, OptionsSurviveARestartAndEscOpensAndClosesTheExitDialog) {
     press("Dialogs/Options/Panel/Music");
     EXPECT_EQ(Constants::GetSoundStatus(), 0);
     EXPECT_EQ(Constants::GetMusicStatus(), 0);
+    EXPECT_EQ(StoredSettings::getInt("SOUND", 1), 0);  // the gameplay scene's switches follow
+    EXPECT_EQ(StoredSettings::getInt("MUSIC", 1), 0);
     press("Dialogs/Options/Panel/CloseButton");
 
     // A restart: a new engine on the same data folder.
