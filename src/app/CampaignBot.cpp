@@ -133,7 +133,35 @@ bool CampaignBot::toMenu() {
     if (!waitForScene("MainMenu", 10.0)) return false;
     frames(1.5);
     collectBonus();
+    followWeaponTutorial();
     return true;
+}
+
+void CampaignBot::followWeaponTutorial() {
+    if (!shown("Dialogs/WeaponTutorial")) return;
+    static const char* const kSteps[][2] = {
+        {"UI/WeaponPanel/SelectionButtons/UpgradesButton/Pointer", "UI/WeaponPanel/SelectionButtons/UpgradesButton"},
+        {"UI/WeaponPanel/UpgradeButtons/Ammo/Pointer", "UI/WeaponPanel/UpgradeButtons/Ammo"},
+        {"UI/WeaponPanel/UpgradeButtons/Body/Pointer", "UI/WeaponPanel/UpgradeButtons/Body"},
+        {"UI/WeaponPanel/UpgradeButtons/Muzzle/Pointer", "UI/WeaponPanel/UpgradeButtons/Muzzle"},
+        {"UI/WeaponPanel/UpgradeButtons/Scope/Pointer", "UI/WeaponPanel/UpgradeButtons/Scope"},
+        {"UI/WeaponPanel/UpgradeButtons/BuyUpgradeButton/Pointer", "UI/WeaponPanel/UpgradeButtons/BuyUpgradeButton"},
+        {"UI/WeaponPanel/UpgradeButtons/Back/Pointer", "UI/WeaponPanel/UpgradeButtons/Back"}};
+    for (double t = 0; t < 30.0 && shown("Dialogs/WeaponTutorial"); t += kStep) {
+        bool tapped = false;
+        for (const auto& step : kSteps)
+            if (shown(step[0])) {
+                tap(step[1]);
+                if (shown("Dialogs/Purchase")) tap("Dialogs/Purchase/Panel/OkButton");
+                if (shown("Dialogs/NotEnoughCoins")) tap("Dialogs/NotEnoughCoins/Panel/OkButton");
+                tapped = true;
+                break;
+            }
+        if (!tapped) engine_.run(1);
+    }
+    noteCoins();
+    std::printf("weapon tutorial: %s\n", shown("Dialogs/WeaponTutorial") ? "stuck" : "followed to the end");
+    if (shown("UI/WeaponPanel/BackButton")) tap("UI/WeaponPanel/BackButton");
 }
 
 void CampaignBot::collectBonus() {

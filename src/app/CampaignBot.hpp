@@ -51,6 +51,7 @@ private:
     void noteCoins();
     bool toMenu();
     void collectBonus();
+    void followWeaponTutorial();
     bool openLevel(int chapter, int level);
     // PLAY on the chosen card, with energy and the required weapon dealt with; true once the
     // mission is open.

@@ -16,6 +16,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
+#include "tutorials/WeaponTutorial.hpp"
 
 using namespace platform;
 
@@ -134,7 +135,9 @@ void EconomyManager::describe(TypeBuilder<EconomyManager>& t) {
         .method("PreviousWeapon", &EconomyManager::PreviousWeapon)
         .method("ChangeWeapon", &EconomyManager::ChangeWeapon)
         .method("WeaponAndUpgrades", &EconomyManager::WeaponAndUpgrades)
-        .method("UpgradeHandler", &EconomyManager::UpgradeHandler);
+        .method("UpgradeHandler", &EconomyManager::UpgradeHandler)
+        .method("UpgradeUIManager", &EconomyManager::UpgradeUIManager)
+        .method("WeaponSelectionAndUpgrades", &EconomyManager::WeaponSelectionAndUpgrades);
 }
 
 // --- Life -----------------------------------------------------------------------------------------
@@ -234,7 +237,11 @@ void EconomyManager::SetCurrentWeapon() {
 
 void EconomyManager::BuyWeaponUpgrade() {
     if (auto* sm = SoundManager::instance.get()) sm->buttonClickSound();
+    WeaponTutorial* tutorial = WeaponTutorial::instance.get();
+    if (tutorial && !WeaponTutorial::at(WeaponTutorialEnum::TapBuy)) return;
     WeaponUpgradeMechanism();
+    // The walkthrough moves on either way: a player short of coins is not held on this step.
+    if (tutorial) tutorial->AssignTask();
 }
 
 PurchaseResult EconomyManager::WeaponUpgradeMechanism() {

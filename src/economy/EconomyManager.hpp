@@ -143,6 +143,9 @@ public:
     void WeaponUIManager();
     void WeaponManagement();
     void WeaponAndUpgrades(bool isWeaponSelection);
+    // The buttons' way in: gated by the weapon tutorial while it runs.
+    void WeaponSelectionAndUpgrades(bool isWeaponSelection);
+    void UpgradeUIManager(int upgradeType);
     void UpgradeHandler(int upgradeType);
     void ShowWeaponUpgrade(UpgradeID u);
     void UpgradeObjectsManager(UpgradeID type, int index);

@@ -13,6 +13,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
+#include "tutorials/WeaponTutorial.hpp"
 
 using namespace platform;
 
@@ -54,6 +55,7 @@ void EconomyManager::UpdateArrows() {
 }
 
 void EconomyManager::NextWeapon() {
+    if (WeaponTutorial::instance) return;  // no browsing while the tutorial runs
     const int n = static_cast<int>(weaponEconomy.size());
     if (currentGunIndex + 1 >= n) return;  // the arrow is hidden there; a stray tap does nothing
     ++currentGunIndex;
@@ -61,7 +63,7 @@ void EconomyManager::NextWeapon() {
 }
 
 void EconomyManager::PreviousWeapon() {
-    if (currentGunIndex <= 0) return;
+    if (WeaponTutorial::instance || currentGunIndex <= 0) return;
     --currentGunIndex;
     ChangeWeapon(currentGunIndex);
 }
@@ -73,11 +75,6 @@ void EconomyManager::ChangeWeapon(int weaponID) {
     UpdateArrows();
     startRoutine(selectorsLater(weaponID));
     clickSound();
-    if (weaponTutorialObject && weaponTutorialObject->activeInHierarchy()) {
-        selectedWeaponID = currentWeapon = weaponID;
-        WeaponUIManager();
-        return;
-    }
     const WeaponEconomy& e = weaponEconomy[static_cast<size_t>(weaponID)];
     show(economyUI.equippedMarker, false);
     show(economyUI.weaponEquipButton, false);
@@ -142,6 +139,34 @@ void EconomyManager::WeaponAndUpgrades(bool isWeaponSelection) {
     } else if (leavingUpgrades) {
         ChangeWeapon(currentWeapon);
     }
+}
+
+void EconomyManager::WeaponSelectionAndUpgrades(bool isWeaponSelection) {
+    clickSound();
+    WeaponTutorial* tutorial = WeaponTutorial::instance.get();
+    if (!tutorial) {
+        WeaponAndUpgrades(isWeaponSelection);
+        return;
+    }
+    const bool expected = isWeaponSelection ? WeaponTutorial::at(WeaponTutorialEnum::TapBack)
+                                            : WeaponTutorial::at(WeaponTutorialEnum::TapUpgrade);
+    if (!expected) return;
+    WeaponAndUpgrades(isWeaponSelection);
+    tutorial->AssignTask();
+}
+
+void EconomyManager::UpgradeUIManager(int upgradeType) {
+    WeaponTutorial* tutorial = WeaponTutorial::instance.get();
+    if (!tutorial) {
+        UpgradeHandler(upgradeType);
+        return;
+    }
+    clickSound();
+    static constexpr WeaponTutorialEnum kStepFor[] = {WeaponTutorialEnum::TapAmmo, WeaponTutorialEnum::TapBody,
+                                                      WeaponTutorialEnum::TapMuzzle, WeaponTutorialEnum::TapScope};
+    if (upgradeType < 0 || upgradeType >= 4 || !WeaponTutorial::at(kStepFor[upgradeType])) return;
+    UpgradeHandler(upgradeType);
+    tutorial->AssignTask();
 }
 
 void EconomyManager::UpgradeHandler(int upgradeType) {

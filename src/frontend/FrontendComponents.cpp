@@ -11,6 +11,7 @@
 #include "frontend/SoundOptions.hpp"
 #include "frontend/WeaponSelectionScreen.hpp"
 #include "platform/scene/Registry.hpp"
+#include "tutorials/TutorialComponents.hpp"
 
 void registerFrontendComponents(platform::Registry& registry) {
     registry.add<LoadingScene>("LoadingScene");
@@ -23,4 +24,5 @@ void registerFrontendComponents(platform::Registry& registry) {
     registry.add<SoundOptions>("SoundOptions");
     registry.add<ExitDialog>("ExitDialog");
     registry.add<WeaponSelectionScreen>("WeaponSelectionScreen");
+    registerTutorialComponents(registry);
 }

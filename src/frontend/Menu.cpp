@@ -111,7 +111,16 @@ void Menu::onEnable() {
         Constants::SetGoToPowerDialog(0);
         startRoutine(powerDialogLater());
     }
-    if (Constants::GetGoToLevelSelection() && StoredSettings::getInt("level4weaponupgrade", 0) == 0) {
+    // The weapon-upgrade walkthrough is switched on once, after the first completed mission.
+    if (!StoredSettings::hasKey(Constants::WEAPON_TUTORIAL) && !Constants::GetTutorialseen() &&
+        Constants::GetUnlockedLevels(0) >= 2) {
+        Constants::SetWeaponTutorial(1);
+        StoredSettings::save();
+    }
+    if (Constants::GetWeaponTutorial()) {
+        GoToUpgrades();
+        if (EconomyManager* eco = EconomyManager::instance.get()) setActive(eco->weaponTutorialObject, true);
+    } else if (Constants::GetGoToLevelSelection() && StoredSettings::getInt("level4weaponupgrade", 0) == 0) {
         Constants::SetGoToLevelSelection(0);
         if (EconomyManager* eco = EconomyManager::instance.get()) eco->ChangeChapter(Constants::GetCurrentChapter());
         if (MainMenuFlow* flow = mainMenuFlow.get()) flow->GoToScreen(static_cast<int>(MenuScreen::LevelSelection));

@@ -69,6 +69,32 @@ struct MenuFlow : bottest::BotFixture {
         ASSERT_TRUE(runUntil([&] { return shown("UI/LevelPanel"); }, 2.0));
         press("UI/LevelPanel/Chapters/Chapter" + std::to_string(chapterButton - 1) + "/Card" + std::to_string(card));
     }
+    // After the first completed mission the menu opens on the weapon tutorial: follow its markers.
+    void followWeaponTutorial() {
+        static const char* const kButtons[] = {"UI/WeaponPanel/SelectionButtons/UpgradesButton",
+                                               "UI/WeaponPanel/UpgradeButtons/Ammo",
+                                               "UI/WeaponPanel/UpgradeButtons/Body",
+                                               "UI/WeaponPanel/UpgradeButtons/Muzzle",
+                                               "UI/WeaponPanel/UpgradeButtons/Scope",
+                                               "UI/WeaponPanel/UpgradeButtons/BuyUpgradeButton",
+                                               "UI/WeaponPanel/UpgradeButtons/Back"};
+        for (const char* b : kButtons) {
+            const std::string pointer = std::string(b) + "/Pointer";
+            ASSERT_TRUE(runUntil([&] { return shown(pointer); }, 4.0)) << pointer;
+            press(b);
+            if (shown("Dialogs/Purchase")) press("Dialogs/Purchase/Panel/OkButton");
+        }
+        EXPECT_FALSE(shown("Dialogs/WeaponTutorial"));
+        press("UI/WeaponPanel/BackButton");
+    }
+    // HOME from a won mission, back on the main panel.
+    void home() {
+        press("UI/LevelComplete/Panel/Buttons/HomeButton");
+        ASSERT_TRUE(inScene("MainMenu"));
+        engine->runFor(1.5);
+        if (runUntil([&] { return shown("Dialogs/WeaponTutorial"); }, 0.5)) followWeaponTutorial();
+        ASSERT_TRUE(runUntil([&] { return shown("UI/MainPanel"); }, 2.0));
+    }
     int bars() const { return Sniper::TimeManagement::instance ? Sniper::TimeManagement::instance->energy().bars : -1; }
     std::string coinsShown() const {
         GameObject* g = find("UI/Header/Coins/Value");
@@ -111,6 +137,29 @@ TEST_F(MenuFlow, FreshInstallBonusChapterCardPlayWinAndHome) {
     ASSERT_TRUE(inScene("MainMenu"));
     engine->runFor(1.5);
     EXPECT_EQ(coinsShown(), std::to_string(earned));
+
+    // The first completed mission switches the weapon tutorial on: the menu opens on it, and
+    // while it waits for one step every other control is ignored.
+    ASSERT_TRUE(runUntil([&] { return shown("UI/WeaponPanel/SelectionButtons/UpgradesButton/Pointer"); }, 4.0));
+    EXPECT_FALSE(shown("UI/WeaponPanel/BackButton"));
+    press("UI/WeaponPanel/Right");
+    EXPECT_TRUE(shown("Stage/Weapons/Weapon0"));  // no browsing during the tutorial
+    press("UI/WeaponPanel/SelectionButtons/UpgradesButton");
+    ASSERT_TRUE(runUntil([&] { return shown("UI/WeaponPanel/UpgradeButtons/Ammo/Pointer"); }, 2.0));
+    press("UI/WeaponPanel/UpgradeButtons/Body");
+    EXPECT_TRUE(shown("UI/WeaponPanel/UpgradeButtons/Ammo/Pointer"));  // the wrong type does nothing
+    EXPECT_FALSE(shown("Stage/Weapons/Weapon0/Parts/Body0"));
+    press("UI/WeaponPanel/UpgradeButtons/Ammo");
+    EXPECT_TRUE(shown("UI/WeaponPanel/UpgradeButtons/Body/Pointer"));
+    static const char* const kRest[] = {"Body", "Muzzle", "Scope", "BuyUpgradeButton", "Back"};
+    for (const char* b : kRest) {
+        press(std::string("UI/WeaponPanel/UpgradeButtons/") + b);
+        if (shown("Dialogs/Purchase")) press("Dialogs/Purchase/Panel/OkButton");
+    }
+    EXPECT_FALSE(shown("Dialogs/WeaponTutorial"));
+    EXPECT_FALSE(Constants::GetWeaponTutorial());
+    EXPECT_TRUE(shown("UI/WeaponPanel/BackButton"));
+    press("UI/WeaponPanel/BackButton");
     EXPECT_TRUE(shown("UI/MainPanel"));
 
     // The won level passed; the next card is open now.
@@ -165,9 +214,7 @@ TEST_F(MenuFlow, ALevelThatNeedsABetterWeaponSaysSo) {
         engine->run(2);
         bot = std::make_unique<longshot::LevelBot>(*engine);
         ASSERT_TRUE(bot->play().won) << "level " << l;
-        press("UI/LevelComplete/Panel/Buttons/HomeButton");
-        ASSERT_TRUE(inScene("MainMenu"));
-        engine->runFor(1.5);
+        home();
     }
     chooseLevel(1, target);
     const int before = bars();
