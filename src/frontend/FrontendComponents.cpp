@@ -10,6 +10,7 @@
 #include "frontend/Options.hpp"
 #include "frontend/SoundOptions.hpp"
 #include "frontend/WeaponSelectionScreen.hpp"
+#include "frontend/weaponSelectionCanvas.hpp"
 #include "platform/scene/Registry.hpp"
 #include "tutorials/TutorialComponents.hpp"
 
@@ -24,5 +25,6 @@ void registerFrontendComponents(platform::Registry& registry) {
     registry.add<SoundOptions>("SoundOptions");
     registry.add<ExitDialog>("ExitDialog");
     registry.add<WeaponSelectionScreen>("WeaponSelectionScreen");
+    registry.add<weaponSelectionCanvas>("weaponSelectionCanvas");
     registerTutorialComponents(registry);
 }

@@ -1,0 +1,68 @@
+// Rules of the menu screens that sit below the taps: index conversions, stored values out of
+// range, text layout.
+#include <gtest/gtest.h>
+
+#include "MissionTest_Support.hpp"
+#include "economy/Constants.hpp"
+#include "frontend/LevelSelectionScreen.hpp"
+#include "frontend/Options.hpp"
+#include "frontend/WeaponSelectionScreen.hpp"
+#include "frontend/weaponSelectionCanvas.hpp"
+#include "platform/ui/Text.hpp"
+
+using namespace platform;
+
+TEST(MenuWeaponScreen, OpensOnTheZeroBasedWeaponOfTheOneBasedGunNumber) {
+    struct Case {
+        int gunNumber, count, expected;
+    };
+    for (const Case c : {Case{1, 4, 0}, Case{2, 4, 1}, Case{4, 4, 3}, Case{5, 4, 3}, Case{0, 4, 0}, Case{-3, 4, 0},
+                         Case{2, 0, 0}})
+        EXPECT_EQ(WeaponSelectionScreen::weaponIndexFor(c.gunNumber, c.count), c.expected)
+            << "gun " << c.gunNumber << " of " << c.count;
+}
+
+TEST(MenuWeaponButtons, OnlyAnEquippedWeaponWithAButtonIsSelected) {
+    EXPECT_EQ(weaponSelectionCanvas::buttonFor(0), 0);
+    EXPECT_EQ(weaponSelectionCanvas::buttonFor(3), 3);
+    EXPECT_EQ(weaponSelectionCanvas::buttonFor(7), -1);  // not re-equipped as weapon 0
+    EXPECT_EQ(weaponSelectionCanvas::buttonFor(-1), -1);
+}
+
+struct MenuSettings : missiontest::MissionFixture {};
+
+TEST_F(MenuSettings, AStoredQualityOutOfRangeReadsAsTheNearestLevel) {
+    struct Case {
+        int stored, read;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{7, 2}, Case{-4, 0}}) {
+        Sniper::Constants::SetQualityIndex(c.stored);
+        EXPECT_EQ(Options::storedQuality(), c.read) << c.stored;
+    }
+}
+
+TEST(MenuOptions, ApplyingTextCyclesItsDots) {
+    EXPECT_EQ(Options::applyingText(0.0f), "APPLYING CHANGES .");
+    EXPECT_EQ(Options::applyingText(1.5f), "APPLYING CHANGES ..");
+    EXPECT_EQ(Options::applyingText(2.0f), "APPLYING CHANGES ...");
+    EXPECT_EQ(Options::applyingText(3.2f), "APPLYING CHANGES .");
+}
+
+TEST(MenuLevelSideBar, ObjectivesWrapAtSpacesToTheWidth) {
+    const std::string text = "Eliminate the man in the red jacket smoking by the cross street";
+    const std::string wrapped = LevelSelectionScreen::wrap(text, 38, 540.0f);
+    EXPECT_NE(wrapped.find('\n'), std::string::npos);
+    std::string joined = wrapped;
+    for (char& c : joined)
+        if (c == '\n') c = ' ';
+    EXPECT_EQ(joined, text);  // nothing lost, only spaces turned into breaks
+    size_t from = 0;
+    while (from <= wrapped.size()) {
+        const size_t end = std::min(wrapped.find('\n', from), wrapped.size());
+        EXPECT_LE(Text::measure(wrapped.substr(from, end - from), 38, FontStyle::Normal).x, 540.0f);
+        from = end + 1;
+    }
+    EXPECT_EQ(LevelSelectionScreen::wrap("Averyveryverylongwordthatcannotbreak", 38, 50.0f),
+              "Averyveryverylongwordthatcannotbreak");
+    EXPECT_EQ(LevelSelectionScreen::wrap("", 38, 100.0f), "");
+}
