@@ -1,5 +1,6 @@
 #include "frontend/FrontendComponents.hpp"
 
+#include "ads/RateSystem.hpp"
 #include "frontend/ChapterSelectionScreen.hpp"
 #include "frontend/ExitDialog.hpp"
 #include "frontend/LevelSelectionScreen.hpp"
@@ -26,5 +27,7 @@ void registerFrontendComponents(platform::Registry& registry) {
     registry.add<ExitDialog>("ExitDialog");
     registry.add<WeaponSelectionScreen>("WeaponSelectionScreen");
     registry.add<weaponSelectionCanvas>("weaponSelectionCanvas");
+    registry.add<Sniper::RateSystem>("RateSystem");
+    registry.add<Sniper::RateUs>("RateUs");
     registerTutorialComponents(registry);
 }

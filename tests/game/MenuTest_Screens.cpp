@@ -66,3 +66,16 @@ TEST(MenuLevelSideBar, ObjectivesWrapAtSpacesToTheWidth) {
               "Averyveryverylongwordthatcannotbreak");
     EXPECT_EQ(LevelSelectionScreen::wrap("", 38, 100.0f), "");
 }
+
+#include "ads/RateSystem.hpp"
+
+TEST_F(MenuSettings, RatePromptsShowOnCompletionOnlyAndNeverInEitherDialogSilencesBoth) {
+    EXPECT_TRUE(Sniper::RatePrompt::mayShow(true));
+    EXPECT_FALSE(Sniper::RatePrompt::mayShow(false));  // a failed level never asks
+    Sniper::RatePrompt::silence();
+    EXPECT_FALSE(Sniper::RatePrompt::mayShow(true));
+    EXPECT_EQ(StoredSettings::getInt("RatedByUser", 0), 1);  // the level-end panels read this one
+    EXPECT_EQ(StoredSettings::getInt("RateUs", 0), 1);       // the template menu reads this one
+    EXPECT_FALSE(Sniper::RateSystem::opensStore(3));
+    EXPECT_TRUE(Sniper::RateSystem::opensStore(4));
+}
