@@ -9,6 +9,7 @@
 #include "frontend/MainMenuFlow.hpp"
 #include "frontend/Menu.hpp"
 #include "frontend/Options.hpp"
+#include "frontend/SingleSceneTemplateLevelSelection.hpp"
 #include "frontend/SoundOptions.hpp"
 #include "frontend/WeaponSelectionScreen.hpp"
 #include "frontend/weaponSelectionCanvas.hpp"
@@ -29,5 +30,6 @@ void registerFrontendComponents(platform::Registry& registry) {
     registry.add<weaponSelectionCanvas>("weaponSelectionCanvas");
     registry.add<Sniper::RateSystem>("RateSystem");
     registry.add<Sniper::RateUs>("RateUs");
+    registry.add<SingleSceneTemplate::LevelSelection>("SingleSceneTemplate.LevelSelection");
     registerTutorialComponents(registry);
 }

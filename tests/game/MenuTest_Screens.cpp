@@ -79,3 +79,48 @@ TEST_F(MenuSettings, RatePromptsShowOnCompletionOnlyAndNeverInEitherDialogSilenc
     EXPECT_FALSE(Sniper::RateSystem::opensStore(3));
     EXPECT_TRUE(Sniper::RateSystem::opensStore(4));
 }
+
+#include "frontend/SingleSceneTemplateLevelSelection.hpp"
+#include "mission/SessionManager.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Transform.hpp"
+#include "platform/ui/Button.hpp"
+
+TEST_F(MenuSettings, TemplateLevelListPlaysTheClickedLevelAndSkipsMissingPictures) {
+    // A list of two level buttons (marker, lock) and a recommended-weapon panel with one picture.
+    GameObject& list = engine->createObject("List");
+    auto& ls = list.addComponent<SingleSceneTemplate::LevelSelection>();
+    GameObject& content = engine->createObject("Content");
+    for (int i = 0; i < 2; ++i) {
+        GameObject& b = engine->createObject("Level" + std::to_string(i));
+        b.transform().setParent(&content.transform(), false);
+        engine->createObject("Marker").transform().setParent(&b.transform(), false);
+        engine->createObject("Lock").transform().setParent(&b.transform(), false);
+    }
+    GameObject& weapons = engine->createObject("Weapons");
+    engine->createObject("Gun0").transform().setParent(&weapons.transform(), false);
+    ls.levelsContent = &content;
+    ls.recommendedWeapon = &weapons;
+    ls.onEnable();  // more catalogue levels than buttons: no reads past the list
+
+    StoredSettings::setInt("LevelsUnlocked", 4);
+    const LevelData* data = LevelData::Instance();
+    ASSERT_NE(data, nullptr);
+    ls.LevelClicked(3);  // level 4 asks for weapon 1: the panel has no picture for it
+    EXPECT_EQ(SessionManager::currentLevelNumber, 3);
+    SessionManager::currentSelectedGunIndex = 2;  // weapon 1 in hand
+    int raised = -1;
+    auto sub = SingleSceneTemplate::LevelSelection::onLSbuttonclick.subscribe([&](int i) { raised = i; });
+    ls.buttonClick(0);
+    EXPECT_EQ(raised, 0);
+    EXPECT_EQ(Sniper::Constants::GetCurrentChapter(), 0);
+    EXPECT_EQ(Sniper::Constants::GetCurrentLevelSelected(), 3);  // the clicked level, not the stored one
+
+    // A level past the unlocked ones only shows the locked notice.
+    GameObject& locked = engine->createObject("Locked");
+    locked.setActive(false);
+    ls.levelLocked = &locked;
+    ls.LevelClicked(5);
+    EXPECT_TRUE(locked.activeSelf());
+    EXPECT_EQ(SessionManager::currentLevelNumber, 3);
+}
