@@ -10,6 +10,7 @@
 #include "frontend/Menu.hpp"
 #include "frontend/Options.hpp"
 #include "frontend/SingleSceneTemplateLevelSelection.hpp"
+#include "frontend/SingleSceneTemplateStore.hpp"
 #include "frontend/SoundOptions.hpp"
 #include "frontend/WeaponSelectionScreen.hpp"
 #include "frontend/weaponSelectionCanvas.hpp"
@@ -31,5 +32,6 @@ void registerFrontendComponents(platform::Registry& registry) {
     registry.add<Sniper::RateSystem>("RateSystem");
     registry.add<Sniper::RateUs>("RateUs");
     registry.add<SingleSceneTemplate::LevelSelection>("SingleSceneTemplate.LevelSelection");
+    registry.add<SingleSceneTemplate::Store>("SingleSceneTemplate.Store");
     registerTutorialComponents(registry);
 }

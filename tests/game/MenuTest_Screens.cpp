@@ -124,3 +124,38 @@ TEST_F(MenuSettings, TemplateLevelListPlaysTheClickedLevelAndSkipsMissingPicture
     EXPECT_TRUE(locked.activeSelf());
     EXPECT_EQ(SessionManager::currentLevelNumber, 3);
 }
+
+#include "frontend/SingleSceneTemplateStore.hpp"
+
+TEST_F(MenuSettings, TemplateStoreBrowsingStopsAtTheEndsAndPricesAreLookedUpInRange) {
+    GameObject& root = engine->createObject("Store");
+    auto& store = root.addComponent<SingleSceneTemplate::Store>();
+    for (int i = 0; i < 3; ++i) store.weaponsArray.push_back(&engine->createObject("Gun" + std::to_string(i)));
+    store.gunsCost = {0, 300};  // no price for the third weapon
+    store.nextButton = &engine->createObject("Next");
+    store.previousButton = &engine->createObject("Prev");
+    store.buyButton = &engine->createObject("Buy");
+    store.notEnoughCoinsCanvas = &engine->createObject("NotEnough");
+    store.gunPurchasedCanvas = &engine->createObject("Bought");
+    store.start();
+    EXPECT_FALSE(store.previousButton->activeSelf());  // no previous on the first weapon
+    store.PreviousButtonClicked();
+    EXPECT_EQ(store.currentWeaponIndex, 0);
+    store.NextButtonClicked();
+    store.NextButtonClicked();
+    store.NextButtonClicked();
+    EXPECT_EQ(store.currentWeaponIndex, 2);
+    EXPECT_FALSE(store.nextButton->activeSelf());
+    EXPECT_FALSE(store.buyButton->activeSelf());  // not for sale: no price entry
+    StoredSettings::setInt("Coins", 1000);
+    store.BuyYesClicked();
+    EXPECT_EQ(StoredSettings::getInt("Coins", 0), 1000);
+    EXPECT_EQ(StoredSettings::getInt("KEY_WEAPON_PURCHASED2", 0), 0);
+
+    store.PreviousButtonClicked();
+    StoredSettings::setInt("Coins", 300);
+    store.BuyYesClicked();  // exactly the price
+    EXPECT_EQ(StoredSettings::getInt("Coins", -1), 0);
+    EXPECT_EQ(StoredSettings::getInt("KEY_WEAPON_PURCHASED1", 0), 1);
+    EXPECT_TRUE(store.gunPurchasedCanvas->activeSelf());
+}
