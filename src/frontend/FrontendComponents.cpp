@@ -1,5 +1,6 @@
 #include "frontend/FrontendComponents.hpp"
 
+#include "ads/CrossPromoCards.hpp"
 #include "ads/RateSystem.hpp"
 #include "frontend/ChapterSelectionScreen.hpp"
 #include "frontend/ExitDialog.hpp"
@@ -10,6 +11,7 @@
 #include "frontend/Menu.hpp"
 #include "frontend/Options.hpp"
 #include "frontend/SingleSceneTemplateLevelSelection.hpp"
+#include "frontend/SingleSceneTemplateMainMenu.hpp"
 #include "frontend/SingleSceneTemplateStore.hpp"
 #include "frontend/SoundOptions.hpp"
 #include "frontend/WeaponSelectionScreen.hpp"
@@ -31,7 +33,10 @@ void registerFrontendComponents(platform::Registry& registry) {
     registry.add<weaponSelectionCanvas>("weaponSelectionCanvas");
     registry.add<Sniper::RateSystem>("RateSystem");
     registry.add<Sniper::RateUs>("RateUs");
+    registry.add<Sniper::CrossPromoCards>("CrossPromoCards");
     registry.add<SingleSceneTemplate::LevelSelection>("SingleSceneTemplate.LevelSelection");
     registry.add<SingleSceneTemplate::Store>("SingleSceneTemplate.Store");
+    registry.add<SingleSceneTemplate::MainMenu>("SingleSceneTemplate.MainMenu");
+    registry.add<SingleSceneTemplate::MainMenuLive>("MainMenuLive");
     registerTutorialComponents(registry);
 }

@@ -159,3 +159,22 @@ TEST_F(MenuSettings, TemplateStoreBrowsingStopsAtTheEndsAndPricesAreLookedUpInRa
     EXPECT_EQ(StoredSettings::getInt("KEY_WEAPON_PURCHASED1", 0), 1);
     EXPECT_TRUE(store.gunPurchasedCanvas->activeSelf());
 }
+
+#include "ads/CrossPromoCards.hpp"
+
+TEST(MenuCrossPromo, DrawsPickTheirListAndOnlyKnownCardsOpenAGame) {
+    Sniper::CrossPromoCards cards;
+    cards.CardSourceImage1 = {"1"};
+    cards.CardSourceImage2 = {"2"};
+    cards.CardSourceImage3 = {"3"};
+    EXPECT_EQ(cards.spriteFor(9), "1");
+    EXPECT_EQ(cards.spriteFor(7), "1");
+    EXPECT_EQ(cards.spriteFor(6), "2");
+    EXPECT_EQ(cards.spriteFor(4), "2");
+    EXPECT_EQ(cards.spriteFor(3), "3");
+    EXPECT_EQ(cards.spriteFor(0), "3");
+    EXPECT_FALSE(Sniper::CrossPromoCards::gameFor("2").first.empty());
+    EXPECT_TRUE(Sniper::CrossPromoCards::gameFor("rounded").first.empty());
+    cards.CardSourceImage2.clear();
+    EXPECT_EQ(cards.spriteFor(5), "");  // an empty list puts nothing on
+}
