@@ -152,6 +152,8 @@ public:
     void SetCurrentUpgrades(bool isOn, UpgradeID upgradeID);
     void UpdateUpgradeButtonUI(UpgradeID upgradeID);
     void SetUpgradeUI();
+    // Moves the menu camera to view `index` (0 the whole weapon, 1..5 Ammo..Clip).
+    void UpgradeManager(int index);
     // The arrows shown for the weapon in view: none past either end.
     void UpdateArrows();
     // The part object of upgrade `index` of a type on weapon w's model ("Parts/Ammo0"), or null.

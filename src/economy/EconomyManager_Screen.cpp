@@ -5,6 +5,7 @@
 #include "audio/SniperSoundManager.hpp"
 #include "economy/Constants.hpp"
 #include "economy/EconomyManager.hpp"
+#include "frontend/CameraTweener.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Transform.hpp"
@@ -124,6 +125,7 @@ void EconomyManager::WeaponAndUpgrades(bool isWeaponSelection) {
     UpdateUpgradeButtonUI(UpgradeID::Default);
     const bool leavingUpgrades = isWeaponSelection && upgradeView_;
     if (leavingUpgrades) {
+        UpgradeManager(0);
         UpgradeObjectsManager(UpgradeID::Default, -1);
         defaultUpgradeID = UpgradeID::Default;
         show(economyUI.weaponUpgradeButton, false);
@@ -177,7 +179,12 @@ void EconomyManager::UpgradeHandler(int upgradeType) {
     ShowWeaponUpgrade(defaultUpgradeID);
 }
 
+void EconomyManager::UpgradeManager(int index) {
+    if (CameraTweener* rig = CameraTweener::instance.get()) rig->ChangeCamera(index);
+}
+
 void EconomyManager::ShowWeaponUpgrade(UpgradeID u) {
+    if (u != UpgradeID::Default) UpgradeManager(static_cast<int>(u) + 1);  // views 1..5 are Ammo..Clip
     UpdateUpgradeButtonUI(u);
     show(economyUI.weaponUpgradeButton, false);
     currentUpgradeType = u;

@@ -2,6 +2,7 @@
 
 #include "ads/CrossPromoCards.hpp"
 #include "ads/RateSystem.hpp"
+#include "frontend/CameraTweener.hpp"
 #include "frontend/ChapterSelectionScreen.hpp"
 #include "frontend/ExitDialog.hpp"
 #include "frontend/LevelSelectionScreen.hpp"
@@ -38,5 +39,6 @@ void registerFrontendComponents(platform::Registry& registry) {
     registry.add<SingleSceneTemplate::Store>("SingleSceneTemplate.Store");
     registry.add<SingleSceneTemplate::MainMenu>("SingleSceneTemplate.MainMenu");
     registry.add<SingleSceneTemplate::MainMenuLive>("MainMenuLive");
+    registry.add<Sniper::CameraTweener>("CameraTweener");
     registerTutorialComponents(registry);
 }

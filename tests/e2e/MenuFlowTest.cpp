@@ -256,12 +256,18 @@ TEST_F(MenuFlow, BuyAndEquipAWeaponAndBuyAnUpgrade) {
     press("UI/WeaponPanel/SelectionButtons/UpgradesButton");
     press("UI/WeaponPanel/UpgradeButtons/Ammo");
     EXPECT_TRUE(shown("Stage/Weapons/Weapon0/Parts/Ammo0"));
+    engine->runFor(1.0);  // the camera glides to the ammo view
+    EXPECT_LT(glm::distance(find("Stage/MenuCamera")->transform().position(), find("Stage/Views/Ammo")->transform().position()),
+              0.01f);
     const int coins = Constants::GetCoins();
     press("UI/WeaponPanel/UpgradeButtons/BuyUpgradeButton");
     EXPECT_EQ(Constants::GetCoins(), coins - 150);
     EXPECT_EQ(StoredSettings::getInt("WEAPON_NEXT_UPGRADE_INDEX_0_0", 0), 1);
     press("Dialogs/Purchase/Panel/OkButton");
     press("UI/WeaponPanel/UpgradeButtons/Back");
+    engine->runFor(1.0);
+    EXPECT_LT(glm::distance(find("Stage/MenuCamera")->transform().position(), find("Stage/Views/Normal")->transform().position()),
+              0.01f);
 
     // The next weapon costs more than a fresh install has: not enough coins, nothing taken.
     press("UI/WeaponPanel/Right");
