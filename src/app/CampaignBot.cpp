@@ -289,9 +289,20 @@ bool CampaignBot::launch(int chapter, int level, std::string& note) {
     return false;
 }
 
+bool CampaignBot::nextIsPlayable(int chapter, int level) const {
+    const LevelData* data = LevelData::Instance();
+    const Level* next = data ? data->levelAt(chapter, level + 1) : nullptr;
+    return next && built(chapter, level + 1) && next->requiredGun <= Constants::GetCurrentWeapon();
+}
+
 bool CampaignBot::playMission(int chapter, int level, bool replay) {
     std::string note;
-    if (!launch(chapter, level, note)) {
+    auto& scenes = engine_.system<SceneManager>();
+    const bool alreadyOpen = scenes.activeSceneName() == "GamePlayScene" && GamePlayManager::instance &&
+                             Constants::GetCurrentChapter() == chapter && Constants::GetCurrentLevelSelected() == level;
+    if (alreadyOpen) {
+        note = ", reached with NEXT";
+    } else if (!launch(chapter, level, note)) {
         std::printf("level %d:%d could not be started from the menu%s\n", chapter, level, note.c_str());
         return false;
     }
@@ -311,6 +322,17 @@ bool CampaignBot::playMission(int chapter, int level, bool replay) {
             lastWonChapter_ = chapter;
             lastWonLevel_ = level;
         }
+    }
+    if (r.won && !replay && nextIsPlayable(chapter, level)) {
+        // NEXT: straight on to the following level, or back to the menu's level cards.
+        if (!tap("UI/LevelComplete/Panel/Buttons/NextButton")) return false;
+        waitForScene("LoadingScene", 3.0);
+        for (double t = 0; t < 10.0; t += kStep) {
+            if (scenes.activeSceneName() == "GamePlayScene" && GamePlayManager::instance) return true;
+            if (scenes.activeSceneName() == "MainMenu") return toMenu();
+            engine_.run(1);
+        }
+        return false;
     }
     // HOME from the result screen (or the pause menu when no result came).
     const char* home = r.won ? "UI/LevelComplete/Panel/Buttons/HomeButton" : "UI/LevelFailed/Panel/Buttons/HomeButton";

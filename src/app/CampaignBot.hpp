@@ -60,6 +60,8 @@ private:
     bool getWeapon(int weapon, std::string& note);
     bool playMission(int chapter, int level, bool replay);
     bool earnCoins(int needed);
+    // Whether NEXT after winning this level leads to a level the bot can play.
+    bool nextIsPlayable(int chapter, int level) const;
 
     platform::Engine& engine_;
     CampaignTotals totals_;
