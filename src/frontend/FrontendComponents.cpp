@@ -8,6 +8,7 @@
 #include "frontend/LevelSelectionScreen.hpp"
 #include "frontend/LoadingScene.hpp"
 #include "frontend/LoadingTexts.hpp"
+#include "frontend/MainMenuController.hpp"
 #include "frontend/MainMenuFlow.hpp"
 #include "frontend/Menu.hpp"
 #include "frontend/Options.hpp"
@@ -40,5 +41,8 @@ void registerFrontendComponents(platform::Registry& registry) {
     registry.add<SingleSceneTemplate::MainMenu>("SingleSceneTemplate.MainMenu");
     registry.add<SingleSceneTemplate::MainMenuLive>("MainMenuLive");
     registry.add<Sniper::CameraTweener>("CameraTweener");
+    registry.add<MainMenuData>("MainMenuData");
+    registry.add<MainMenuController>("MainMenuController");
+    registry.add<MainMenuView>("MainMenuView");
     registerTutorialComponents(registry);
 }

@@ -329,6 +329,16 @@ TEST_F(MenuFlow, OptionsSurviveARestartAndEscOpensAndClosesTheExitDialog) {
     EXPECT_FALSE(find("Dialogs/Options/Panel/Music")->getComponent<Toggle>()->isOn);
     press("Dialogs/Options/Panel/CloseButton");
 
+    // The privacy link opens the configured page through the device.
+    std::string opened;
+    Device::setUrlOpener([&](const std::string& url) {
+        opened = url;
+        return true;
+    });
+    press("UI/MainPanel/PrivacyButton");
+    Device::setUrlOpener(nullptr);
+    EXPECT_EQ(opened, Device::links().at("privacyPolicy"));
+
     Input::pressBack();
     engine->run(2);
     EXPECT_TRUE(shown("Dialogs/Exit/Dialog"));
