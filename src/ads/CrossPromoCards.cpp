@@ -22,7 +22,9 @@ void CrossPromoCards::describe(TypeBuilder<CrossPromoCards>& t) {
 void CrossPromoCards::onEnable() { randGen = Random::range(0, 10); }
 
 std::string CrossPromoCards::spriteFor(int draw) const {
-    const std::vector<std::string>& list = draw >= 7 ? CardSourceImage1 : draw <= 3 ? CardSourceImage3 : CardSourceImage2;
+    const std::vector<std::string>& list = draw >= 7   ? CardSourceImage1
+                                           : draw <= 3 ? CardSourceImage3
+                                                       : CardSourceImage2;
     return list.empty() ? std::string() : list.front();
 }
 

@@ -36,12 +36,18 @@ void fillTo(const Ref<Image>& image, float to, float seconds) {
 }
 const char* partTypeName(UpgradeID u) {
     switch (u) {
-        case UpgradeID::Ammo: return "Ammo";
-        case UpgradeID::Body: return "Body";
-        case UpgradeID::Muzzle: return "Muzzle";
-        case UpgradeID::Scope: return "Scope";
-        case UpgradeID::Clip: return "Clip";
-        default: return "";
+        case UpgradeID::Ammo:
+            return "Ammo";
+        case UpgradeID::Body:
+            return "Body";
+        case UpgradeID::Muzzle:
+            return "Muzzle";
+        case UpgradeID::Scope:
+            return "Scope";
+        case UpgradeID::Clip:
+            return "Clip";
+        default:
+            return "";
     }
 }
 void clickSound() {
@@ -81,8 +87,10 @@ void EconomyManager::ChangeWeapon(int weaponID) {
     show(economyUI.weaponEquipButton, false);
     show(economyUI.weaponBuyButton, !e.isUnlocked);
     if (e.isUnlocked) {
-        if (Constants::GetCurrentWeapon() == weaponID) show(economyUI.equippedMarker, true);
-        else show(economyUI.weaponEquipButton, true);
+        if (Constants::GetCurrentWeapon() == weaponID)
+            show(economyUI.equippedMarker, true);
+        else
+            show(economyUI.weaponEquipButton, true);
     }
     if (Button* buy = economyUI.weaponBuyButton.get())
         if (Transform* price = buy->transform().child(0))

@@ -38,13 +38,20 @@ void CameraTweener::onDestroy() {
 
 Transform* CameraTweener::viewFor(int type) const {
     switch (type) {
-        case 0: return normalCameraTransform.get();
-        case 1: return ammoCameraTransform.get();
-        case 2: return bodyCameraTransform.get();
-        case 3: return muzzleCameraTransform.get();
-        case 4: return scopeCameraTransform.get();
-        case 5: return clipCameraTransform.get();
-        default: return nullptr;
+        case 0:
+            return normalCameraTransform.get();
+        case 1:
+            return ammoCameraTransform.get();
+        case 2:
+            return bodyCameraTransform.get();
+        case 3:
+            return muzzleCameraTransform.get();
+        case 4:
+            return scopeCameraTransform.get();
+        case 5:
+            return clipCameraTransform.get();
+        default:
+            return nullptr;
     }
 }
 

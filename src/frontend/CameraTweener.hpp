@@ -11,7 +11,14 @@ class Transform;
 
 namespace Sniper {
 
-enum class CameraPositionType { NormalCamera = 0, AmmoCamera = 1, BodyCamera = 2, MuzzleCamera = 3, ScopeCamera = 4, ClipCamera = 5 };
+enum class CameraPositionType {
+    NormalCamera = 0,
+    AmmoCamera = 1,
+    BodyCamera = 2,
+    MuzzleCamera = 3,
+    ScopeCamera = 4,
+    ClipCamera = 5
+};
 const std::vector<std::pair<const char*, CameraPositionType>>& enumNames(CameraPositionType);
 
 class CameraTweener : public platform::Behaviour {

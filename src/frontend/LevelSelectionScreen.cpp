@@ -86,7 +86,8 @@ void LevelSelectionScreen::refreshCards() {
     const int unlocked = Constants::GetUnlockedLevels(eco->currentChapter);
     for (int l = 0; l < ch->cardCount(); ++l)
         if (Sniper::LevelCard* card = ch->levelCards[static_cast<size_t>(l)].get())
-            if (auto* b = card->getComponent<Button>()) b->setInteractable(!Sniper::ChapterRules::cardLook(l, unlocked).locked);
+            if (auto* b = card->getComponent<Button>())
+                b->setInteractable(!Sniper::ChapterRules::cardLook(l, unlocked).locked);
 }
 
 void LevelSelectionScreen::SelectLevel(int num) {
@@ -111,8 +112,7 @@ void LevelSelectionScreen::LevelSideBarDataRefresher() {
     auto* eco = Sniper::EconomyManager::instance.get();
     const LevelData* data = LevelData::Instance();
     const Level* level = eco && data ? data->levelAt(eco->currentChapter, eco->currentLevel) : nullptr;
-    const bool playable =
-        level && eco->currentLevel < Constants::GetUnlockedLevels(eco->currentChapter);
+    const bool playable = level && eco->currentLevel < Constants::GetUnlockedLevels(eco->currentChapter);
     if (Button* b = playButton.get()) b->setInteractable(playable);
     if (!level) return;
     std::string name = level->name;

@@ -11,7 +11,13 @@ class Image;
 class Toggle;
 }  // namespace platform
 
-enum class MenuScreen { MainMenu = 0, WeaponSelection = 1, ChapterSelection = 2, LevelSelection = 3, LoadingScreen = 4 };
+enum class MenuScreen {
+    MainMenu = 0,
+    WeaponSelection = 1,
+    ChapterSelection = 2,
+    LevelSelection = 3,
+    LoadingScreen = 4
+};
 
 class MainMenuFlow : public platform::Behaviour {
 public:

@@ -193,8 +193,7 @@ std::string Menu::requiredWeaponHeadingFor(bool isWeaponUpgrade) {
 
 std::string Menu::requiredWeaponBodyFor(const std::string& weaponName, bool isWeaponUpgrade) {
     const std::string name = upper(weaponName);
-    if (isWeaponUpgrade)
-        return "AN UPGRADE IS REQUIRED FOR " + name + "\n" + "TO SUCCESSFULLY COMPLETE THIS LEVEL.";
+    if (isWeaponUpgrade) return "AN UPGRADE IS REQUIRED FOR " + name + "\n" + "TO SUCCESSFULLY COMPLETE THIS LEVEL.";
     return name + "\nIS REQUIRED " + "TO SUCCESSFULLY COMPLETE THIS LEVEL.";
 }
 
@@ -294,11 +293,20 @@ Routine Menu::fadeThen(int index) {
 
 void Menu::perform(int index) {
     switch (index) {
-        case 0: GoToUpgrades(); break;
-        case 1: GoToChapterSelection(); break;
-        case 2: setActive(Loading, true); break;
-        case 4: GoBackToMainMenu(); break;
-        default: break;
+        case 0:
+            GoToUpgrades();
+            break;
+        case 1:
+            GoToChapterSelection();
+            break;
+        case 2:
+            setActive(Loading, true);
+            break;
+        case 4:
+            GoBackToMainMenu();
+            break;
+        default:
+            break;
     }
 }
 

@@ -72,8 +72,10 @@ void Options::CheckGameQuality(int index) {
     const bool changed = Constants::GetQualtyIndex() != index;
     Constants::SetQualityIndex(index);
     StoredSettings::save();
-    if (once && changed) startRoutine(applying(index));
-    else if (once) Device::setQualityLevel(index);
+    if (once && changed)
+        startRoutine(applying(index));
+    else if (once)
+        Device::setQualityLevel(index);
     once = true;
     if (auto* sm = Sniper::SoundManager::instance.get()) sm->buttonClickSound();
 }

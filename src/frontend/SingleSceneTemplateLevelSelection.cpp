@@ -42,8 +42,7 @@ GameObject* LevelSelection::child(const Ref<GameObject>& parent, int index) cons
 void LevelSelection::onEnable() {
     lastUnlockedLevel = StoredSettings::getInt("LevelsUnlocked", 0);
     const LevelData* data = LevelData::Instance();
-    if (GameObject* b = unlockAllLevelButton.get())
-        b->setActive(!data || lastUnlockedLevel < data->levelCount() - 1);
+    if (GameObject* b = unlockAllLevelButton.get()) b->setActive(!data || lastUnlockedLevel < data->levelCount() - 1);
     UnlockLevels();
 }
 
@@ -68,7 +67,8 @@ void LevelSelection::KeepAnimatingLastUnlockedLevel() {
 void LevelSelection::HideRecommendedGuns() {
     GameObject* r = recommendedWeapon.get();
     if (!r) return;
-    for (size_t i = 0; i < r->transform().childCount(); ++i) r->transform().child(static_cast<int>(i))->gameObject().setActive(false);
+    for (size_t i = 0; i < r->transform().childCount(); ++i)
+        r->transform().child(static_cast<int>(i))->gameObject().setActive(false);
 }
 
 void LevelSelection::LevelClicked(int index) {

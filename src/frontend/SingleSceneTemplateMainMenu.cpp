@@ -20,7 +20,8 @@ void MainMenu::describe(TypeBuilder<MainMenu>& t) {
 
 void MainMenu::onEnable() {
     // Visits are still counted, but the rate prompt belongs to a completed level, not to a visit.
-    if (StoredSettings::getInt("RateUs", 0) == 0) StoredSettings::setInt("RateCount", StoredSettings::getInt("RateCount", 1) + 1);
+    if (StoredSettings::getInt("RateUs", 0) == 0)
+        StoredSettings::setInt("RateCount", StoredSettings::getInt("RateCount", 1) + 1);
 }
 
 void MainMenu::update() {

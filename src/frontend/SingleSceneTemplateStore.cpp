@@ -24,8 +24,10 @@ void setAt(const std::vector<Ref<GameObject>>& list, int i, bool on) {
 std::string purchasedKey(int w) { return "KEY_WEAPON_PURCHASED" + std::to_string(w); }
 int hudCoins() { return StoredSettings::getInt("Coins", 0); }
 void setHudCoins(int value) {
-    if (auto* header = HeaderFooter::Instance.get()) header->TotalCoins(value);
-    else StoredSettings::setInt("Coins", value);
+    if (auto* header = HeaderFooter::Instance.get())
+        header->TotalCoins(value);
+    else
+        StoredSettings::setInt("Coins", value);
 }
 }  // namespace
 

@@ -18,7 +18,9 @@ void weaponSelectionCanvas::describe(TypeBuilder<weaponSelectionCanvas>& t) {
         .method("FourthWeaponSelect", &weaponSelectionCanvas::FourthWeaponSelect);
 }
 
-int weaponSelectionCanvas::buttonFor(int equippedWeapon) { return equippedWeapon >= 0 && equippedWeapon <= 3 ? equippedWeapon : -1; }
+int weaponSelectionCanvas::buttonFor(int equippedWeapon) {
+    return equippedWeapon >= 0 && equippedWeapon <= 3 ? equippedWeapon : -1;
+}
 
 void weaponSelectionCanvas::onEnable() {
     SessionManager::EquippedWeaponID = StoredSettings::getInt("equippedweapon", 0);

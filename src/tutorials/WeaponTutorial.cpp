@@ -86,13 +86,27 @@ void WeaponTutorial::arrange(WeaponTutorialEnum step) {
             show(weaponTutorialCanvas);
             show(upgradeButtonUI);
             break;
-        case WeaponTutorialEnum::TapAmmo: show(ammoButtonUI); break;
-        case WeaponTutorialEnum::TapBody: show(bodyButtonUI); break;
-        case WeaponTutorialEnum::TapMuzzle: show(muzzleButtonUI); break;
-        case WeaponTutorialEnum::TapScope: show(scopeButtonUI); break;
-        case WeaponTutorialEnum::TapBuy: show(buyButtonUI); break;
-        case WeaponTutorialEnum::TapBack: show(backButtonUI); break;
-        case WeaponTutorialEnum::TapNext: show(nextButtonUI); break;
+        case WeaponTutorialEnum::TapAmmo:
+            show(ammoButtonUI);
+            break;
+        case WeaponTutorialEnum::TapBody:
+            show(bodyButtonUI);
+            break;
+        case WeaponTutorialEnum::TapMuzzle:
+            show(muzzleButtonUI);
+            break;
+        case WeaponTutorialEnum::TapScope:
+            show(scopeButtonUI);
+            break;
+        case WeaponTutorialEnum::TapBuy:
+            show(buyButtonUI);
+            break;
+        case WeaponTutorialEnum::TapBack:
+            show(backButtonUI);
+            break;
+        case WeaponTutorialEnum::TapNext:
+            show(nextButtonUI);
+            break;
         case WeaponTutorialEnum::Finished:
             currentTutorialTask = WeaponTutorialEnum::Finished;
             if (GameObject* c = weaponTutorialCanvas.get()) c->setActive(false);

@@ -8,13 +8,13 @@
 #include "economy/EconomyManager.hpp"
 #include "economy/TimeManagement.hpp"
 #include "frontend/Menu.hpp"
+#include "platform/services/AdService.hpp"
 #include "platform/services/Device.hpp"
 #include "platform/services/WallClock.hpp"
-#include "platform/services/AdService.hpp"
 #include "platform/ui/Button.hpp"
-#include "platform/ui/Toggle.hpp"
 #include "platform/ui/Input.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/Toggle.hpp"
 
 using namespace platform;
 using Sniper::Constants;
@@ -102,7 +102,8 @@ struct MenuFlow : bottest::BotFixture {
         return t ? t->text : "";
     }
     bool inMission() {
-        return runUntil([&] { return scenes().activeSceneName() == "GamePlayScene" && GamePlayManager::instance; }, 8.0);
+        return runUntil([&] { return scenes().activeSceneName() == "GamePlayScene" && GamePlayManager::instance; },
+                        8.0);
     }
 };
 
@@ -257,7 +258,8 @@ TEST_F(MenuFlow, BuyAndEquipAWeaponAndBuyAnUpgrade) {
     press("UI/WeaponPanel/UpgradeButtons/Ammo");
     EXPECT_TRUE(shown("Stage/Weapons/Weapon0/Parts/Ammo0"));
     engine->runFor(1.0);  // the camera glides to the ammo view
-    EXPECT_LT(glm::distance(find("Stage/MenuCamera")->transform().position(), find("Stage/Views/Ammo")->transform().position()),
+    EXPECT_LT(glm::distance(find("Stage/MenuCamera")->transform().position(),
+                            find("Stage/Views/Ammo")->transform().position()),
               0.01f);
     const int coins = Constants::GetCoins();
     press("UI/WeaponPanel/UpgradeButtons/BuyUpgradeButton");
@@ -266,7 +268,8 @@ TEST_F(MenuFlow, BuyAndEquipAWeaponAndBuyAnUpgrade) {
     press("Dialogs/Purchase/Panel/OkButton");
     press("UI/WeaponPanel/UpgradeButtons/Back");
     engine->runFor(1.0);
-    EXPECT_LT(glm::distance(find("Stage/MenuCamera")->transform().position(), find("Stage/Views/Normal")->transform().position()),
+    EXPECT_LT(glm::distance(find("Stage/MenuCamera")->transform().position(),
+                            find("Stage/Views/Normal")->transform().position()),
               0.01f);
 
     // The next weapon costs more than a fresh install has: not enough coins, nothing taken.

@@ -16,8 +16,8 @@ TEST(MenuWeaponScreen, OpensOnTheZeroBasedWeaponOfTheOneBasedGunNumber) {
     struct Case {
         int gunNumber, count, expected;
     };
-    for (const Case c : {Case{1, 4, 0}, Case{2, 4, 1}, Case{4, 4, 3}, Case{5, 4, 3}, Case{0, 4, 0}, Case{-3, 4, 0},
-                         Case{2, 0, 0}})
+    for (const Case c :
+         {Case{1, 4, 0}, Case{2, 4, 1}, Case{4, 4, 3}, Case{5, 4, 3}, Case{0, 4, 0}, Case{-3, 4, 0}, Case{2, 0, 0}})
         EXPECT_EQ(WeaponSelectionScreen::weaponIndexFor(c.gunNumber, c.count), c.expected)
             << "gun " << c.gunNumber << " of " << c.count;
 }
