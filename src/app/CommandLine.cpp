@@ -50,6 +50,7 @@ std::string usage() {
            "  --bot --level C:L      play chapter C, level L through the on-screen controls\n"
            "  --bot --chapter C      play every level of chapter C; non-zero exit if one is lost\n"
            "                         (--bot without --headless plays in the window at real speed)\n"
+           "  --bot --campaign       play the campaign from a fresh install through the menu screens\n"
            "  --now TIME             the wall clock for energy and the daily bonus: 2027-03-01T09:00:00Z,\n"
            "                         or an offset from now such as +26h, -1d, +30m (headless: it then\n"
            "                         runs on with the virtual clock)\n"
@@ -170,6 +171,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 if (!parseInt(v, n) || n < 0) r.error = "--chapter takes a chapter number, not '" + v + "'";
                 else o.botChapter = static_cast<int>(n);
             }
+        } else if (a == "--campaign") {
+            o.botCampaign = true;  // the whole campaign through the menu screens, from a fresh install
         } else if (a == "--now") {
             std::string why;
             if (need(i, a, v)) {
@@ -184,7 +187,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     }
     if (r.error.empty() && o.seconds && o.frames) r.error = "give --seconds or --frames, not both";
     if (r.error.empty() && o.monkey && (!o.headless || o.bot)) r.error = "--monkey runs with --headless, without --bot";
-    if (r.error.empty() && o.bot && o.botLevel.empty() && !o.botChapter)
+    if (r.error.empty() && o.bot && o.botLevel.empty() && !o.botChapter && !o.botCampaign)
         r.error = "--bot needs --level C:L or --chapter C";
     if (r.error.empty() && !o.screenshot.empty() && !screenshotFrames) o.frames = 60;
     return r;

@@ -24,6 +24,7 @@ struct Options {
     std::optional<int> botChapter;
     std::string overviewLevel;  // "C:L" of --overview C:L FILE.png
     std::string overviewFile;
+    bool botCampaign = false;    // --campaign
     bool noVsync = false;
     std::string now;             // --now: a moment or an offset for the wall clock; empty: the real time
     bool monkey = false;         // random play from the loading scene, checking invariants

@@ -4,6 +4,7 @@
 
 #include "app/Application.hpp"
 #include "app/Bot.hpp"
+#include "app/CampaignBot.hpp"
 #include "app/CommandLine.hpp"
 #include "app/Overview.hpp"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     }
     longshot::applyWallClock(parsed.options);
     if (!parsed.options.overviewFile.empty()) return longshot::runOverview(parsed.options);
+    if (parsed.options.bot && parsed.options.botCampaign) return longshot::runCampaign(parsed.options);
     if (parsed.options.bot) return longshot::runBot(parsed.options);
     return longshot::runApplication(parsed.options);
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
+#include "tutorials/WeaponTutorial.hpp"
 
 using namespace platform;
 
@@ -59,7 +60,33 @@ void EconomyUI::describe(TypeBuilder<EconomyUI>& t) {
         .field("weaponShine", &EconomyUI::weaponShine)
         .field("energyDialog", &EconomyUI::energyDialog)
         .field("fullPowerFeedback", &EconomyUI::fullPowerFeedback)
-        .field("weaponPurchaseDialogText", &EconomyUI::weaponPurchaseDialogText);
+        .field("weaponPurchaseDialogText", &EconomyUI::weaponPurchaseDialogText)
+        .field("damageFiller", &EconomyUI::damageFiller)
+        .field("rangeFiller", &EconomyUI::rangeFiller)
+        .field("stabilityFiller", &EconomyUI::stabilityFiller)
+        .field("maxZoomFiller", &EconomyUI::maxZoomFiller)
+        .field("magazineFiller", &EconomyUI::magazineFiller)
+        .field("reloadingTimeFiller", &EconomyUI::reloadingTimeFiller)
+        .field("weaponNameText", &EconomyUI::weaponNameText)
+        .field("weaponCostText", &EconomyUI::weaponCostText)
+        .field("weaponSelectionUpgradeButton", &EconomyUI::weaponSelectionUpgradeButton)
+        .field("weaponUpgradeButton", &EconomyUI::weaponUpgradeButton)
+        .field("weaponBuyButton", &EconomyUI::weaponBuyButton)
+        .field("weaponEquipButton", &EconomyUI::weaponEquipButton)
+        .field("Right", &EconomyUI::Right)
+        .field("Left", &EconomyUI::Left)
+        .field("ammoButton", &EconomyUI::ammoButton)
+        .field("bodyButton", &EconomyUI::bodyButton)
+        .field("muzzleButton", &EconomyUI::muzzleButton)
+        .field("scopeButton", &EconomyUI::scopeButton)
+        .field("ammoToggleButton", &EconomyUI::ammoToggleButton)
+        .field("bodyToggleButton", &EconomyUI::bodyToggleButton)
+        .field("muzzleToggleButton", &EconomyUI::muzzleToggleButton)
+        .field("scopeToggleButton", &EconomyUI::scopeToggleButton)
+        .field("equippedMarker", &EconomyUI::equippedMarker)
+        .field("weaponSelectionButtons", &EconomyUI::weaponSelectionButtons)
+        .field("weaponUpgradeButtons", &EconomyUI::weaponUpgradeButtons)
+        .field("fillAmountDuration", &EconomyUI::fillAmountDuration);
 }
 
 void WeaponView::describe(TypeBuilder<WeaponView>& t) {
@@ -103,7 +130,14 @@ void EconomyManager::describe(TypeBuilder<EconomyManager>& t) {
         .method("ChangeLevelCard", &EconomyManager::ChangeLevelCard)
         .method("ChangeChapter", &EconomyManager::ChangeChapter)
         .method("ChapterUIManager", &EconomyManager::ChapterUIManager)
-        .method("ResetLevelSelection", &EconomyManager::ResetLevelSelection);
+        .method("ResetLevelSelection", &EconomyManager::ResetLevelSelection)
+        .method("NextWeapon", &EconomyManager::NextWeapon)
+        .method("PreviousWeapon", &EconomyManager::PreviousWeapon)
+        .method("ChangeWeapon", &EconomyManager::ChangeWeapon)
+        .method("WeaponAndUpgrades", &EconomyManager::WeaponAndUpgrades)
+        .method("UpgradeHandler", &EconomyManager::UpgradeHandler)
+        .method("UpgradeUIManager", &EconomyManager::UpgradeUIManager)
+        .method("WeaponSelectionAndUpgrades", &EconomyManager::WeaponSelectionAndUpgrades);
 }
 
 // --- Life -----------------------------------------------------------------------------------------
@@ -113,6 +147,9 @@ void EconomyManager::onEnable() {
     const WeaponList* list = WeaponList::Instance();
     if (list) {
         Constants::SetFirstTimePreferences(list->weapons);
+        // The key's stored default names weapon 1, which would equip that weapon the moment it is
+        // bought; a fresh install has weapon 0 in hand, so say so.
+        if (!StoredSettings::hasKey(Constants::CURRENT_WEAPON)) Constants::SetCurrentWeapon(0);
         weaponEconomy = WeaponStore::recordsFor(list->weapons);
     } else {
         weaponEconomy.clear();
@@ -174,6 +211,7 @@ void EconomyManager::BuyWeapon() {
         setActive(economyUI.weaponUnlockedCaption, true);
         setActive(economyUI.weaponUpgradedCaption, false);
         setActive(economyUI.weaponPurchaseDialog, true);
+        ChangeWeapon(w);
     }
     report(r, "weapon " + std::to_string(w));
 }
@@ -187,6 +225,7 @@ void EconomyManager::EquipWeapon() {
     }
     currentWeapon = equipedWeaponID = selectedWeaponID;
     SetCurrentWeapon();
+    ChangeWeapon(currentWeapon);
 }
 
 void EconomyManager::SetCurrentWeapon() {
@@ -198,7 +237,11 @@ void EconomyManager::SetCurrentWeapon() {
 
 void EconomyManager::BuyWeaponUpgrade() {
     if (auto* sm = SoundManager::instance.get()) sm->buttonClickSound();
+    WeaponTutorial* tutorial = WeaponTutorial::instance.get();
+    if (tutorial && !WeaponTutorial::at(WeaponTutorialEnum::TapBuy)) return;
     WeaponUpgradeMechanism();
+    // The walkthrough moves on either way: a player short of coins is not held on this step.
+    if (tutorial) tutorial->AssignTask();
 }
 
 PurchaseResult EconomyManager::WeaponUpgradeMechanism() {
@@ -214,6 +257,9 @@ PurchaseResult EconomyManager::WeaponUpgradeMechanism() {
         setActive(economyUI.weaponUnlockedCaption, false);
         setActive(economyUI.weaponUpgradedCaption, true);
         setActive(economyUI.weaponPurchaseDialog, true);
+        SetUpgradeUI();
+        SetCurrentUpgrades(true, UpgradeID::Default);
+        ShowWeaponUpgrade(currentUpgradeType);
     }
     report(r, "upgrade " + std::to_string(static_cast<int>(currentUpgradeType)) + " of weapon " + std::to_string(w));
     return r;

@@ -34,6 +34,17 @@ struct EconomyUI {
         weaponUpgradedCaption, weaponShine, energyDialog, fullPowerFeedback;
     platform::Ref<platform::Text> weaponPurchaseDialogText;
 
+    // The weapon screen.
+    platform::Ref<platform::Image> damageFiller, rangeFiller, stabilityFiller, maxZoomFiller, magazineFiller,
+        reloadingTimeFiller;
+    platform::Ref<platform::Text> weaponNameText, weaponCostText;
+    platform::Ref<platform::Button> weaponSelectionUpgradeButton, weaponUpgradeButton, weaponBuyButton,
+        weaponEquipButton, Right, Left;
+    platform::Ref<platform::Button> ammoButton, bodyButton, muzzleButton, scopeButton;
+    ToggleButton ammoToggleButton, bodyToggleButton, muzzleToggleButton, scopeToggleButton;
+    platform::Ref<platform::GameObject> equippedMarker, weaponSelectionButtons, weaponUpgradeButtons;
+    float fillAmountDuration = 0.5f;
+
     static void describe(platform::TypeBuilder<EconomyUI>& t);
 };
 
@@ -125,6 +136,30 @@ public:
     int displayedCoins() const { return displayedCoins_; }
     bool videoPending() const { return videoPending_; }
 
+    // The weapon screen (EconomyManager_Screen.cpp).
+    void NextWeapon();
+    void PreviousWeapon();
+    void ChangeWeapon(int weaponID);
+    void WeaponUIManager();
+    void WeaponManagement();
+    void WeaponAndUpgrades(bool isWeaponSelection);
+    // The buttons' way in: gated by the weapon tutorial while it runs.
+    void WeaponSelectionAndUpgrades(bool isWeaponSelection);
+    void UpgradeUIManager(int upgradeType);
+    void UpgradeHandler(int upgradeType);
+    void ShowWeaponUpgrade(UpgradeID u);
+    void UpgradeObjectsManager(UpgradeID type, int index);
+    void SetCurrentUpgrades(bool isOn, UpgradeID upgradeID);
+    void UpdateUpgradeButtonUI(UpgradeID upgradeID);
+    void SetUpgradeUI();
+    // Moves the menu camera to view `index` (0 the whole weapon, 1..5 Ammo..Clip).
+    void UpgradeManager(int index);
+    // The arrows shown for the weapon in view: none past either end.
+    void UpdateArrows();
+    // The part object of upgrade `index` of a type on weapon w's model ("Parts/Ammo0"), or null.
+    platform::GameObject* upgradePart(int w, UpgradeID type, int index) const;
+    bool upgradeView() const { return upgradeView_; }
+
     void RefreshLevelCardData();
     void SetLevelCard(LevelCard& card, int chapterIndex, int levelIndex);
     void OpenLevelSelectionScene();
@@ -145,8 +180,11 @@ private:
     void requestVideo(RewardType type);
     void report(PurchaseResult r, const std::string& what);
 
+    platform::Routine selectorsLater(int weaponID);
+
     int displayedCoins_ = 0;
     bool videoPending_ = false;
+    bool upgradeView_ = false;
     platform::RoutineHandle counter_;
     platform::Subscription energySub_, videoDone_, videoClosed_, videoFailed_;
 };

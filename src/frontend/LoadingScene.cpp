@@ -58,7 +58,8 @@ std::string LoadingScene::targetScene(Scene index) {
     std::string name = sceneNameFor(index);
     // Loading the loading scene again would go round for ever.
     if (name == "LoadingScene") name.clear();
-    if (sceneExists(name)) return name;
+    // The main menu is the game's home: it is opened by its name, never replaced.
+    if (index == Scene::MM || sceneExists(name)) return name;
     if (SessionManager::StoredSelectionRefused()) {
         // The gameplay scene has just refused the stored level: opening it again would go round.
         Log::error("loading: no scene '" + name + "' and the selected level is not in the game; nothing to open");

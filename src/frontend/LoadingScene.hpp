@@ -22,8 +22,8 @@ public:
     // The scene file a loading index opens: 0 "LoadingScene", 1 "MainMenu", 2 "GamePlayScene",
     // 3 "SplashScene"; "" for anything else.
     static std::string sceneNameFor(SessionManager::SceneNameEnum index);
-    // What will really be opened: an unknown index, or a scene whose file is not in the content,
-    // goes to the gameplay scene instead (with one log line saying so).
+    // What will really be opened: the main menu for its index; an unknown index, or another scene
+    // whose file is not in the content, goes to the gameplay scene instead (with one log line).
     static std::string targetScene(SessionManager::SceneNameEnum index);
 
     const std::shared_ptr<platform::AsyncOperation>& operation() const { return op_; }

@@ -25,6 +25,7 @@ struct MissionFlow : MissionFixture {
 
 TEST_F(MissionFlow, FirstLevelFromLoadingToCompleteAndProgressSurvivesARestart) {
     const int coinsBefore = Constants::GetCoins();
+    SessionManager::loadingSceneIndex = SessionManager::SceneNameEnum::GamePlayScene;  // as the menu's PLAY sets it
     ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
     ASSERT_TRUE(runUntilScene("GamePlayScene", 5.0));
     GamePlayManager* gm = GamePlayManager::instance.get();
@@ -69,6 +70,7 @@ TEST_F(MissionFlow, FirstLevelFromLoadingToCompleteAndProgressSurvivesARestart) 
     EXPECT_EQ(Constants::GetCoins(), coinsBefore + reward);
     EXPECT_EQ(Constants::GetUnlockedLevels(0), 2);
     EXPECT_EQ(StoredSettings::getInt("LevelsUnlocked", 0), 1);
+    SessionManager::loadingSceneIndex = SessionManager::SceneNameEnum::GamePlayScene;  // as the menu's PLAY sets it
     ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
     ASSERT_TRUE(runUntilScene("GamePlayScene", 5.0));
     EXPECT_EQ(SessionManager::currentLevelNumber, 1);

@@ -1,0 +1,54 @@
+#include "ads/CrossPromoCards.hpp"
+
+#include "platform/core/GameObject.hpp"
+#include "platform/services/Analytics.hpp"
+#include "platform/services/Device.hpp"
+#include "platform/services/Random.hpp"
+#include "platform/ui/Image.hpp"
+
+using namespace platform;
+
+namespace Sniper {
+
+void CrossPromoCards::describe(TypeBuilder<CrossPromoCards>& t) {
+    t.field("CardImages", &CrossPromoCards::CardImages)
+        .field("CardSourceImage1", &CrossPromoCards::CardSourceImage1)
+        .field("CardSourceImage2", &CrossPromoCards::CardSourceImage2)
+        .field("CardSourceImage3", &CrossPromoCards::CardSourceImage3)
+        .method("PopulateImagesRandomly", &CrossPromoCards::PopulateImagesRandomly)
+        .method("CrosPromoSpecificButton", &CrossPromoCards::CrosPromoSpecificButton);
+}
+
+void CrossPromoCards::onEnable() { randGen = Random::range(0, 10); }
+
+std::string CrossPromoCards::spriteFor(int draw) const {
+    const std::vector<std::string>& list = draw >= 7   ? CardSourceImage1
+                                           : draw <= 3 ? CardSourceImage3
+                                                       : CardSourceImage2;
+    return list.empty() ? std::string() : list.front();
+}
+
+std::pair<std::string, std::string> CrossPromoCards::gameFor(const std::string& sprite) {
+    if (sprite == "1") return {"moreGames", "Game1"};
+    if (sprite == "2") return {"moreGames", "Game2"};
+    if (sprite == "3") return {"moreGames", "Game3"};
+    return {};
+}
+
+void CrossPromoCards::PopulateImagesRandomly() {
+    if (CardImages.empty() || !CardImages.front()) return;
+    const std::string sprite = spriteFor(randGen);
+    if (sprite.empty()) return;
+    if (auto* img = CardImages.front()->getComponent<Image>()) img->sprite = sprite;
+}
+
+void CrossPromoCards::CrosPromoSpecificButton(GameObject* card) {
+    auto* img = card ? card->getComponent<Image>() : nullptr;
+    if (!img) return;
+    const auto [link, shortName] = gameFor(img->sprite);
+    if (link.empty()) return;
+    Analytics::designEvent("IconAdClicked_" + shortName);
+    Device::openLink(link);
+}
+
+}  // namespace Sniper

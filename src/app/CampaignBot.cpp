@@ -1,0 +1,451 @@
+#include "app/CampaignBot.hpp"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "app/Bot.hpp"
+#include "app/GameSetup.hpp"
+#include "economy/Constants.hpp"
+#include "economy/EconomyManager.hpp"
+#include "economy/TimeManagement.hpp"
+#include "economy/WeaponList.hpp"
+#include "mission/GamePlayManager.hpp"
+#include "mission/LevelData.hpp"
+#include "platform/backend/headless/Backend.hpp"
+#include "platform/backend/headless/EngineSetup.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/scene/Registry.hpp"
+#include "platform/scene/Resources.hpp"
+#include "platform/scene/SceneManager.hpp"
+#include "platform/services/AdService.hpp"
+#include "platform/services/Random.hpp"
+#include "platform/settings/StoredSettings.hpp"
+#include "platform/time/Time.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/EventSystem.hpp"
+#include "platform/ui/RectTransform.hpp"
+
+using namespace platform;
+using Sniper::Constants;
+
+namespace longshot {
+
+namespace {
+constexpr int kFinger = 7;
+constexpr double kStep = 1.0 / 60.0;
+}  // namespace
+
+std::string describeCampaign(const CampaignTotals& t) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf,
+                  "campaign: %d levels won, %d lost, %d skipped (not built); coins earned %d, spent %d; videos watched "
+                  "%d; missions replayed %d",
+                  t.won, t.lost, t.skipped, t.coinsEarned, t.coinsSpent, t.videos, t.replays);
+    return buf;
+}
+
+CampaignBot::CampaignBot(Engine& engine) : engine_(engine) { engine_.system<EventSystem>(); }
+
+bool CampaignBot::built(int chapter, int level) {
+    // The catalogue says which levels are built (and read without a problem).
+    const LevelData* data = LevelData::Instance();
+    return data && data->isPlayable(chapter, level);
+}
+
+GameObject* CampaignBot::find(const std::string& path) const {
+    for (auto* root : engine_.roots()) {
+        const std::string& name = root->name();
+        if (path == name) return root;
+        if (path.rfind(name + "/", 0) == 0)
+            if (auto* t = root->transform().find(path.substr(name.size() + 1))) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+bool CampaignBot::shown(const std::string& path) const {
+    GameObject* g = find(path);
+    return g && g->activeInHierarchy();
+}
+
+bool CampaignBot::interactable(const std::string& path) const {
+    GameObject* g = find(path);
+    auto* b = g ? g->getComponent<Button>() : nullptr;
+    return b && g->activeInHierarchy() && b->interactable;
+}
+
+void CampaignBot::frames(double seconds) {
+    for (double t = 0; t < seconds; t += kStep) engine_.run(1);
+}
+
+bool CampaignBot::waitFor(const std::string& path, double seconds) {
+    for (double t = 0; t < seconds; t += kStep) {
+        if (shown(path)) return true;
+        engine_.run(1);
+    }
+    return shown(path);
+}
+
+bool CampaignBot::waitForScene(const std::string& name, double seconds) {
+    auto& scenes = engine_.system<SceneManager>();
+    for (double t = 0; t < seconds; t += kStep) {
+        if (scenes.activeSceneName() == name) return true;
+        engine_.run(1);
+    }
+    return scenes.activeSceneName() == name;
+}
+
+bool CampaignBot::tap(const std::string& path) {
+    if (!waitFor(path, 3.0)) {
+        Log::warning("campaign: " + path + " is not on screen");
+        return false;
+    }
+    frames(0.05);
+    GameObject* g = find(path);
+    auto* rt = g ? g->getComponent<RectTransform>() : nullptr;
+    if (!rt) return false;
+    const auto c = rt->worldCorners();
+    const Vec2 at((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f);
+    auto& es = engine_.system<EventSystem>();
+    es.pointerDown(kFinger, at);
+    engine_.run(1);
+    es.pointerUp(kFinger, at);
+    engine_.run(1);
+    frames(0.3);  // panels fade
+    return true;
+}
+
+void CampaignBot::noteCoins() {
+    const int now = Constants::GetCoins();
+    if (now > lastCoins_) totals_.coinsEarned += now - lastCoins_;
+    if (now < lastCoins_) totals_.coinsSpent += lastCoins_ - now;
+    lastCoins_ = now;
+}
+
+bool CampaignBot::toMenu() {
+    if (!waitForScene("MainMenu", 10.0)) return false;
+    frames(1.5);
+    collectBonus();
+    followWeaponTutorial();
+    return true;
+}
+
+void CampaignBot::followWeaponTutorial() {
+    if (!shown("Dialogs/WeaponTutorial")) return;
+    static const char* const kSteps[][2] = {
+        {"UI/WeaponPanel/SelectionButtons/UpgradesButton/Pointer", "UI/WeaponPanel/SelectionButtons/UpgradesButton"},
+        {"UI/WeaponPanel/UpgradeButtons/Ammo/Pointer", "UI/WeaponPanel/UpgradeButtons/Ammo"},
+        {"UI/WeaponPanel/UpgradeButtons/Body/Pointer", "UI/WeaponPanel/UpgradeButtons/Body"},
+        {"UI/WeaponPanel/UpgradeButtons/Muzzle/Pointer", "UI/WeaponPanel/UpgradeButtons/Muzzle"},
+        {"UI/WeaponPanel/UpgradeButtons/Scope/Pointer", "UI/WeaponPanel/UpgradeButtons/Scope"},
+        {"UI/WeaponPanel/UpgradeButtons/BuyUpgradeButton/Pointer", "UI/WeaponPanel/UpgradeButtons/BuyUpgradeButton"},
+        {"UI/WeaponPanel/UpgradeButtons/Back/Pointer", "UI/WeaponPanel/UpgradeButtons/Back"}};
+    for (double t = 0; t < 30.0 && shown("Dialogs/WeaponTutorial"); t += kStep) {
+        bool tapped = false;
+        for (const auto& step : kSteps)
+            if (shown(step[0])) {
+                tap(step[1]);
+                if (shown("Dialogs/Purchase")) tap("Dialogs/Purchase/Panel/OkButton");
+                if (shown("Dialogs/NotEnoughCoins")) tap("Dialogs/NotEnoughCoins/Panel/OkButton");
+                tapped = true;
+                break;
+            }
+        if (!tapped) engine_.run(1);
+    }
+    noteCoins();
+    std::printf("weapon tutorial: %s\n", shown("Dialogs/WeaponTutorial") ? "stuck" : "followed to the end");
+    if (shown("UI/WeaponPanel/BackButton")) tap("UI/WeaponPanel/BackButton");
+}
+
+void CampaignBot::collectBonus() {
+    // The daily bonus opens a moment after the menu when a day is due.
+    frames(1.2);
+    if (!shown("Dialogs/DailyBonus")) return;
+    for (int d = 1; d <= 7; ++d) {
+        const std::string ring = "Dialogs/DailyBonus/Panel/Day" + std::to_string(d) + "/Ring";
+        if (interactable(ring)) {
+            tap(ring);
+            frames(3.0);
+            noteCoins();
+            std::printf("daily bonus: day %d collected\n", d);
+            return;
+        }
+    }
+    tap("Dialogs/DailyBonus/Panel/Close");
+}
+
+bool CampaignBot::openLevel(int chapter, int level) {
+    if (shown("UI/LevelPanel")) tap("UI/LevelPanel/BackButton");
+    if (shown("UI/WeaponPanel")) tap("UI/WeaponPanel/BackButton");
+    if (shown("UI/MainPanel") && !tap("UI/MainPanel/PlayButton")) return false;
+    if (!tap("UI/ChapterPanel/Chapter" + std::to_string(chapter + 1))) return false;
+    if (!waitFor("UI/LevelPanel", 2.0)) return false;
+    return tap("UI/LevelPanel/Chapters/Chapter" + std::to_string(chapter) + "/Card" + std::to_string(level));
+}
+
+bool CampaignBot::getEnergy() {
+    // The energy video first; without one, wait for a bar in game time (the wall clock follows it).
+    if (shown("Dialogs/EnergyDialog/Panel/VideoButton")) {
+        const int before = Sniper::TimeManagement::instance ? Sniper::TimeManagement::instance->energy().bars : 0;
+        tap("Dialogs/EnergyDialog/Panel/VideoButton");
+        for (double t = 0; t < 60.0 && AdService::instance().card().showing; t += kStep) engine_.run(1);
+        frames(1.0);
+        const int after = Sniper::TimeManagement::instance ? Sniper::TimeManagement::instance->energy().bars : 0;
+        if (after > before) {
+            ++totals_.videos;
+            std::printf("energy: watched the energy video (%d bar%s)\n", after, after == 1 ? "" : "s");
+            if (shown("Dialogs/EnergyDialog")) tap("Dialogs/EnergyDialog/Panel/CloseButton");
+            return true;
+        }
+    }
+    if (shown("Dialogs/EnergyDialog")) tap("Dialogs/EnergyDialog/Panel/CloseButton");
+    const double from = Time::time();
+    while (Time::time() - from < 300.0) {
+        auto* tm = Sniper::TimeManagement::instance.get();
+        if (tm && tm->energy().bars >= tm->levelPlayingCost) {
+            std::printf("energy: waited %.0f s for a bar\n", Time::time() - from);
+            return true;
+        }
+        engine_.run(1);
+    }
+    return false;
+}
+
+bool CampaignBot::earnCoins(int needed) {
+    while (Constants::GetCoins() < needed) {
+        if (lastWon_ < 0) return false;
+        std::printf("coins: %d of %d; replaying level %d:%d\n", Constants::GetCoins(), needed, lastWonChapter_,
+                    lastWonLevel_);
+        if (shown("UI/WeaponPanel")) tap("UI/WeaponPanel/BackButton");
+        if (!playMission(lastWonChapter_, lastWonLevel_, true)) return false;
+    }
+    return true;
+}
+
+bool CampaignBot::getWeapon(int weapon, std::string& note) {
+    if (!tap("Dialogs/RequiredWeapon/Panel/WeaponsButton")) return false;
+    if (!waitFor("UI/WeaponPanel", 2.0)) return false;
+    frames(0.5);
+    if (shown("UI/WeaponPanel/SelectionButtons/BuyButton")) {
+        const auto* eco = Sniper::EconomyManager::instance.get();
+        const int price = eco && weapon < static_cast<int>(eco->weaponEconomy.size())
+                              ? eco->weaponEconomy[static_cast<size_t>(weapon)].unlockPrice
+                              : 0;
+        if (Constants::GetCoins() < price) {
+            if (!earnCoins(price)) return false;
+            // Back on the weapon screen, on the weapon the level asks for.
+            if (!shown("UI/MainPanel")) tap("UI/LevelPanel/BackButton");
+            if (shown("UI/ChapterPanel")) tap("UI/ChapterPanel/BackButton");
+            tap("UI/MainPanel/WeaponsButton");
+            for (int i = 0; i < weapon; ++i) tap("UI/WeaponPanel/Right");
+        }
+        tap("UI/WeaponPanel/SelectionButtons/BuyButton");
+        if (shown("Dialogs/Purchase")) tap("Dialogs/Purchase/Panel/OkButton");
+        noteCoins();
+        if (shown("UI/WeaponPanel/SelectionButtons/BuyButton")) return false;
+        const Sniper::WeaponList* list = Sniper::WeaponList::Instance();
+        note += ", bought " + (list && list->at(weapon) ? list->at(weapon)->shownName() : std::to_string(weapon));
+    }
+    if (shown("UI/WeaponPanel/SelectionButtons/EquipButton")) {
+        tap("UI/WeaponPanel/SelectionButtons/EquipButton");
+        note += ", equipped it";
+    }
+    tap("UI/WeaponPanel/BackButton");
+    return Constants::GetCurrentWeapon() >= weapon;
+}
+
+bool CampaignBot::launch(int chapter, int level, std::string& note) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (!openLevel(chapter, level)) return false;
+        const int before = Sniper::TimeManagement::instance ? Sniper::TimeManagement::instance->energy().bars : 0;
+        tap("UI/LevelPanel/SideBar/PlayButton");
+        if (shown("Dialogs/EnergyDialog")) {
+            if (!getEnergy()) return false;
+            continue;
+        }
+        if (shown("Dialogs/RequiredWeapon")) {
+            const LevelData* data = LevelData::Instance();
+            const Level* lv = data ? data->levelAt(chapter, level) : nullptr;
+            if (!getWeapon(lv ? lv->requiredGun : 0, note)) return false;
+            continue;
+        }
+        const int after = Sniper::TimeManagement::instance ? Sniper::TimeManagement::instance->energy().bars : 0;
+        (void)before;
+        (void)after;
+        auto& scenes = engine_.system<SceneManager>();
+        for (double t = 0; t < 10.0; t += kStep) {
+            if (scenes.activeSceneName() == "GamePlayScene" && GamePlayManager::instance) return true;
+            engine_.run(1);
+        }
+        return false;
+    }
+    return false;
+}
+
+bool CampaignBot::nextIsPlayable(int chapter, int level) const {
+    const LevelData* data = LevelData::Instance();
+    const Level* next = data ? data->levelAt(chapter, level + 1) : nullptr;
+    return next && built(chapter, level + 1) && next->requiredGun <= Constants::GetCurrentWeapon();
+}
+
+bool CampaignBot::playMission(int chapter, int level, bool replay) {
+    std::string note;
+    auto& scenes = engine_.system<SceneManager>();
+    const bool alreadyOpen = scenes.activeSceneName() == "GamePlayScene" && GamePlayManager::instance &&
+                             Constants::GetCurrentChapter() == chapter && Constants::GetCurrentLevelSelected() == level;
+    if (alreadyOpen) {
+        note = ", reached with NEXT";
+    } else if (!launch(chapter, level, note)) {
+        std::printf("level %d:%d could not be started from the menu%s\n", chapter, level, note.c_str());
+        return false;
+    }
+    engine_.run(2);
+    LevelBot bot(engine_);
+    const BotResult r = bot.play();
+    noteCoins();
+    std::printf("%s%s%s\n", describeResult(chapter, level, r).c_str(), replay ? " (replay)" : "", note.c_str());
+    std::fflush(stdout);
+    if (replay) ++totals_.replays;
+    if (r.won) {
+        const LevelData* data = LevelData::Instance();
+        const Level* lv = data ? data->levelAt(chapter, level) : nullptr;
+        const Level* best = data ? data->levelAt(lastWonChapter_, lastWonLevel_) : nullptr;
+        if (lv && (!best || lastWon_ < 0 || lv->rewardCoins >= best->rewardCoins)) {
+            lastWon_ = 1;
+            lastWonChapter_ = chapter;
+            lastWonLevel_ = level;
+        }
+    }
+    if (r.won && !replay && nextIsPlayable(chapter, level)) {
+        // NEXT: straight on to the following level, or back to the menu's level cards.
+        if (!tap("UI/LevelComplete/Panel/Buttons/NextButton")) return false;
+        waitForScene("LoadingScene", 3.0);
+        for (double t = 0; t < 10.0; t += kStep) {
+            if (scenes.activeSceneName() == "GamePlayScene" && GamePlayManager::instance) return true;
+            if (scenes.activeSceneName() == "MainMenu") return toMenu();
+            engine_.run(1);
+        }
+        return false;
+    }
+    // HOME from the result screen (or the pause menu when no result came).
+    const char* home = r.won ? "UI/LevelComplete/Panel/Buttons/HomeButton" : "UI/LevelFailed/Panel/Buttons/HomeButton";
+    if (!r.finished) {
+        tap("UI/HUD/PauseButton");
+        home = "UI/PauseScreen/Panel/HomeButton";
+    }
+    if (!tap(home) || !toMenu()) return false;
+    return r.won;
+}
+
+bool CampaignBot::run(double gameSecondsLimit) {
+    auto& scenes = engine_.system<SceneManager>();
+    if (!scenes.loadSceneNow("LoadingScene").ok || !toMenu()) {
+        std::fprintf(stderr, "longshot: the main menu did not open\n");
+        return false;
+    }
+    lastCoins_ = Constants::GetCoins();
+    const LevelData* data = LevelData::Instance();
+    if (!data) {
+        std::fprintf(stderr, "longshot: no level catalogue\n");
+        return false;
+    }
+    bool ok = true;
+    bool blocked = false;  // a level could not be won: the ones after it stay locked
+    for (int c = 0; c < data->chapterCount() && ok; ++c) {
+        const int count = static_cast<int>(data->chapters[static_cast<size_t>(c)].levels.size());
+        for (int l = 0; l < count; ++l) {
+            if (Time::time() > gameSecondsLimit) {
+                std::printf("campaign: out of time at level %d:%d\n", c, l);
+                ok = false;
+                break;
+            }
+            if (!built(c, l)) {
+                std::printf("level %d:%d skipped: the catalogue lists it but it is not built\n", c, l);
+                ++totals_.skipped;
+                blocked = true;
+                continue;
+            }
+            if (blocked) {
+                std::printf("level %d:%d skipped: locked behind a level that is not built\n", c, l);
+                ++totals_.skipped;
+                continue;
+            }
+            bool won = false;
+            for (int tries = 0; tries < 3 && !won; ++tries) {
+                won = playMission(c, l, tries > 0);
+                if (!won && !scenes.activeSceneName().empty() && scenes.activeSceneName() != "MainMenu") break;
+            }
+            if (won) {
+                ++totals_.won;
+            } else {
+                ++totals_.lost;
+                ok = false;
+                break;
+            }
+        }
+    }
+    noteCoins();
+    std::printf("%s\n", describeCampaign(totals_).c_str());
+    std::fflush(stdout);
+    return ok;
+}
+
+namespace {
+
+struct CampaignGame {
+    std::string dir;
+    bool owned = false;
+    std::unique_ptr<Engine> engine;
+    HeadlessBackend backend;
+
+    bool open(const Options& o, std::string& error) {
+        if (!o.contentDir.empty()) Resources::setContentRoot(o.contentDir);
+        dir = o.dataDir;
+        if (dir.empty()) {
+            std::string pattern = (std::filesystem::temp_directory_path() / "longshot-campaign-XXXXXX").string();
+            if (!::mkdtemp(pattern.data())) {
+                error = "cannot make a scratch data folder";
+                return false;
+            }
+            dir = pattern;
+            owned = true;
+        }
+        if (!StoredSettings::open(dir)) Log::warning("campaign: progress is not kept: cannot use " + dir);
+        Random::seed(o.seed.value_or(1));
+        Registry& registry = Registry::instance();
+        registerEngineComponents(registry);
+        registerGameComponents(registry);
+        engine = std::make_unique<Engine>();
+        StoredSettings::attach(*engine);
+        engine->system<EventSystem>();
+        if (!backend.start(*engine, error)) return false;
+        startGame(*engine);
+        return true;
+    }
+    ~CampaignGame() {
+        engine.reset();
+        StoredSettings::close();
+        if (owned) {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    }
+};
+
+}  // namespace
+
+int runCampaign(const Options& options) {
+    CampaignGame game;
+    std::string error;
+    if (!game.open(options, error)) {
+        std::fprintf(stderr, "longshot: %s\n", error.c_str());
+        return 1;
+    }
+    CampaignBot bot(*game.engine);
+    return bot.run(options.seconds.value_or(3600.0)) ? 0 : 1;
+}
+
+}  // namespace longshot

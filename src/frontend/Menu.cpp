@@ -1,0 +1,313 @@
+#include "frontend/Menu.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "audio/SniperSoundManager.hpp"
+#include "economy/Constants.hpp"
+#include "economy/EconomyManager.hpp"
+#include "economy/TimeManagement.hpp"
+#include "economy/WeaponList.hpp"
+#include "frontend/MainMenuFlow.hpp"
+#include "mission/LevelData.hpp"
+#include "mission/SessionManager.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/scene/SceneManager.hpp"
+#include "platform/services/AdService.hpp"
+#include "platform/services/Analytics.hpp"
+#include "platform/settings/StoredSettings.hpp"
+#include "platform/time/Time.hpp"
+#include "platform/tween/Tweens.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Text.hpp"
+
+using namespace platform;
+
+namespace Sniper {
+
+namespace {
+void clickSound() {
+    if (auto* sm = SoundManager::instance.get()) sm->buttonClickSound();
+}
+void setActive(const Ref<GameObject>& o, bool on) {
+    if (o) o->setActive(on);
+}
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+}  // namespace
+
+void Menu::describe(TypeBuilder<Menu>& t) {
+    t.field("DailyRewardScript", &Menu::DailyRewardScript)
+        .field("MainMenu_", &Menu::MainMenu_)
+        .field("ChapterSelection", &Menu::ChapterSelection)
+        .field("LevelSelection_", &Menu::LevelSelection_)
+        .field("Upgrades", &Menu::Upgrades)
+        .field("Settings", &Menu::Settings)
+        .field("Loading", &Menu::Loading)
+        .field("weaponModels", &Menu::weaponModels)
+        .field("UserPowerUI", &Menu::UserPowerUI)
+        .field("storeDialog", &Menu::storeDialog)
+        .field("fullPowerFeedback", &Menu::fullPowerFeedback)
+        .field("requiredWeaponDialog", &Menu::requiredWeaponDialog)
+        .field("requiredWeaponHeading", &Menu::requiredWeaponHeading)
+        .field("requiredWeaponBody", &Menu::requiredWeaponBody)
+        .field("fadeInOut", &Menu::fadeInOut)
+        .field("mainMenuFlow", &Menu::mainMenuFlow)
+        .field("fullPowerString", &Menu::fullPowerString)
+        .field("insufficientCoinsStrings", &Menu::insufficientCoinsStrings)
+        .method("PlayTheGame", &Menu::PlayTheGame)
+        .method("Ignore", &Menu::Ignore)
+        .method("GoToUpgradeFromRequiredWeaponDialog", &Menu::GoToUpgradeFromRequiredWeaponDialog)
+        .method("GoToUpgrades", &Menu::GoToUpgrades)
+        .method("GoToChapterSelection", &Menu::GoToChapterSelection)
+        .method("GoBackToMainMenu", &Menu::GoBackToMainMenu)
+        .method("PowerUIManager", &Menu::PowerUIManager)
+        .method("ObjectEnabler", &Menu::ObjectEnabler)
+        .method("ObjectDisabler", &Menu::ObjectDisabler)
+        .method("PlayFadingAnimation", &Menu::PlayFadingAnimation);
+}
+
+void Menu::awake() {
+    if (!instance) instance = Ref<Menu>(this);
+}
+
+void Menu::onDestroy() {
+    if (instance.get() == this) instance = nullptr;
+}
+
+void Menu::StoreChapterSizes() {
+    const LevelData* data = LevelData::Instance();
+    if (!data) {
+        Log::warning("menu: no level catalogue; chapter sizes left as they are");
+        return;
+    }
+    for (int c = 0; c < data->chapterCount(); ++c)
+        Constants::SetLevelsInChapter(c, static_cast<int>(data->chapters[static_cast<size_t>(c)].levels.size()));
+}
+
+void Menu::start() {
+    TimeManagement* tm = TimeManagement::instance.get();
+    // The daily bonus decides for itself whether a day is on offer; it shows its panel then.
+    if (tm) tm->EnableDailyBonus = true;
+    setActive(DailyRewardScript, tm ? tm->EnableDailyBonus : true);
+    AdService::instance().showBanner(BannerPosition::Bottom);
+}
+
+void Menu::onEnable() {
+    Analytics::designEvent("User_Entered_MainMenu");
+    StoreChapterSizes();
+    Time::setTimeScale(1.0f);
+    if (Clock* clock = Clock::current()) clock->setFixedDeltaTime(0.02f);
+    currentID = 0;
+    launching_ = false;
+    if (auto* sm = SoundManager::instance.get()) {
+        sm->set_AudioListinerMusic(1.0f, Constants::GetMusicStatus() != 1);
+        if (sm->MM) sm->playMusic_Sound(sm->MM);
+    }
+    if (Constants::GetGoToPowerDialog() == 1) {
+        Constants::SetGoToPowerDialog(0);
+        startRoutine(powerDialogLater());
+    }
+    // The weapon-upgrade walkthrough is switched on once, after the first completed mission.
+    if (!StoredSettings::hasKey(Constants::WEAPON_TUTORIAL) && !Constants::GetTutorialseen() &&
+        Constants::GetUnlockedLevels(0) >= 2) {
+        Constants::SetWeaponTutorial(1);
+        StoredSettings::save();
+    }
+    if (Constants::GetWeaponTutorial()) {
+        GoToUpgrades();
+        if (EconomyManager* eco = EconomyManager::instance.get()) setActive(eco->weaponTutorialObject, true);
+    } else if (Constants::GetGoToLevelSelection() && StoredSettings::getInt("level4weaponupgrade", 0) == 0) {
+        Constants::SetGoToLevelSelection(0);
+        if (EconomyManager* eco = EconomyManager::instance.get()) eco->ChangeChapter(Constants::GetCurrentChapter());
+        if (MainMenuFlow* flow = mainMenuFlow.get()) flow->GoToScreen(static_cast<int>(MenuScreen::LevelSelection));
+    }
+    startRoutine(energyBarLater());
+}
+
+Routine Menu::powerDialogLater() {
+    co_await seconds(1.0f);
+    PowerUIManager();
+}
+
+Routine Menu::energyBarLater() {
+    co_await realSeconds(0.25f);
+    TimeManagement* tm = TimeManagement::instance.get();
+    EconomyManager* eco = EconomyManager::instance.get();
+    if (tm && eco)
+        if (Image* fill = eco->economyUI.userPowerFiller.get())
+            fill->fillAmount =
+                static_cast<float>(tm->energy().bars) / static_cast<float>(std::max(1, tm->energy().maxBars));
+}
+
+int Menu::requiredGunOfSelection() {
+    const EconomyManager* eco = EconomyManager::instance.get();
+    const LevelData* data = LevelData::Instance();
+    if (!eco || !data) return 0;
+    const Level* level = data->levelAt(eco->currentChapter, eco->currentLevel);
+    return level ? level->requiredGun : 0;
+}
+
+void Menu::PlayTheGame() {
+    clickSound();
+    if (launching_) return;
+    TimeManagement* tm = TimeManagement::instance.get();
+    EconomyManager* eco = EconomyManager::instance.get();
+    if (!eco || eco->currentLevel < 0) return;  // no card chosen
+    if (tm && tm->energy().bars < tm->levelPlayingCost) {
+        PowerUIManager();
+        return;
+    }
+    if (Constants::GetTutorialMode() || Constants::GetCurrentWeapon() >= requiredGunOfSelection()) {
+        LoadTheGameplay();
+        return;
+    }
+    ShowRequiredWeaponDialog(eco->requiredUpgrade != UpgradeID::Default);
+}
+
+void Menu::LoadTheGameplay() {
+    if (launching_) return;
+    TimeManagement* tm = TimeManagement::instance.get();
+    EconomyManager* eco = EconomyManager::instance.get();
+    if (!eco) return;
+    if (tm && !tm->SpendLevelPlayingCost()) {
+        PowerUIManager();
+        return;
+    }
+    launching_ = true;
+    AdOnlyonce = !AdOnlyonce;
+    Constants::SetCurrentChapter(eco->currentChapter);
+    Constants::SetCurrentLevelSelected(eco->currentLevel);
+    StoredSettings::save();
+    Log::info("menu: launching chapter " + std::to_string(eco->currentChapter) + " level " +
+              std::to_string(eco->currentLevel));
+    PlayFadingAnimation(2);
+}
+
+std::string Menu::requiredWeaponHeadingFor(bool isWeaponUpgrade) {
+    return isWeaponUpgrade ? "REQUIRED WEAPON UPGRADE" : "REQUIRED WEAPON";
+}
+
+std::string Menu::requiredWeaponBodyFor(const std::string& weaponName, bool isWeaponUpgrade) {
+    const std::string name = upper(weaponName);
+    if (isWeaponUpgrade) return "AN UPGRADE IS REQUIRED FOR " + name + "\n" + "TO SUCCESSFULLY COMPLETE THIS LEVEL.";
+    return name + "\nIS REQUIRED " + "TO SUCCESSFULLY COMPLETE THIS LEVEL.";
+}
+
+void Menu::ShowRequiredWeaponDialog(bool isWeaponUpgrade) {
+    const int gun = requiredGunOfSelection();
+    std::string name = "WEAPON " + std::to_string(gun + 1);
+    if (const WeaponList* list = WeaponList::Instance())
+        if (gun >= 0 && gun < list->count()) name = list->weapons[static_cast<size_t>(gun)].shownName();
+    if (Text* t = requiredWeaponHeading.get()) t->setText(requiredWeaponHeadingFor(isWeaponUpgrade));
+    if (Text* t = requiredWeaponBody.get()) t->setText(requiredWeaponBodyFor(name, isWeaponUpgrade));
+    setActive(requiredWeaponDialog, true);
+    if (auto* sm = SoundManager::instance.get()) sm->DialogueSound(false);
+}
+
+void Menu::Ignore() {
+    clickSound();
+    setActive(requiredWeaponDialog, false);
+    LoadTheGameplay();
+}
+
+void Menu::GoToUpgradeFromRequiredWeaponDialog() {
+    clickSound();
+    setActive(requiredWeaponDialog, false);
+    currentID = 1;
+    screenFlow = ScreenType::WeaponSelection;
+    requestedWeapon_ = requiredGunOfSelection();
+    if (MainMenuFlow* flow = mainMenuFlow.get()) flow->GoToScreen(static_cast<int>(MenuScreen::WeaponSelection));
+}
+
+void Menu::GoToUpgrades() {
+    currentID = 0;
+    screenFlow = ScreenType::WeaponSelection;
+    requestedWeapon_ = -1;
+    if (MainMenuFlow* flow = mainMenuFlow.get()) flow->GoToScreen(static_cast<int>(MenuScreen::WeaponSelection));
+}
+
+int Menu::takeRequestedWeapon() {
+    const int w = requestedWeapon_;
+    requestedWeapon_ = -1;
+    return w;
+}
+
+void Menu::GoToChapterSelection() {
+    screenFlow = ScreenType::ChapterSelection;
+    if (MainMenuFlow* flow = mainMenuFlow.get()) flow->GoToScreen(static_cast<int>(MenuScreen::ChapterSelection));
+}
+
+void Menu::GoBackToMainMenu() {
+    currentID = 0;
+    screenFlow = ScreenType::MainMenu;
+    if (MainMenuFlow* flow = mainMenuFlow.get()) flow->GoToScreen(static_cast<int>(MenuScreen::MainMenu));
+}
+
+void Menu::PowerUIManager() {
+    TimeManagement* tm = TimeManagement::instance.get();
+    if (tm && tm->IsFull()) {
+        Log::info("menu: " + fullPowerString);
+        setActive(fullPowerFeedback, true);
+        return;
+    }
+    clickSound();
+    setActive(UserPowerUI, true);
+}
+
+void Menu::ObjectEnabler(GameObject* object) {
+    clickSound();
+    if (object) object->setActive(true);
+}
+
+void Menu::ObjectDisabler(GameObject* object) {
+    clickSound();
+    if (object) object->setActive(false);
+}
+
+void Menu::PlayFadingAnimation(int index) { startRoutine(fadeThen(index)); }
+
+Routine Menu::fadeThen(int index) {
+    if (Image* fade = fadeInOut.get()) {
+        fade->gameObject().setActive(true);
+        Tweens::kill(*fade);
+        Tweens::fade(*fade, 1.0f, 0.1f).setUpdate(true);
+        co_await realSeconds(0.1f);
+    }
+    perform(index);
+    if (index == 2) {
+        SessionManager::loadingSceneIndex = SessionManager::SceneNameEnum::GamePlayScene;
+        co_await realSeconds(0.1f);
+        SceneManager::current().loadScene("LoadingScene");
+        co_return;
+    }
+    if (Image* fade = fadeInOut.get()) {
+        Tweens::fade(*fade, 0.0f, 0.1f).setUpdate(true);
+        co_await realSeconds(0.1f);
+        fade->gameObject().setActive(false);
+    }
+}
+
+void Menu::perform(int index) {
+    switch (index) {
+        case 0:
+            GoToUpgrades();
+            break;
+        case 1:
+            GoToChapterSelection();
+            break;
+        case 2:
+            setActive(Loading, true);
+            break;
+        case 4:
+            GoBackToMainMenu();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace Sniper

@@ -1,0 +1,11 @@
+#pragma once
+// Stores the main-menu flow's sound toggles ("SOUND", "MUSIC").
+#include "platform/core/Component.hpp"
+#include "platform/scene/Registry.hpp"
+
+class SoundOptions : public platform::Behaviour {
+public:
+    static void describe(platform::TypeBuilder<SoundOptions>& t);
+    void SoundToggle(bool value);
+    void MusicToggle(bool value);
+};

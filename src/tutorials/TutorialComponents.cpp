@@ -1,0 +1,9 @@
+#include "tutorials/TutorialComponents.hpp"
+
+#include "platform/scene/Registry.hpp"
+#include "tutorials/WeaponTutorial.hpp"
+
+void registerTutorialComponents(platform::Registry& registry) {
+    registry.add<Sniper::WeaponTutorial>("WeaponTutorial");
+    registry.add<Sniper::WeaponTutorialEnable>("WeaponTutorialEnable");
+}

@@ -1,0 +1,356 @@
+// The main menu played from a fresh install with taps where a finger would press: the daily
+// bonus, a chapter and a level card, PLAY, the mission won by the bot, HOME back to the menu;
+// the energy and required-weapon dialogs; the weapon screen; options; the exit dialog.
+#include <functional>
+
+#include "BotTest_Support.hpp"
+#include "economy/Constants.hpp"
+#include "economy/EconomyManager.hpp"
+#include "economy/TimeManagement.hpp"
+#include "frontend/Menu.hpp"
+#include "platform/services/AdService.hpp"
+#include "platform/services/Device.hpp"
+#include "platform/services/WallClock.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Input.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/Toggle.hpp"
+
+using namespace platform;
+using Sniper::Constants;
+
+namespace {
+
+struct MenuFlow : bottest::BotFixture {
+    void SetUp() override {
+        bottest::BotFixture::SetUp();
+        WallClock::setFixed(*WallClock::fromUnixSeconds(1'803'000'000));  // a clock that stands still
+    }
+    void TearDown() override {
+        WallClock::reset();
+        bottest::BotFixture::TearDown();
+    }
+
+    bool runUntil(const std::function<bool()>& done, double seconds) {
+        for (double t = 0; t < seconds; t += 1.0 / 60.0) {
+            if (done()) return true;
+            engine->run(1);
+        }
+        return done();
+    }
+    bool shown(const std::string& path) const {
+        GameObject* g = find(path);
+        return g && g->activeInHierarchy();
+    }
+    bool inScene(const std::string& name) {
+        return runUntil([&] { return scenes().activeSceneName() == name; }, 8.0);
+    }
+    // Taps a button once it is on screen (panels fade in).
+    void press(const std::string& path) {
+        ASSERT_TRUE(runUntil([&] { return shown(path); }, 3.0)) << path << " never showed";
+        engine->run(2);
+        tap(path);
+        engine->runFor(0.3);
+    }
+    // The game as it starts: the loading scene, which opens the menu.
+    void startGame() {
+        ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
+        ASSERT_TRUE(inScene("MainMenu"));
+        engine->run(2);
+    }
+    void collectBonus() {
+        ASSERT_TRUE(runUntil([&] { return shown("Dialogs/DailyBonus"); }, 3.0)) << "no daily bonus on a fresh install";
+        press("Dialogs/DailyBonus/Panel/Day1/Ring");
+        EXPECT_FALSE(shown("Dialogs/DailyBonus"));
+    }
+    void chooseLevel(int chapterButton, int card) {
+        press("UI/MainPanel/PlayButton");
+        press("UI/ChapterPanel/Chapter" + std::to_string(chapterButton));
+        ASSERT_TRUE(runUntil([&] { return shown("UI/LevelPanel"); }, 2.0));
+        press("UI/LevelPanel/Chapters/Chapter" + std::to_string(chapterButton - 1) + "/Card" + std::to_string(card));
+    }
+    // After the first completed mission the menu opens on the weapon tutorial: follow its markers.
+    void followWeaponTutorial() {
+        static const char* const kButtons[] = {"UI/WeaponPanel/SelectionButtons/UpgradesButton",
+                                               "UI/WeaponPanel/UpgradeButtons/Ammo",
+                                               "UI/WeaponPanel/UpgradeButtons/Body",
+                                               "UI/WeaponPanel/UpgradeButtons/Muzzle",
+                                               "UI/WeaponPanel/UpgradeButtons/Scope",
+                                               "UI/WeaponPanel/UpgradeButtons/BuyUpgradeButton",
+                                               "UI/WeaponPanel/UpgradeButtons/Back"};
+        for (const char* b : kButtons) {
+            const std::string pointer = std::string(b) + "/Pointer";
+            ASSERT_TRUE(runUntil([&] { return shown(pointer); }, 4.0)) << pointer;
+            press(b);
+            if (shown("Dialogs/Purchase")) press("Dialogs/Purchase/Panel/OkButton");
+        }
+        EXPECT_FALSE(shown("Dialogs/WeaponTutorial"));
+        press("UI/WeaponPanel/BackButton");
+    }
+    // HOME from a won mission, back on the main panel.
+    void home() {
+        press("UI/LevelComplete/Panel/Buttons/HomeButton");
+        ASSERT_TRUE(inScene("MainMenu"));
+        engine->runFor(1.5);
+        if (runUntil([&] { return shown("Dialogs/WeaponTutorial"); }, 0.5)) followWeaponTutorial();
+        ASSERT_TRUE(runUntil([&] { return shown("UI/MainPanel"); }, 2.0));
+    }
+    int bars() const { return Sniper::TimeManagement::instance ? Sniper::TimeManagement::instance->energy().bars : -1; }
+    std::string coinsShown() const {
+        GameObject* g = find("UI/Header/Coins/Value");
+        auto* t = g ? g->getComponent<Text>() : nullptr;
+        return t ? t->text : "";
+    }
+    bool inMission() {
+        return runUntil([&] { return scenes().activeSceneName() == "GamePlayScene" && GamePlayManager::instance; },
+                        8.0);
+    }
+};
+
+}  // namespace
+
+TEST_F(MenuFlow, FreshInstallBonusChapterCardPlayWinAndHome) {
+    startGame();
+    const int start = Constants::GetCoins();
+    collectBonus();
+    engine->runFor(4.0);
+    EXPECT_EQ(Constants::GetCoins(), start + 100);
+    EXPECT_EQ(coinsShown(), std::to_string(start + 100));
+
+    chooseLevel(1, 0);
+    EXPECT_TRUE(shown("UI/LevelPanel/Chapters/Chapter0/Card0/Highlight"));
+    EXPECT_FALSE(shown("UI/LevelPanel/Chapters/Chapter0/Card0/Lock"));
+    EXPECT_TRUE(shown("UI/LevelPanel/Chapters/Chapter0/Card1/Lock"));
+    EXPECT_EQ(StoredSettings::getInt("LEVELS_IN_CHAPTER0", 0), 6);
+    const int before = bars();
+    press("UI/LevelPanel/SideBar/PlayButton");
+    EXPECT_EQ(bars(), before - 1);
+    ASSERT_TRUE(inMission());
+    EXPECT_EQ(Constants::GetCurrentLevelSelected(), 0);
+    engine->run(2);
+
+    bot = std::make_unique<longshot::LevelBot>(*engine);
+    const longshot::BotResult r = bot->play();
+    ASSERT_TRUE(r.won) << r.failText;
+    const int earned = Constants::GetCoins();
+    EXPECT_GT(earned, start + 100);
+    press("UI/LevelComplete/Panel/Buttons/HomeButton");
+    ASSERT_TRUE(inScene("MainMenu"));
+    engine->runFor(1.5);
+    EXPECT_EQ(coinsShown(), std::to_string(earned));
+
+    // The first completed mission switches the weapon tutorial on: the menu opens on it, and
+    // while it waits for one step every other control is ignored.
+    ASSERT_TRUE(runUntil([&] { return shown("UI/WeaponPanel/SelectionButtons/UpgradesButton/Pointer"); }, 4.0));
+    EXPECT_FALSE(shown("UI/WeaponPanel/BackButton"));
+    press("UI/WeaponPanel/Right");
+    EXPECT_TRUE(shown("Stage/Weapons/Weapon0"));  // no browsing during the tutorial
+    press("UI/WeaponPanel/SelectionButtons/UpgradesButton");
+    ASSERT_TRUE(runUntil([&] { return shown("UI/WeaponPanel/UpgradeButtons/Ammo/Pointer"); }, 2.0));
+    press("UI/WeaponPanel/UpgradeButtons/Body");
+    EXPECT_TRUE(shown("UI/WeaponPanel/UpgradeButtons/Ammo/Pointer"));  // the wrong type does nothing
+    EXPECT_FALSE(shown("Stage/Weapons/Weapon0/Parts/Body0"));
+    press("UI/WeaponPanel/UpgradeButtons/Ammo");
+    EXPECT_TRUE(shown("UI/WeaponPanel/UpgradeButtons/Body/Pointer"));
+    static const char* const kRest[] = {"Body", "Muzzle", "Scope", "BuyUpgradeButton", "Back"};
+    for (const char* b : kRest) {
+        press(std::string("UI/WeaponPanel/UpgradeButtons/") + b);
+        if (shown("Dialogs/Purchase")) press("Dialogs/Purchase/Panel/OkButton");
+    }
+    EXPECT_FALSE(shown("Dialogs/WeaponTutorial"));
+    EXPECT_FALSE(Constants::GetWeaponTutorial());
+    EXPECT_TRUE(shown("UI/WeaponPanel/BackButton"));
+    press("UI/WeaponPanel/BackButton");
+    EXPECT_TRUE(shown("UI/MainPanel"));
+
+    // The won level passed; the next card is open now.
+    chooseLevel(1, 1);
+    EXPECT_FALSE(shown("UI/LevelPanel/Chapters/Chapter0/Card1/Lock"));
+}
+
+TEST_F(MenuFlow, EnergyBelowTheCostOpensTheEnergyDialogAndLoadsNothing) {
+    startGame();
+    collectBonus();
+    // Spend every bar the way a player would: a mission started and left from its pause menu.
+    while (bars() > 0) {
+        const int before = bars();
+        chooseLevel(1, 0);
+        press("UI/LevelPanel/SideBar/PlayButton");
+        ASSERT_EQ(bars(), before - 1);
+        ASSERT_TRUE(inMission());
+        engine->run(2);
+        press("UI/ObjectiveScreen/Briefing/StartButton");
+        press("UI/HUD/PauseButton");
+        press("UI/PauseScreen/Panel/HomeButton");
+        ASSERT_TRUE(inScene("MainMenu"));
+        engine->runFor(1.5);
+    }
+    chooseLevel(1, 0);
+    press("UI/LevelPanel/SideBar/PlayButton");
+    EXPECT_TRUE(shown("Dialogs/EnergyDialog"));
+    engine->runFor(4.0);
+    EXPECT_EQ(scenes().activeSceneName(), "MainMenu");
+    EXPECT_FALSE(shown("Dialogs/Loading"));
+    press("Dialogs/EnergyDialog/Panel/CloseButton");
+    EXPECT_FALSE(shown("Dialogs/EnergyDialog"));
+}
+
+TEST_F(MenuFlow, ALevelThatNeedsABetterWeaponSaysSo) {
+    startGame();
+    collectBonus();
+    // Level 4 is the first that asks for a better weapon than the one a fresh install has.
+    const LevelData* data = LevelData::Instance();
+    ASSERT_NE(data, nullptr);
+    int target = -1;
+    for (int l = 0; l < static_cast<int>(data->chapters[0].levels.size()); ++l)
+        if (data->chapters[0].levels[static_cast<size_t>(l)].requiredGun > 0) {
+            target = l;
+            break;
+        }
+    ASSERT_GT(target, 0);
+    for (int l = 0; l < target; ++l) {
+        chooseLevel(1, l);
+        press("UI/LevelPanel/SideBar/PlayButton");
+        ASSERT_TRUE(inMission());
+        engine->run(2);
+        bot = std::make_unique<longshot::LevelBot>(*engine);
+        ASSERT_TRUE(bot->play().won) << "level " << l;
+        home();
+    }
+    chooseLevel(1, target);
+    const int before = bars();
+    press("UI/LevelPanel/SideBar/PlayButton");
+    ASSERT_TRUE(shown("Dialogs/RequiredWeapon"));
+    EXPECT_EQ(bars(), before);
+    const std::string body = find("Dialogs/RequiredWeapon/Panel/Body")->getComponent<Text>()->text;
+    EXPECT_NE(body.find("IS REQUIRED TO SUCCESSFULLY COMPLETE THIS LEVEL."), std::string::npos) << body;
+    engine->runFor(3.0);
+    EXPECT_EQ(scenes().activeSceneName(), "MainMenu");
+
+    // GET WEAPON opens the weapon screen on the weapon the level asks for.
+    press("Dialogs/RequiredWeapon/Panel/WeaponsButton");
+    const int gun = data->chapters[0].levels[static_cast<size_t>(target)].requiredGun;
+    ASSERT_TRUE(runUntil([&] { return shown("UI/WeaponPanel"); }, 2.0));
+    EXPECT_TRUE(shown("Stage/Weapons/Weapon" + std::to_string(gun)));
+    EXPECT_TRUE(shown("UI/WeaponPanel/SelectionButtons/BuyButton"));
+}
+
+TEST(MenuTexts, RequiredWeaponDialog) {
+    EXPECT_EQ(Sniper::Menu::requiredWeaponBodyFor("VSS_Vintorez", false),
+              "VSS_VINTOREZ\nIS REQUIRED TO SUCCESSFULLY COMPLETE THIS LEVEL.");
+    EXPECT_EQ(Sniper::Menu::requiredWeaponBodyFor("Whisper", true),
+              "AN UPGRADE IS REQUIRED FOR WHISPER\nTO SUCCESSFULLY COMPLETE THIS LEVEL.");
+    EXPECT_EQ(Sniper::Menu::requiredWeaponHeadingFor(true), "REQUIRED WEAPON UPGRADE");
+}
+
+TEST_F(MenuFlow, BuyAndEquipAWeaponAndBuyAnUpgrade) {
+    startGame();
+    collectBonus();
+    Sniper::EconomyManager* eco = Sniper::EconomyManager::instance.get();
+    ASSERT_NE(eco, nullptr);
+    press("UI/MainPanel/WeaponsButton");
+    EXPECT_TRUE(shown("Stage/Weapons/Weapon0"));
+    EXPECT_TRUE(shown("UI/WeaponPanel/SelectionButtons/Equipped"));
+    EXPECT_FALSE(shown("UI/WeaponPanel/Left"));  // no arrow past the first weapon
+
+    // An upgrade of the equipped weapon: ammo, 150 coins.
+    press("UI/WeaponPanel/SelectionButtons/UpgradesButton");
+    press("UI/WeaponPanel/UpgradeButtons/Ammo");
+    EXPECT_TRUE(shown("Stage/Weapons/Weapon0/Parts/Ammo0"));
+    engine->runFor(1.0);  // the camera glides to the ammo view
+    EXPECT_LT(glm::distance(find("Stage/MenuCamera")->transform().position(),
+                            find("Stage/Views/Ammo")->transform().position()),
+              0.01f);
+    const int coins = Constants::GetCoins();
+    press("UI/WeaponPanel/UpgradeButtons/BuyUpgradeButton");
+    EXPECT_EQ(Constants::GetCoins(), coins - 150);
+    EXPECT_EQ(StoredSettings::getInt("WEAPON_NEXT_UPGRADE_INDEX_0_0", 0), 1);
+    press("Dialogs/Purchase/Panel/OkButton");
+    press("UI/WeaponPanel/UpgradeButtons/Back");
+    engine->runFor(1.0);
+    EXPECT_LT(glm::distance(find("Stage/MenuCamera")->transform().position(),
+                            find("Stage/Views/Normal")->transform().position()),
+              0.01f);
+
+    // The next weapon costs more than a fresh install has: not enough coins, nothing taken.
+    press("UI/WeaponPanel/Right");
+    EXPECT_TRUE(shown("Stage/Weapons/Weapon1"));
+    EXPECT_FALSE(shown("Stage/Weapons/Weapon0"));
+    press("UI/WeaponPanel/SelectionButtons/BuyButton");
+    EXPECT_TRUE(shown("Dialogs/NotEnoughCoins"));
+    EXPECT_EQ(Constants::GetWeaponLockStatus(0, 1), 0);
+    press("Dialogs/NotEnoughCoins/Panel/OkButton");
+
+    // Coins from rewarded videos until the price is there, then buy and equip.
+    const int price = eco->weaponEconomy[1].unlockPrice;
+    press("UI/Header/Coins/StoreButton");
+    for (int videos = 0; videos < 30 && Constants::GetCoins() < price; ++videos) {
+        const int had = Constants::GetCoins();
+        press("Dialogs/Store/Panel/CoinsCard/VideoButton");
+        ASSERT_TRUE(runUntil([&] { return !AdService::instance().card().showing; }, 40.0));
+        engine->runFor(1.5);
+        ASSERT_EQ(Constants::GetCoins(), had + 100);
+    }
+    press("Dialogs/Store/Panel/CloseButton");
+    ASSERT_GE(Constants::GetCoins(), price);
+    if (!shown("Stage/Weapons/Weapon1")) press("UI/WeaponPanel/Right");
+    press("UI/WeaponPanel/SelectionButtons/BuyButton");
+    EXPECT_EQ(Constants::GetWeaponLockStatus(0, 1), 1);
+    EXPECT_FALSE(shown("UI/WeaponPanel/SelectionButtons/BuyButton"));
+    EXPECT_TRUE(shown("Dialogs/Purchase"));
+    EXPECT_EQ(eco->selectedWeaponID, 1);
+    press("Dialogs/Purchase/Panel/OkButton");
+    press("UI/WeaponPanel/SelectionButtons/EquipButton");
+    EXPECT_EQ(Constants::GetCurrentWeapon(), 1);
+    EXPECT_TRUE(shown("UI/WeaponPanel/SelectionButtons/Equipped"));
+}
+
+TEST_F(MenuFlow, OptionsSurviveARestartAndEscOpensAndClosesTheExitDialog) {
+    startGame();
+    collectBonus();
+    press("UI/MainPanel/OptionsButton");
+    press("Dialogs/Options/Panel/Low");
+    EXPECT_TRUE(shown("Dialogs/Options/Panel/Applying"));
+    engine->runFor(6.0);
+    EXPECT_FALSE(shown("Dialogs/Options/Panel/Applying"));
+    EXPECT_EQ(Device::qualityLevel(), 0);
+    press("Dialogs/Options/Panel/Sound");
+    press("Dialogs/Options/Panel/Music");
+    EXPECT_EQ(Constants::GetSoundStatus(), 0);
+    EXPECT_EQ(Constants::GetMusicStatus(), 0);
+    EXPECT_EQ(StoredSettings::getInt("SOUND", 1), 0);  // the gameplay scene's switches follow
+    EXPECT_EQ(StoredSettings::getInt("MUSIC", 1), 0);
+    press("Dialogs/Options/Panel/CloseButton");
+
+    // A restart: a new engine on the same data folder.
+    newEngine();
+    startGame();
+    press("UI/MainPanel/OptionsButton");
+    EXPECT_EQ(Constants::GetQualtyIndex(), 0);
+    EXPECT_EQ(Device::qualityLevel(), 0);
+    EXPECT_FALSE(find("Dialogs/Options/Panel/Sound")->getComponent<Toggle>()->isOn);
+    EXPECT_FALSE(find("Dialogs/Options/Panel/Music")->getComponent<Toggle>()->isOn);
+    press("Dialogs/Options/Panel/CloseButton");
+
+    // The privacy link opens the configured page through the device.
+    std::string opened;
+    Device::setUrlOpener([&](const std::string& url) {
+        opened = url;
+        return true;
+    });
+    press("UI/MainPanel/PrivacyButton");
+    Device::setUrlOpener(nullptr);
+    EXPECT_EQ(opened, Device::links().at("privacyPolicy"));
+
+    Input::pressBack();
+    engine->run(2);
+    EXPECT_TRUE(shown("Dialogs/Exit/Dialog"));
+    Input::pressBack();
+    engine->run(2);
+    EXPECT_FALSE(shown("Dialogs/Exit/Dialog"));
+    Input::pressBack();
+    engine->run(2);
+    press("Dialogs/Exit/Dialog/Panel/NoButton");
+    EXPECT_FALSE(shown("Dialogs/Exit/Dialog"));
+    EXPECT_FALSE(engine->quitRequested());
+}
