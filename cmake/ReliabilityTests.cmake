@@ -7,11 +7,13 @@ set(_rel ${PROJECT_SOURCE_DIR}/cmake/scripts)
 # Content the game cannot run without, cut short in a copy of the content folder: a headless
 # run ends with one line naming the file and a non-zero exit instead of idling on the loading
 # screen.
-foreach(broken data/Weapons.json scenes/GamePlayScene.json)
+foreach(case "data/Weapons.json;OFF" "scenes/GamePlayScene.json;ON")
+  list(GET case 0 broken)
+  list(GET case 1 play)
   string(MAKE_C_IDENTIFIER ${broken} _id)
   add_test(NAME damaged_content_${_id}
            COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:longshot> -DCONTENT=${LONGSHOT_CONTENT_DIR}
-                   -DBROKEN=${broken} -DWORK=${CMAKE_BINARY_DIR}/damaged/${_id}
+                   -DBROKEN=${broken} -DPLAY=${play} -DWORK=${CMAKE_BINARY_DIR}/damaged/${_id}
                    -P ${_rel}/DamagedContent.cmake)
   set_tests_properties(damaged_content_${_id} PROPERTIES TIMEOUT 120)
 endforeach()

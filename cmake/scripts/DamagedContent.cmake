@@ -9,11 +9,26 @@ string(LENGTH "${text}" n)
 math(EXPR half "${n} / 2")
 string(SUBSTRING "${text}" 0 ${half} text)
 file(WRITE ${WORK}/content/${BROKEN} "${text}")
+# A fresh start opens the menu; the gameplay scene is first opened when a level is played, which
+# the level bot does at once (-DPLAY=ON).
+set(route --seconds 20)
+if(PLAY)
+  set(route --bot --level 0:0)
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E env LONGSHOT_LOG=critical SDL_AUDIODRIVER=dummy
-                        ${GAME} --headless --seconds 20 --seed 1 --content ${WORK}/content --data-dir ${WORK}/data
+                        ${GAME} --headless ${route} --seed 1 --content ${WORK}/content --data-dir ${WORK}/data
                 RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE out TIMEOUT 100)
 if(rc EQUAL 0)
   message(FATAL_ERROR "the game exited 0 on a damaged ${BROKEN}:\n${out}${err}")
+endif()
+if(PLAY)
+  string(FIND "${out}${err}" "content/${BROKEN}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "expected a line naming content/${BROKEN}, got (exit ${rc}):\n${out}${err}")
+  endif()
+  message(STATUS "exit ${rc}")
+  file(REMOVE_RECURSE ${WORK})
+  return()
 endif()
 string(REGEX MATCHALL "[^\n]+" lines "${err}")
 list(FILTER lines INCLUDE REGEX "^longshot: ")

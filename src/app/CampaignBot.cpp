@@ -178,9 +178,13 @@ void CampaignBot::collectBonus() {
 }
 
 bool CampaignBot::openLevel(int chapter, int level) {
+    // A newly opened chapter is announced first; the notice covers the panels below it.
+    if (shown("Dialogs/NewChapter")) tap("Dialogs/NewChapter/Panel/OkButton");
     if (shown("UI/LevelPanel")) tap("UI/LevelPanel/BackButton");
     if (shown("UI/WeaponPanel")) tap("UI/WeaponPanel/BackButton");
+    if (shown("Dialogs/NewChapter")) tap("Dialogs/NewChapter/Panel/OkButton");
     if (shown("UI/MainPanel") && !tap("UI/MainPanel/PlayButton")) return false;
+    if (shown("Dialogs/NewChapter")) tap("Dialogs/NewChapter/Panel/OkButton");
     if (!tap("UI/ChapterPanel/Chapter" + std::to_string(chapter + 1))) return false;
     if (!waitFor("UI/LevelPanel", 2.0)) return false;
     return tap("UI/LevelPanel/Chapters/Chapter" + std::to_string(chapter) + "/Card" + std::to_string(level));

@@ -91,8 +91,8 @@ void LoadingScene::start() {
     Time::setTimeScale(1.0f);
     if (auto* panel = errorPanel.get()) panel->setActive(false);
     const std::string target = targetScene(SessionManager::loadingSceneIndex);
-    // A mission that cannot fire, or has no level to play, is not worth opening.
-    if (target == "GamePlayScene") {
+    // A mission that cannot fire, or a menu with no weapons or levels to offer, is not worth opening.
+    if (target == "GamePlayScene" || target == "MainMenu") {
         if (const std::string problem = checkRequiredData(); !problem.empty()) {
             showContentError(problem);
             return;

@@ -52,6 +52,8 @@ TEST_F(DamagedContent, TheLoadingScreenNamesTheBrokenFileAndStays) {
         SCOPED_TRACE(file);
         damage(file);
         newEngine();
+        // On the way into a mission, as after PLAY in the menu.
+        SessionManager::loadingSceneIndex = SessionManager::SceneNameEnum::GamePlayScene;
         ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
         engine->runFor(5.0);
         EXPECT_EQ(scenes().activeSceneName(), "LoadingScene");
@@ -68,8 +70,19 @@ TEST_F(DamagedContent, TheLoadingScreenNamesTheBrokenFileAndStays) {
 
 TEST_F(DamagedContent, SoundContentOpensTheMission) {
     newEngine();
+    SessionManager::loadingSceneIndex = SessionManager::SceneNameEnum::GamePlayScene;
     ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
     engine->runFor(5.0);
     EXPECT_EQ(scenes().activeSceneName(), "GamePlayScene");
     EXPECT_TRUE(LoadingScene::contentError().empty()) << LoadingScene::contentError();
+}
+
+// A fresh install opens the menu, which offers the weapons: a broken weapon list stops it there.
+TEST_F(DamagedContent, ABrokenWeaponListStopsTheMenuFromOpening) {
+    damage("data/Weapons.json");
+    newEngine();
+    ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
+    engine->runFor(5.0);
+    EXPECT_EQ(scenes().activeSceneName(), "LoadingScene");
+    EXPECT_NE(LoadingScene::contentError().find("Weapons.json"), std::string::npos) << LoadingScene::contentError();
 }

@@ -37,16 +37,20 @@ struct ChapterByNext : missiontest::MissionFixture {
 
 }  // namespace
 
-TEST_F(ChapterByNext, FreshInstallPlaysTheFirstChapterLevelAfterLevelByNextAlone) {
+// PLAY in the menu opens the first card; from there NEXT alone plays each following level until
+// the card after the fourth, which the level selection of the menu hands out (the campaign bot
+// plays on through the menu from there).
+TEST_F(ChapterByNext, NextPlaysTheFollowingLevelsUntilTheMenuTakesOver) {
     const LevelData* data = LevelData::Instance();
     ASSERT_NE(data, nullptr);
-    const int levels = data->levelsInChapter(0);
-    ASSERT_EQ(levels, 6);
+    ASSERT_EQ(data->levelsInChapter(0), 6);
+    SessionManager::loadingSceneIndex = SessionManager::SceneNameEnum::GamePlayScene;
     ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
     ASSERT_TRUE(runUntilGameplay(6.0));
     const int coinsAtStart = Constants::GetCoins();
     int paid = 0;
-    for (int l = 0; l < levels; ++l) {
+    const int byNext = 4;  // cards 0..3; NEXT on the fourth opens the menu's level selection
+    for (int l = 0; l < byNext; ++l) {
         SCOPED_TRACE("level card " + std::to_string(l));
         EXPECT_EQ(SessionManager::currentLevelNumber, l);
         ASSERT_TRUE(find("Levels/Level" + std::to_string(l + 1))->activeSelf());
@@ -56,12 +60,14 @@ TEST_F(ChapterByNext, FreshInstallPlaysTheFirstChapterLevelAfterLevelByNextAlone
         paid += data->levelAt(0, l)->rewardCoins;
         EXPECT_EQ(Constants::GetCoins(), coinsAtStart + paid) << "each level's own reward";
         EXPECT_EQ(StoredSettings::getInt("LevelsUnlocked", 0), l + 1);
-        EXPECT_EQ(StoredSettings::getInt("Chapter2Unlocked", 0), l + 1 == levels ? 1 : 0);
+        EXPECT_EQ(StoredSettings::getInt("Chapter2Unlocked", 0), 0);
         ASSERT_TRUE(runUntilShown("UI/LevelComplete/Panel/Buttons/NextButton", 10.0));
         tap("UI/LevelComplete/Panel/Buttons/NextButton");
-        if (l + 1 < levels) ASSERT_TRUE(runUntilGameplay(8.0));
+        if (l + 1 < byNext) ASSERT_TRUE(runUntilGameplay(8.0));
     }
-    // After the chapter's last level the next chapter's first card is the one selected.
-    EXPECT_EQ(Constants::GetCurrentChapter(), 1);
-    EXPECT_EQ(Constants::GetCurrentLevelSelected(), 0);
+    // The menu takes over on the card that follows.
+    for (double t = 0; t < 8.0 && scenes().activeSceneName() != "MainMenu"; t += 1.0 / 60.0) engine->run(1);
+    EXPECT_EQ(scenes().activeSceneName(), "MainMenu");
+    EXPECT_EQ(Constants::GetCurrentChapter(), 0);
+    EXPECT_EQ(Constants::GetCurrentLevelSelected(), byNext);
 }

@@ -93,6 +93,12 @@ TEST_P(DoubleTap, OnlyTheFirstPressCounts) {
     EXPECT_EQ(Constants::GetCurrentLevelSelected(), GetParam().selectedAfter);
     EXPECT_EQ(SessionManager::loadingSceneIndex, GetParam().loadingIndex);
     EXPECT_EQ(SessionManager::currentLevelNumber, GetParam().levelNumberAfter);
+    if (GetParam().loadingIndex == Scene::MM) {
+        // HOME goes to the menu, and only there.
+        for (double t = 0; t < 6.0 && scenes().activeSceneName() != "MainMenu"; t += 1.0 / 60.0) engine->run(1);
+        EXPECT_EQ(scenes().activeSceneName(), "MainMenu");
+        return;
+    }
     ASSERT_TRUE(runUntilGameplay(6.0));
     EXPECT_EQ(SessionManager::currentLevelNumber, GetParam().selectedAfter);
 }
