@@ -408,3 +408,54 @@ TEST_F(WeaponStep, RunsOnceAndNotBeforeTheFourthLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The prison yard as the level file writes it: three inmates break out, then the police van
+// pulls up at the gate and no more come.
+TEST_F(ScriptsTest, TheYardLevelReleasesThreeInmatesBeforeTheVanArrives) {
+    GameObject* level = buildContent("prefabs/levels/Level21");
+    ASSERT_NE(level, nullptr);
+    level->setActive(true);
+    runFor(0.1);
+    auto* yard = level->getComponent<PrisonEscapeLevel>();
+    auto* script = level->getComponent<LevelScript>();
+    ASSERT_NE(yard, nullptr);
+    ASSERT_NE(script, nullptr);
+    script->startGame();
+    runFor(40.0);
+    EXPECT_EQ(yard->released().size(), 3u);
+    GameObject* van = level->transform().find("Van") ? &level->transform().find("Van")->gameObject() : nullptr;
+    ASSERT_NE(van, nullptr);
+    EXPECT_NEAR(van->transform().position().z, 60.0f, 1.0f) << "the van is at the gate";
+}
+
+// The handover as the park level writes it: both men stop at the meeting point, the case
+// changes hands, and each walks on.
+TEST_F(ScriptsTest, TheParkLevelsHandoverSwapsTheCase) {
+    GameObject* level = buildContent("prefabs/levels/Level23");
+    ASSERT_NE(level, nullptr);
+    level->setActive(true);
+    runFor(0.1);
+    auto* script = level->getComponent<LevelScript>();
+    ASSERT_NE(script, nullptr);
+    script->startGame();
+    Transform* seller = level->transform().find("People/Seller");
+    Transform* buyer = level->transform().find("People/Buyer");
+    ASSERT_TRUE(seller && buyer);
+    auto* sellerCase = seller->gameObject().getComponent<BreifcaseExchange>();
+    auto* buyerCase = buyer->gameObject().getComponent<BreifcaseExchange>();
+    ASSERT_TRUE(sellerCase && buyerCase);
+    ASSERT_TRUE(sellerCase->briefCase && buyerCase->briefCase);
+    EXPECT_TRUE(sellerCase->briefCase->activeSelf());
+    EXPECT_FALSE(buyerCase->briefCase->activeSelf());
+    runFor(26.0);
+    EXPECT_TRUE(sellerCase->exchanging());
+    EXPECT_TRUE(buyerCase->exchanging());
+    runFor(14.0);
+    EXPECT_FALSE(sellerCase->briefCase->activeSelf());
+    EXPECT_TRUE(buyerCase->briefCase->activeSelf());
+    EXPECT_FALSE(sellerCase->exchanging());
+}
+
+}  // namespace
