@@ -94,7 +94,8 @@ TEST_F(PrisonYard, ReleasesEveryFiveSecondsInTemplateOrderAndNoneAfterTheLevelEn
     runFor(0.2);
     ASSERT_EQ(yard->released().size(), 1u);
     runFor(20.0);  // 25.1 s in: five prisoners
-    EXPECT_EQ(releasedNames(), (std::vector<std::string>{"Prisoner0", "Prisoner1", "Prisoner2", "Prisoner0", "Prisoner1"}));
+    EXPECT_EQ(releasedNames(),
+              (std::vector<std::string>{"Prisoner0", "Prisoner1", "Prisoner2", "Prisoner0", "Prisoner1"}));
 
     // Each one joins the level's people and walks out at once.
     EXPECT_EQ(level->characters.size(), 5u);
@@ -288,15 +289,14 @@ TEST_P(Flicker, FollowsTheCurveOverItsPeriodAndHoldsOnABadScale) {
     EXPECT_TRUE(std::isfinite(lamp.getComponent<Light>()->intensity));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scales, Flicker,
-    ::testing::Values(FlickerCase{"start_of_period", 2.0f, 1.0f, 0.0f, 2.0f},
-                      FlickerCase{"half_way", 2.0f, 1.0f, 1.0f, 1.0f},
-                      FlickerCase{"divided_by_scale_y", 2.0f, 4.0f, 1.0f, 0.25f},
-                      FlickerCase{"scale_x_zero_holds_first_value", 0.0f, 1.0f, 0.7f, 2.0f},
-                      FlickerCase{"scale_x_negative_holds_first_value", -1.0f, 1.0f, 0.7f, 2.0f},
-                      FlickerCase{"scale_y_zero_holds_first_value", 2.0f, 0.0f, 1.0f, 2.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scales, Flicker,
+                         ::testing::Values(FlickerCase{"start_of_period", 2.0f, 1.0f, 0.0f, 2.0f},
+                                           FlickerCase{"half_way", 2.0f, 1.0f, 1.0f, 1.0f},
+                                           FlickerCase{"divided_by_scale_y", 2.0f, 4.0f, 1.0f, 0.25f},
+                                           FlickerCase{"scale_x_zero_holds_first_value", 0.0f, 1.0f, 0.7f, 2.0f},
+                                           FlickerCase{"scale_x_negative_holds_first_value", -1.0f, 1.0f, 0.7f, 2.0f},
+                                           FlickerCase{"scale_y_zero_holds_first_value", 2.0f, 0.0f, 1.0f, 2.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptsTest, TheLightStartsANewPeriodOnceOneHasPassed) {
     GameObject& lamp = engine->createObject("Lamp");
@@ -326,7 +326,8 @@ struct WeaponStep : ScriptsTest {
         screen->setActive(false);
         step = &screen->addComponent<Level3SpecialWeaponSelection>();
         for (int i = 0; i < 4; ++i)
-            weapons[i] = &engine->createObject("Weapon" + std::to_string(i + 1), &screen->transform()).addComponent<Button>();
+            weapons[i] =
+                &engine->createObject("Weapon" + std::to_string(i + 1), &screen->transform()).addComponent<Button>();
         play = &engine->createObject("Play", &screen->transform()).addComponent<Button>();
         back = &engine->createObject("Back", &screen->transform());
         weapons[1]->onClick.addListener([this] { ++weapon2Clicks; });

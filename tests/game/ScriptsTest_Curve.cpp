@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CurveCase{"loop_after", looped(WrapMode::Loop, WrapMode::Loop), 2.5f, 1.0f},
                       CurveCase{"loop_before", looped(WrapMode::Loop, WrapMode::Loop), -0.5f, 3.0f},
                       CurveCase{"ping_pong_after", looped(WrapMode::PingPong, WrapMode::PingPong), 3.5f, 1.0f},
-                      CurveCase{"not_a_number_gives_the_first_key", AnimationCurve::Linear(0, 2, 1, 0), std::nanf(""), 2.0f}),
+                      CurveCase{"not_a_number_gives_the_first_key", AnimationCurve::Linear(0, 2, 1, 0), std::nanf(""),
+                                2.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CurveOrder, KeysGivenOutOfOrderAreSorted) {

@@ -49,7 +49,8 @@ float wrapTime(float t, float start, float end, WrapMode mode) {
             if (u < 0.0f) u += 2.0f * span;
             return start + (u <= span ? u : 2.0f * span - u);
         }
-        default: return std::clamp(t, start, end);
+        default:
+            return std::clamp(t, start, end);
     }
 }
 
