@@ -16,6 +16,7 @@
 #include "platform/kit/KitCamera.hpp"
 #include "projectiles/ProjectileComponents.hpp"
 #include "setpieces/SetPieceComponents.hpp"
+#include "setpieces/LevelScriptsComponents.hpp"
 #include "platform/kit/KitComponents.hpp"
 #include "platform/kit/KitEffects.hpp"
 #include "platform/scene/Registry.hpp"
@@ -40,6 +41,7 @@ void registerGameComponents(platform::Registry& registry) {
     registerCharacterComponents(registry);
     registerProjectileComponents(registry);
     registerSetPieceComponents(registry);
+    registerLevelScriptComponents(registry);
     registerMissionDataComponents(registry);
     registerMissionComponents(registry);
     registerFrontendComponents(registry);

@@ -43,6 +43,7 @@
 #include "setpieces/CarBackupManager.hpp"
 #include "setpieces/Drone.hpp"
 #include "setpieces/SimpleVehicle.hpp"
+#include "setpieces/HostageMechanism.hpp"
 #include "util/Saturating.hpp"
 #include "weapon/InputControl.hpp"
 #include "weapon/LaserScopeCSharp.hpp"
@@ -51,10 +52,6 @@
 #include "weapon/WeaponBehaviourExtention.hpp"
 #include "util/Saturating.hpp"
 
-#if __has_include("setpieces/HostageMechanism.hpp")
-#include "setpieces/HostageMechanism.hpp"
-#define MISSION_HAS_HOSTAGE 1
-#endif
 
 using namespace platform;
 using Sniper::Constants;
@@ -397,35 +394,9 @@ void GamePlayManager::Count(float delay) {
     if (EnemyKillCOuntHelper()) startLevelEnd(delay, true);
 }
 
-Component* GamePlayManager::hostageMechanism() const {
+HostageMechanism* GamePlayManager::hostageMechanism() const {
     LevelScript* level = currentLevelScript.get();
-    return level ? level->gameObject().getComponentByName("HostageMechanism") : nullptr;
-}
-
-#ifdef MISSION_HAS_HOSTAGE
-namespace {
-template <class H = ::HostageMechanism>
-bool hostageCharacterAlive(Component& hostage) {
-    if constexpr (requires(H& h) { h.hostageCharacterBehaviour.get()->isDead; }) {
-        auto* h = dynamic_cast<H*>(&hostage);
-        CharacterBehaviour* cb = h ? h->hostageCharacterBehaviour.get() : nullptr;
-        return cb && !cb->isDead;
-    } else {
-        (void)hostage;
-        return true;
-    }
-}
-}  // namespace
-#endif
-
-bool GamePlayManager::hostageAlive(Component& hostage) const {
-#ifdef MISSION_HAS_HOSTAGE
-    return hostageCharacterAlive(hostage);
-#else
-    // Without the hostage set piece built no scene can hold one, so this is never reached.
-    (void)hostage;
-    return true;
-#endif
+    return level ? level->getComponent<HostageMechanism>() : nullptr;
 }
 
 void GamePlayManager::ScriptedCharacterDamage_onDie(GameObject* character) {
@@ -449,7 +420,7 @@ void GamePlayManager::ScriptedCharacterDamage_onDie(GameObject* character) {
                 Fail(LevelFailHintEnum::EXPLODED_KILL, kOutcomeDelay);
             } else {
                 if (hostageLevel)
-                    if (Component* h = hostageMechanism()) callMethod(*h, "AlertHostage", Arg::none());
+                    if (HostageMechanism* h = hostageMechanism()) h->AlertHostage();
                 Count(kOutcomeDelay);
             }
             break;
@@ -462,7 +433,7 @@ void GamePlayManager::ScriptedCharacterDamage_onDie(GameObject* character) {
             if (cb->isExploded) break;
             Fail(LevelFailHintEnum::INNOCENTKILL, kOutcomeDelay);
             if (hostageLevel)
-                if (Component* h = hostageMechanism()) callMethod(*h, "AlertEnemy", Arg::none());
+                if (HostageMechanism* h = hostageMechanism()) h->AlertEnemy();
             break;
     }
 }
@@ -470,7 +441,7 @@ void GamePlayManager::ScriptedCharacterDamage_onDie(GameObject* character) {
 void GamePlayManager::CharacterDamage_OnCharacterDied() {
     LevelScript* level = currentLevelScript.get();
     if (level && level->isHostageLevel)
-        if (Component* h = hostageMechanism(); h && hostageAlive(*h)) {
+        if (HostageMechanism* h = hostageMechanism(); h && h->hostageAlive()) {
             setFailHint(LevelFailHintEnum::RESCUE_HOSTAGE_FIRST);
             if (!isLastBulletFired) startLevelEnd(kOutcomeDelay, false);
         }

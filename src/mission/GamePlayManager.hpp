@@ -32,6 +32,7 @@ class PauseScrene;
 class LevelCompleteFail;
 class WeaponBehavior;
 class KillCamSequence;
+class HostageMechanism;
 namespace platform {
 class ImpactEffects;
 }
@@ -226,7 +227,7 @@ private:
     void setFailHint(LevelFailHintEnum hint);
     void Fail(LevelFailHintEnum hint, float delay);
     void Count(float delay);
-    platform::Component* hostageMechanism() const;
+    HostageMechanism* hostageMechanism() const;
     KillCamSequence* killCamSequence();
     void KillCam_OnFinished(bool reached);
     platform::Routine settleFinishingShot(bool reached);
@@ -234,7 +235,6 @@ private:
     platform::GameObject* deathViewWeapon() const;
     platform::Routine resumeSnipersLater();
     platform::Routine rewardAnimLater();
-    bool hostageAlive(platform::Component& hostage) const;
 
     std::string failHint_;
     platform::Ref<platform::GameObject> killCamPivot_;

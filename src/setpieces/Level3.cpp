@@ -1,0 +1,25 @@
+#include "setpieces/Level3.hpp"
+
+#include "characters/CharacterBehaviour.hpp"
+#include "platform/anim/Animation.hpp"
+#include "platform/path/PathFollower.hpp"
+
+using namespace platform;
+
+void Level3::describe(TypeBuilder<Level3>& t) {
+    t.field("characterBehaviour", &Level3::characterBehaviour)
+        .field("splineMove", &Level3::splineMove)
+        .field("animation", &Level3::animation)
+        .field("animationName", &Level3::animationName)
+        .method("OnAlertFilesGuy", &Level3::OnAlertFilesGuy);
+}
+
+void Level3::OnAlertFilesGuy() {
+    CharacterBehaviour* cb = characterBehaviour.get();
+    if (!cb || cb->isDead) return;
+    if (PathFollower* path = splineMove.get()) {
+        path->setEnabled(true);
+        path->startFollowing();
+    }
+    if (Animation* a = animation.get(); a && !animationName.empty()) a->crossFade(animationName, kCrossFadeSeconds);
+}

@@ -1,0 +1,85 @@
+#include "setpieces/Level3SpecialWeaponSelection.hpp"
+
+#include <algorithm>
+
+#include "economy/Constants.hpp"
+#include "economy/EconomyManager.hpp"
+#include "economy/WeaponList.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/settings/StoredSettings.hpp"
+#include "platform/ui/Button.hpp"
+
+using namespace platform;
+using Sniper::Constants;
+
+void Level3SpecialWeaponSelection::describe(TypeBuilder<Level3SpecialWeaponSelection>& t) {
+    t.field("weapon1", &Level3SpecialWeaponSelection::weapon1)
+        .field("weapon2", &Level3SpecialWeaponSelection::weapon2)
+        .field("weapon3", &Level3SpecialWeaponSelection::weapon3)
+        .field("weapon4", &Level3SpecialWeaponSelection::weapon4)
+        .field("play", &Level3SpecialWeaponSelection::play)
+        .field("backButton", &Level3SpecialWeaponSelection::backButton)
+        .field("weaponTutorial", &Level3SpecialWeaponSelection::weaponTutorial)
+        .method("OnBuy", &Level3SpecialWeaponSelection::OnBuy)
+        .method("OnEquip", &Level3SpecialWeaponSelection::OnEquip)
+        .method("SelectWeapon", &Level3SpecialWeaponSelection::SelectWeapon)
+        .method("OnPlay", &Level3SpecialWeaponSelection::OnPlay);
+}
+
+int Level3SpecialWeaponSelection::coins() {
+    if (auto* economy = Sniper::EconomyManager::instance.get()) return economy->currentCoins;
+    return Constants::GetCoins();
+}
+
+void Level3SpecialWeaponSelection::onEnable() {
+    running_ = false;
+    if (StoredSettings::getInt(kStepKey, 0) != kStepPending) return;
+    StoredSettings::setInt(kStepKey, kStepDone);
+    running_ = true;
+    for (Button* b : {weapon1.get(), weapon3.get(), weapon4.get()})
+        if (b) b->setInteractable(false);
+    startRoutine(setPlayLater(false));
+    if (GameObject* back = backButton.get()) back->setActive(false);
+    if (Behaviour* tutorial = weaponTutorial.get()) tutorial->setEnabled(true);
+    grantShortfall();
+}
+
+void Level3SpecialWeaponSelection::grantShortfall() {
+    // The step hides BACK and locks PLAY until the second weapon is bought; without enough coins
+    // the screen would be a dead end, so the step pays the difference to the weapon's price.
+    int price = kBuyThreshold;
+    if (const Sniper::WeaponList* list = Sniper::WeaponList::Instance(); list && list->count() > kSpecialWeapon)
+        price = std::max(list->weapons[kSpecialWeapon].unlockPrice, 0);
+    const int have = coins();
+    if (have >= price) return;
+    granted_ = price - have;
+    Constants::SetCoins(price);
+    if (auto* economy = Sniper::EconomyManager::instance.get()) economy->currentCoins = price;
+    Log::info("special weapon step: granted " + std::to_string(granted_) + " coins towards the second weapon");
+}
+
+void Level3SpecialWeaponSelection::OnBuy() {
+    if (!running_) return;
+    if (coins() < kBuyThreshold) return;
+    if (Button* b = weapon2.get()) b->setInteractable(false);
+    startRoutine(setPlayLater(false));
+}
+
+void Level3SpecialWeaponSelection::OnEquip() {
+    if (!running_) return;
+    startRoutine(setPlayLater(true));
+}
+
+void Level3SpecialWeaponSelection::SelectWeapon() {
+    if (!running_) return;
+    if (Button* b = weapon2.get()) b->press();
+    startRoutine(setPlayLater(false));
+}
+
+void Level3SpecialWeaponSelection::OnPlay() {}
+
+Routine Level3SpecialWeaponSelection::setPlayLater(bool interactable) {
+    co_await realSeconds(kAfterHandlersSeconds);
+    if (Button* p = play.get()) p->setInteractable(interactable);
+}
