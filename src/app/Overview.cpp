@@ -18,6 +18,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/kit/PlayerArsenal.hpp"
+#include "platform/kit/WaypointGroup.hpp"
 #include "platform/path/PathFollower.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/render/Camera.hpp"
@@ -208,7 +209,7 @@ std::vector<Vec3> routeOf(GameObject& who) {
         return pf->path->waypoints();
     std::vector<Vec3> out;
     if (auto* ai = who.getComponent<AI>()) {
-        GameObject* group = ai->waypointGroup ? ai->waypointGroup.get() : ai->wayPointHolder.get();
+        WaypointGroup* group = ai->waypointGroup ? ai->waypointGroup.get() : ai->wayPointHolder.get();
         if (group)
             for (const auto& child : group->transform().children()) out.push_back(child->position());
     }

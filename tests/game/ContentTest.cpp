@@ -11,6 +11,7 @@
 #include "mission/GamePlayManager.hpp"
 #include "mission/LevelData.hpp"
 #include "mission/LevelScript.hpp"
+#include "platform/kit/WaypointGroup.hpp"
 #include "platform/path/PathFollower.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Physics.hpp"
@@ -110,7 +111,7 @@ std::vector<Vec3> routeOf(GameObject& who) {
     if (auto* pf = who.getComponent<PathFollower>(); pf && pf->path && pf->path->waypointCount() >= 2)
         return pf->path->waypoints();
     if (auto* ai = who.getComponent<AI>()) {
-        GameObject* group = ai->waypointGroup ? ai->waypointGroup.get() : ai->wayPointHolder.get();
+        WaypointGroup* group = ai->waypointGroup ? ai->waypointGroup.get() : ai->wayPointHolder.get();
         if (group && group->transform().children().size() >= 2)
             for (const auto& child : group->transform().children()) out.push_back(child->position());
     }
