@@ -15,6 +15,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/kit/KitCamera.hpp"
 #include "projectiles/ProjectileComponents.hpp"
+#include "setpieces/TutorialComponents.hpp"
 #include "platform/kit/KitComponents.hpp"
 #include "platform/kit/KitEffects.hpp"
 #include "platform/scene/Registry.hpp"
@@ -38,6 +39,7 @@ void registerGameComponents(platform::Registry& registry) {
     registerWeaponSightComponents(registry);
     registerCharacterComponents(registry);
     registerProjectileComponents(registry);
+    registerTutorialComponents(registry);
     registerMissionDataComponents(registry);
     registerMissionComponents(registry);
     registerFrontendComponents(registry);

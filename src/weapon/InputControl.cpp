@@ -101,7 +101,9 @@ void InputControl::poll() {
     lookX = Input::getAxis("Mouse X") + lookStickX;
     lookY = Input::getAxis("Mouse Y") + lookStickY;
 
-    fireHold = Input::getAxis("Xbox R Trigger") > 0.1f || fireHoldUI || pressed("Fire");
+    // The keys and the trigger obey the same tutorial lock as the HUD's fire button.
+    const bool keyFire = Input::getAxis("Xbox R Trigger") > 0.1f || pressed("Fire");
+    fireHold = fireHoldUI || (keyFire && !aimtutorial::fireLocked());
     zoomHold = zooming_now;
     reloadPress = pressed("Reload") || reloadHoldUI;
 
@@ -162,7 +164,7 @@ void InputControl::ButtonDown(GameObject* obj) {
     if (!obj) return;
     if (obj->compareTag("FireButton")) {
         fireHoldUI = true;
-        aimtutorial::report(aimtutorial::Task::FireTheBullet);
+        aimtutorial::report(TutorialTask::FireTheBullet);
     } else if (obj->compareTag("ReloadButton")) {
         reloadHoldUI = true;
     } else if (obj->compareTag("ZoomButton")) {

@@ -37,6 +37,7 @@
 #include "platform/services/Random.hpp"
 #include "platform/settings/StoredSettings.hpp"
 #include "platform/time/Time.hpp"
+#include "setpieces/TutorialManager.hpp"
 #include "util/PhysicsLayers.hpp"
 #include "weapon/Damageable.hpp"
 #include "weapon/InputControl.hpp"
@@ -385,7 +386,9 @@ void WeaponBehavior::SliderController_OnUpdateXFactor(std::string zoomFactor) {
     const auto res = std::from_chars(first, first + zoomFactor.size(), factor);
     const int maxZoom = Sniper::Constants::GetWeaponMaxZoom(SessionManager::currentSelectedGunIndex - 1);
     // A missing maximum (0) never counts as reached.
+    const bool was = isZoomSet;
     isZoomSet = res.ec == std::errc() && maxZoom > 0 && factor == maxZoom;
+    if (isZoomSet && !was) TutorialManager::Report(TutorialTask::SlideToZoom);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -465,6 +468,7 @@ void WeaponBehavior::update() {
     }
 
     if (readout_) readout_->setAmmo(bulletsLeft, ammo);
+    tutorialAimCheck();
 
     cancelReloadChecks();
     reloadChecks();

@@ -246,6 +246,10 @@ public:
     float muzzleLightIntensity() const;
     platform::Transform* cameraTransform() const { return camera_.get(); }
 
+    // Tutorial hooks (WeaponBehavior_Tutorial.cpp): the scope on an enemy's head while zoomed to
+    // the slider's target reports the "search for target" task.
+    void tutorialAimCheck();
+
     void awake() override;
     void start() override;
     void onEnable() override;
