@@ -233,6 +233,7 @@ bool LevelBot::pressStart() {
     tapUp(kButtonFinger, at);
     frame();
     startedAt_ = Time::time();
+    passOpening();
     Deadline hudUp = deadline("the HUD after the start button", 3.0);
     while (!over(hudUp)) {
         GameObject* hud = find("UI/HUD");
@@ -492,6 +493,7 @@ BotResult LevelBot::play(double timeout) {
         return result();
     }
     Deadline mission = deadline("the end of the mission", timeout);
+    playTutorial(60.0);
     while (!over(mission) && !result().finished) {
         Vec2 revive;
         if (onScreen("UI/ReviveDialog/Panel/Buttons/ReviveButton", revive)) {

@@ -1,5 +1,7 @@
 #include "setpieces/TutorialManager.hpp"
 
+#include <string>
+
 #include "economy/Constants.hpp"
 #include "mission/GamePlayUIManager.hpp"
 #include "platform/core/GameObject.hpp"
@@ -69,6 +71,7 @@ void TutorialManager::setControls(int lookPad, int zoomSlider) {
 }
 
 void TutorialManager::arrange() {
+    Log::debug("tutorial: task " + std::to_string(static_cast<int>(tutorialTask)));
     hidePanels();
     switch (tutorialTask) {
         case TutorialTask::BeginMission:

@@ -30,6 +30,7 @@ void cutscene::describe(TypeBuilder<cutscene>& t) {
         .field("Tutorial_obj", &cutscene::Tutorial_obj)
         .field("SkipCutscene", &cutscene::SkipCutscene)
         .field("OnCutsceneEnd", &cutscene::OnCutsceneEnd)
+        .method("Play", &cutscene::Play)
         .method("SkipCutScene", &cutscene::SkipCutScene);
 }
 
@@ -40,9 +41,23 @@ void cutscene::onEnable() {
                      " of its three cameras; the missing shots show nothing new");
     startRoutine(play());
     showMarkers(false);
-    show(Main_Canvas, false);
+    showMainCanvas(false);
     show(Minimap, false);
     show(Tutorial, false);
+}
+
+void cutscene::Play() {
+    if (finished_) return;
+    if (!gameObject().activeSelf()) gameObject().setActive(true);
+    else if (!enabled()) setEnabled(true);
+}
+
+void cutscene::showMainCanvas(bool on) {
+    if (Main_Canvas) {
+        show(Main_Canvas, on);
+    } else if (GamePlayUIManager* hud = GamePlayUIManager::instance.get()) {
+        hud->gameObject().setActive(on);
+    }
 }
 
 void cutscene::showCamera(size_t i, bool on) {
@@ -79,7 +94,7 @@ void cutscene::finish(bool cameras) {
     if (cameras) showCamera(2, false);
     show(SkipCutscene, false);
     show(Tutorial, true);
-    show(Main_Canvas, true);
+    showMainCanvas(true);
     if (GameObject* t = Tutorial_obj.get())
         if (auto* l1 = t->getComponent<Level1Tutorial>()) l1->setEnabled(true);
     show(Minimap, true);

@@ -15,7 +15,7 @@ public:
     static constexpr float kShot2Seconds = 7.0f;
 
     std::vector<platform::Ref<platform::GameObject>> Cutscene_camera;  // three shots, in order
-    platform::Ref<platform::GameObject> Main_Canvas;
+    platform::Ref<platform::GameObject> Main_Canvas;  // unset: the HUD
     platform::Ref<platform::GameObject> first_parent;
     platform::Ref<platform::GameObject> Second_parent;
     platform::Ref<platform::GameObject> Minimap;
@@ -25,6 +25,8 @@ public:
     // Raised once when the cut-scene ends or is skipped: the level starts from it.
     platform::SceneEvent<> OnCutsceneEnd;
 
+    // Opens the cut-scene (the level's start event when it has one).
+    void Play();
     void SkipCutScene();
     bool finished() const { return finished_; }
 
@@ -36,6 +38,7 @@ private:
     platform::Routine play();
     void finish(bool cameras);
     void showCamera(size_t i, bool on);
+    void showMainCanvas(bool on);
 
     bool finished_ = false;
 };
