@@ -6,11 +6,11 @@
 #include "platform/core/Log.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/EventSystem.hpp"
+#include "platform/ui/RectTransform.hpp"
 #include "setpieces/Level1Tutorial.hpp"
 #include "setpieces/TutorialManager.hpp"
 #include "setpieces/cutscene.hpp"
-#include "platform/ui/EventSystem.hpp"
-#include "platform/ui/RectTransform.hpp"
 #include "weapon/SliderController.hpp"
 
 using namespace platform;

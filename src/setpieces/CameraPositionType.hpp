@@ -6,7 +6,14 @@
 
 namespace Sniper {
 
-enum class CameraPositionType { NormalCamera = 0, AmmoCamera = 1, BodyCamera = 2, MuzzleCamera = 3, ScopeCamera = 4, ClipCamera = 5 };
+enum class CameraPositionType {
+    NormalCamera = 0,
+    AmmoCamera = 1,
+    BodyCamera = 2,
+    MuzzleCamera = 3,
+    ScopeCamera = 4,
+    ClipCamera = 5
+};
 
 inline const std::array<std::pair<std::string_view, CameraPositionType>, 6>& enumNames(CameraPositionType) {
     static const std::array<std::pair<std::string_view, CameraPositionType>, 6> names{{

@@ -78,7 +78,8 @@ Routine Level1Tutorial::toFireStep() {
     co_await seconds(kAimPanelSeconds);
     show(AdjustAimPanel, false);
     show(FireButtonPanel, true);
-    buttonSub_ = GamePlayUIManager::OnButtonDown.subscribe([this](GameObject* b) { GamePlayUIManager_OnButtonDown(b); });
+    buttonSub_ =
+        GamePlayUIManager::OnButtonDown.subscribe([this](GameObject* b) { GamePlayUIManager_OnButtonDown(b); });
     setFireButton(true);
 }
 

@@ -9,7 +9,14 @@
 #include "platform/core/Component.hpp"
 #include "platform/scene/Registry.hpp"
 
-enum class TutorialTask { BeginMission = 0, DragToLookAround = 1, SlideToZoom = 2, SearchForTarget = 3, FireTheBullet = 4, Finished = 5 };
+enum class TutorialTask {
+    BeginMission = 0,
+    DragToLookAround = 1,
+    SlideToZoom = 2,
+    SearchForTarget = 3,
+    FireTheBullet = 4,
+    Finished = 5
+};
 
 // The names a scene file may use in `tutorialSequence`.
 inline const std::array<std::pair<std::string_view, TutorialTask>, 6>& enumNames(TutorialTask) {

@@ -39,7 +39,8 @@ void TweenManager::onEnable() {
     if (isPosition) {
         const Vec2 now = r->anchoredPosition;
         r->anchoredPosition = Vec2(isX ? startX : now.x, isY ? startY : now.y);
-        Tween t = Tweens::anchorPos(*r, Vec2(isX ? endX : now.x, isY ? endY : now.y), duration).setEase(ease).setUpdate(true);
+        Tween t =
+            Tweens::anchorPos(*r, Vec2(isX ? endX : now.x, isY ? endY : now.y), duration).setEase(ease).setUpdate(true);
         if (isLoop) t.setLoops(-1, LoopType::Yoyo);
     }
     if (isScale) {
@@ -68,7 +69,8 @@ void TweenManager::onEnable() {
 
 void TweenManager::Shake() {
     if (!isShake) return;
-    if (RectTransform* r = rect.get()) Tweens::shakePosition(r->transform(), shakeDuration, strength, 10, 90.0f, true).setUpdate(true);
+    if (RectTransform* r = rect.get())
+        Tweens::shakePosition(r->transform(), shakeDuration, strength, 10, 90.0f, true).setUpdate(true);
 }
 
 void TweenManager3D::describe(TypeBuilder<TweenManager3D>& t) {

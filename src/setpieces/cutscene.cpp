@@ -48,8 +48,10 @@ void cutscene::onEnable() {
 
 void cutscene::Play() {
     if (finished_) return;
-    if (!gameObject().activeSelf()) gameObject().setActive(true);
-    else if (!enabled()) setEnabled(true);
+    if (!gameObject().activeSelf())
+        gameObject().setActive(true);
+    else if (!enabled())
+        setEnabled(true);
 }
 
 void cutscene::showMainCanvas(bool on) {

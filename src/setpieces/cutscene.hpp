@@ -15,7 +15,7 @@ public:
     static constexpr float kShot2Seconds = 7.0f;
 
     std::vector<platform::Ref<platform::GameObject>> Cutscene_camera;  // three shots, in order
-    platform::Ref<platform::GameObject> Main_Canvas;  // unset: the HUD
+    platform::Ref<platform::GameObject> Main_Canvas;                   // unset: the HUD
     platform::Ref<platform::GameObject> first_parent;
     platform::Ref<platform::GameObject> Second_parent;
     platform::Ref<platform::GameObject> Minimap;

@@ -29,6 +29,9 @@ void InputControl::mapDesktopControls() {
     Input::mapButton("Fire", {"space", "left ctrl", "f"});
     Input::mapButton("Jump", std::vector<std::string>{});
     Input::mapButton("Help", {"f1"});
+    // Modes of test weapons only; the game's rifles take no notice of them.
+    Input::mapButton("Fire Mode", {"b"});
+    Input::mapButton("Melee Attack", {"v"});
     // Kit inputs the game has no use for are named (so reading them is quiet) but left unbound.
     for (const char* n : {"Toggle Camera", "Throw Grenade", "Bullet Time", "Toggle Deadzone Aiming", "Main Menu",
                           "Select Next Weapon", "Select Previous Weapon", "Select Next Grenade"})

@@ -100,6 +100,7 @@ void tagFlesh(GameObject& go) {
 }  // namespace
 
 void WeaponBehavior::describe(TypeBuilder<WeaponBehavior>& t) {
+    describeModes(t);
     t.field("ammo", &WeaponBehavior::ammo)
         .field("maxAmmo", &WeaponBehavior::maxAmmo)
         .field("bulletsPerClip", &WeaponBehavior::bulletsPerClip)
@@ -476,6 +477,7 @@ void WeaponBehavior::update() {
     const float now = Time::time();
     const bool fire = fireHeld(input_.get());
     const bool ready = canShoot && !switching(arsenal_.get()) && now - startTime > readyTimeAmt;
+    if (updateModes(fire, ready)) return;
     if (!fire) {
         cantFireState = true;
         waterFireState = false;

@@ -53,7 +53,8 @@ struct FirstLevelTutorialFlow : MissionFixture {
     }
 };
 
-const char* const kCams[] = {"Levels/Level1/Cutscene/Cam0", "Levels/Level1/Cutscene/Cam1", "Levels/Level1/Cutscene/Cam2"};
+const char* const kCams[] = {"Levels/Level1/Cutscene/Cam0", "Levels/Level1/Cutscene/Cam1",
+                             "Levels/Level1/Cutscene/Cam2"};
 
 }  // namespace
 

@@ -69,8 +69,9 @@ struct Tutorial : MissionFixture {
     }
 };
 
-const std::vector<TutorialTask> kFullSequence = {TutorialTask::BeginMission, TutorialTask::DragToLookAround, TutorialTask::SlideToZoom,
-                                                 TutorialTask::SearchForTarget, TutorialTask::FireTheBullet, TutorialTask::Finished};
+const std::vector<TutorialTask> kFullSequence = {TutorialTask::BeginMission,  TutorialTask::DragToLookAround,
+                                                 TutorialTask::SlideToZoom,   TutorialTask::SearchForTarget,
+                                                 TutorialTask::FireTheBullet, TutorialTask::Finished};
 
 }  // namespace
 
@@ -87,9 +88,9 @@ TEST_F(Tutorial, EachStepShowsItsPanelAndEnablesOnlyItsControl) {
         bool look, zoom;
     };
     const Step steps[] = {
-        {TutorialTask::BeginMission, 0, true, true},     {TutorialTask::DragToLookAround, 1, true, false},
-        {TutorialTask::SlideToZoom, 2, false, true},     {TutorialTask::SearchForTarget, 3, true, false},
-        {TutorialTask::FireTheBullet, 4, false, false},  {TutorialTask::Finished, -1, true, true},
+        {TutorialTask::BeginMission, 0, true, true},    {TutorialTask::DragToLookAround, 1, true, false},
+        {TutorialTask::SlideToZoom, 2, false, true},    {TutorialTask::SearchForTarget, 3, true, false},
+        {TutorialTask::FireTheBullet, 4, false, false}, {TutorialTask::Finished, -1, true, true},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(static_cast<int>(s.task));
