@@ -46,7 +46,7 @@ struct Cutscene : MissionFixture {
         tutorial = &t.addComponent<Level1Tutorial>();
         tutorial->setEnabled(false);
         cs->Tutorial_obj = Ref<GameObject>(&t);
-        cs->OnCutsceneEnd.bindings.push_back(EventBinding{Ref<Component>(script), "startGame"});
+        cs->OnCutsceneEnd.bindings.push_back(EventBinding{Ref<Component>(script), "startGame", false, Arg()});
         engine->run(1);
         script->OnClick_StartGame();  // waits for the cut-scene
         holder.setActive(true);

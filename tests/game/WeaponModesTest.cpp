@@ -133,7 +133,9 @@ TEST_F(WeaponModes, ABurstIsAbandonedOnReloadOrSwitch) {
         const int fired = before - rifle->bulletsLeft;
         engine->runFor(2.0);
         EXPECT_LT(fired, rifle->burstShots);
-        if (!reload) EXPECT_EQ(before - rifle->bulletsLeft, fired) << "no shot after the switch";
+        if (!reload) {
+            EXPECT_EQ(before - rifle->bulletsLeft, fired) << "no shot after the switch";
+        }
         TearDown();
     }
     SetUp();
