@@ -192,7 +192,7 @@ struct NextCase {
 
 class NextChoice : public MissionFixture, public ::testing::WithParamInterface<NextCase> {};
 
-// The chapter sizes come from the catalogue at start-up (6, 4, 4, 4, 4), as on a fresh install.
+// The chapter sizes come from the catalogue at start-up (6, 7, 7, 7, 7), as on a fresh install.
 TEST_P(NextChoice, PlaysTheNextCardOrGoesBackToTheMenuOnTheCardThatFollows) {
     Constants::SetCurrentChapter(GetParam().chapter);
     Constants::SetCurrentLevelSelected(GetParam().card);
@@ -215,9 +215,9 @@ INSTANTIATE_TEST_SUITE_P(Cards, NextChoice,
                                            NextCase{0, 4, 0, 5, Scene::GamePlayScene, false},
                                            // a chapter's last card: the first card of the next chapter
                                            NextCase{0, 5, 1, 0, Scene::MM, true},
-                                           NextCase{1, 3, 2, 0, Scene::MM, true},
+                                           NextCase{1, 6, 2, 0, Scene::MM, true},
                                            // the game's last card has nothing after it
-                                           NextCase{4, 3, 4, 3, Scene::MM, true}));
+                                           NextCase{4, 6, 4, 6, Scene::MM, true}));
 
 TEST_F(MissionFixture, UpdateRewardWithoutItsAnimationOnlyLogs) {
     GameObject& g = engine->createObject("Result");
