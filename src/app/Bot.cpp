@@ -236,6 +236,7 @@ bool LevelBot::pressStart() {
     tapUp(kButtonFinger, at);
     frame();
     startedAt_ = Time::time();
+    passOpening();
     Deadline hudUp = deadline("the HUD after the start button", 3.0);
     while (!over(hudUp)) {
         GameObject* hud = find("UI/HUD");
@@ -536,6 +537,7 @@ BotResult LevelBot::play(double timeout) {
         return result();
     }
     Deadline mission = deadline("the end of the mission", timeout);
+    playTutorial(60.0);
     while (!over(mission) && !result().finished) {
         if (takeRevive()) continue;
         GameObject* next = nullptr;

@@ -116,6 +116,14 @@ private:
     bool zoomIn(double timeout);
     bool zoomed() const;
     bool weaponReady() const;
+    // The first level's opening and its tutorial (Bot_Tutorial.cpp).
+    bool openingRunning() const;
+    void playOpening(double timeout);
+    // The cut-scene (skipped through its button) and the first level's fire lock (a zoom in and
+    // out, then the wait the lock asks for), so that the mission is ready to play.
+    void passOpening();
+    bool zoomOut(double timeout);
+    void playTutorial(double timeout);
 
     platform::Engine& engine_;
     Stepper step_;

@@ -18,13 +18,10 @@
 #include "platform/path/PathFollower.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/tween/Tweens.hpp"
+#include "setpieces/TutorialManager.hpp"
 #include "util/SceneProps.hpp"
 #include "weapon/WeaponBehaviourExtention.hpp"
 
-#if __has_include("setpieces/TutorialManager.hpp")
-#include "setpieces/TutorialManager.hpp"
-#define LEVEL_HAS_TUTORIAL 1
-#endif
 
 using namespace platform;
 
@@ -40,18 +37,10 @@ void aiHoldPost(AI& ai) {
     ai.startRoutine(ai.StandWatch());
 }
 
-#ifdef LEVEL_HAS_TUTORIAL
-template <class TM = ::TutorialManager>
 void assignFirstTutorialTask() {
-    if constexpr (requires { TM::instance->tutorialTask; TM::instance->AssignTask(); }) {
-        auto* tm = TM::instance.get();
-        // Only the opening task is the level script's to report.
-        if (tm && static_cast<int>(tm->tutorialTask) == 0) tm->AssignTask();
-    }
+    // Only the opening task is the level script's to report.
+    TutorialManager::Report(TutorialTask::BeginMission);
 }
-#else
-void assignFirstTutorialTask() {}
-#endif
 
 bool liveBehaviour(const Behaviour* b) { return b && b->isActiveAndEnabled(); }
 
@@ -184,7 +173,7 @@ void LevelScript::awake() {
     // The pause button goes only where a tutorial actually runs: tutorial mode stays on until a
     // tutorial level is cleared, and other levels played meanwhile keep their way out.
     if (isTutorial)
-        if (auto* tutorial = dynamic_cast<Behaviour*>(gameObject().getComponentByName("TutorialManager"))) {
+        if (auto* tutorial = getComponent<TutorialManager>()) {
             if (GamePlayManager* gm = GamePlayManager::instance.get())
                 if (GameObject* pause = gm->Pause_button.get()) pause->setActive(false);
             tutorial->setEnabled(true);

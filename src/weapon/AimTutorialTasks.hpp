@@ -1,18 +1,15 @@
 #pragma once
-// The aim controls report finished tutorial tasks (a look drag, a shot); the task tutorial of a
-// level listens while it runs.
-#include "platform/core/Event.hpp"
+// The aim controls report the tutorial tasks the player has just done (a look drag, a zoom to the
+// slider's target, the head in the scope, a press of the fire button); the task tutorial advances
+// when it is the task in progress.
+#include "setpieces/Level1Tutorial.hpp"
+#include "setpieces/TutorialManager.hpp"
 
 namespace aimtutorial {
 
-enum class Task { DragToLookAround, FireTheBullet };
+inline void report(TutorialTask task) { TutorialManager::Report(task); }
 
-// Raised with each task the player has just done; the tutorial advances when it is the one it
-// asked for.
-inline platform::Event<Task> OnTaskDone;
-
-inline void report(Task task) {
-    if (OnTaskDone.hasSubscribers()) OnTaskDone.raise(task);
-}
+// The first level's tutorial keeps the trigger locked until its fire step.
+inline bool fireLocked() { return Level1Tutorial::fireLocked(); }
 
 }  // namespace aimtutorial

@@ -29,6 +29,9 @@ void InputControl::mapDesktopControls() {
     Input::mapButton("Fire", {"space", "left ctrl", "f"});
     Input::mapButton("Jump", std::vector<std::string>{});
     Input::mapButton("Help", {"f1"});
+    // Modes of test weapons only; the game's rifles take no notice of them.
+    Input::mapButton("Fire Mode", {"b"});
+    Input::mapButton("Melee Attack", {"v"});
     // Kit inputs the game has no use for are named (so reading them is quiet) but left unbound.
     for (const char* n : {"Toggle Camera", "Throw Grenade", "Bullet Time", "Toggle Deadzone Aiming", "Main Menu",
                           "Select Next Weapon", "Select Previous Weapon", "Select Next Grenade"})
@@ -101,7 +104,9 @@ void InputControl::poll() {
     lookX = Input::getAxis("Mouse X") + lookStickX;
     lookY = Input::getAxis("Mouse Y") + lookStickY;
 
-    fireHold = Input::getAxis("Xbox R Trigger") > 0.1f || fireHoldUI || pressed("Fire");
+    // The keys and the trigger obey the same tutorial lock as the HUD's fire button.
+    const bool keyFire = Input::getAxis("Xbox R Trigger") > 0.1f || pressed("Fire");
+    fireHold = fireHoldUI || (keyFire && !aimtutorial::fireLocked());
     zoomHold = zooming_now;
     reloadPress = pressed("Reload") || reloadHoldUI;
 
@@ -162,7 +167,7 @@ void InputControl::ButtonDown(GameObject* obj) {
     if (!obj) return;
     if (obj->compareTag("FireButton")) {
         fireHoldUI = true;
-        aimtutorial::report(aimtutorial::Task::FireTheBullet);
+        aimtutorial::report(TutorialTask::FireTheBullet);
     } else if (obj->compareTag("ReloadButton")) {
         reloadHoldUI = true;
     } else if (obj->compareTag("ZoomButton")) {

@@ -105,7 +105,7 @@ void SmoothMouseLook::touchmove(float, float) { isTouchMoved = true; }
 
 void SmoothMouseLook::touchend(float, float) {
     isTouchMoved = false;
-    aimtutorial::report(aimtutorial::Task::DragToLookAround);
+    aimtutorial::report(TutorialTask::DragToLookAround);
 }
 
 Quat SmoothMouseLook::targetRotation() const {

@@ -42,6 +42,7 @@
 #include "projectiles/ExplosiveObject.hpp"
 #include "setpieces/BurstTire.hpp"
 #include "setpieces/Drone.hpp"
+#include "setpieces/TutorialManager.hpp"
 #include "util/PhysicsLayers.hpp"
 #include "weapon/Damageable.hpp"
 #include "weapon/InputControl.hpp"
@@ -97,6 +98,7 @@ void tagFlesh(GameObject& go) {
 }  // namespace
 
 void WeaponBehavior::describe(TypeBuilder<WeaponBehavior>& t) {
+    describeModes(t);
     t.field("ammo", &WeaponBehavior::ammo)
         .field("maxAmmo", &WeaponBehavior::maxAmmo)
         .field("bulletsPerClip", &WeaponBehavior::bulletsPerClip)
@@ -383,7 +385,9 @@ void WeaponBehavior::SliderController_OnUpdateXFactor(std::string zoomFactor) {
     const auto res = std::from_chars(first, first + zoomFactor.size(), factor);
     const int maxZoom = Sniper::Constants::GetWeaponMaxZoom(SessionManager::currentSelectedGunIndex - 1);
     // A missing maximum (0) never counts as reached.
+    const bool was = isZoomSet;
     isZoomSet = res.ec == std::errc() && maxZoom > 0 && factor == maxZoom;
+    if (isZoomSet && !was) TutorialManager::Report(TutorialTask::SlideToZoom);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -463,6 +467,7 @@ void WeaponBehavior::update() {
     }
 
     if (readout_) readout_->setAmmo(bulletsLeft, ammo);
+    tutorialAimCheck();
 
     cancelReloadChecks();
     reloadChecks();
@@ -470,6 +475,7 @@ void WeaponBehavior::update() {
     const float now = Time::time();
     const bool fire = fireHeld(input_.get());
     const bool ready = canShoot && !switching(arsenal_.get()) && now - startTime > readyTimeAmt;
+    if (updateModes(fire, ready)) return;
     if (!fire) {
         cantFireState = true;
         waterFireState = false;

@@ -139,6 +139,29 @@ public:
     bool fireOnRelease = false;
     bool doReleaseFire = false;
     bool burstFire = false;
+    // The rest of the kit's modes (WeaponBehavior_Modes.cpp); all off on the game's rifles.
+    bool offhandMeleeAttack = false;
+    float meleeAttackTime = 0.3f;
+    float offhandMeleeDelay = 0.15f;
+    float offhandMeleeRange = 1.5f;
+    float offhandMeleeDamage = 100.0f;
+    bool allowDownwardMelee = true;
+    bool meleeIfNoAmmo = false;
+    float lastMeleeTime = -16.0f;
+    bool swingSide = false;
+    int burstShots = 3;
+    bool burstAndAuto = false;
+    bool burstState = false;
+    bool burstHold = false;
+    int burstShotsFired = 0;
+    bool fireModeState = false;
+    float pullTime = 0.5f;
+    float releaseTime = 0.5f;
+    float maxHoldTime = 3.0f;
+    float fireHoldTimer = 0.0f;
+    float fireHoldMult = 0.0f;
+    bool fireOnReleaseState = false;
+    float flashFadeRate = 3.5f;
 
     // --- Bullet camera links ------------------------------------------------------------------
     platform::Ref<platform::Transform> bulletSlowMotion;
@@ -210,6 +233,7 @@ public:
     platform::Vec3 weaponLookDirection{0.0f, 0.0f, 1.0f};
 
     static void describe(platform::TypeBuilder<WeaponBehavior>& t);
+    static void describeModes(platform::TypeBuilder<WeaponBehavior>& t);
 
     // --- Calls ----------------------------------------------------------------------------------
     // One request to shoot; refused (spending nothing) unless ammunition, timing and state allow.
@@ -246,6 +270,18 @@ public:
     float muzzleLightIntensity() const;
     platform::Transform* cameraTransform() const { return camera_.get(); }
 
+    // Tutorial hooks (WeaponBehavior_Tutorial.cpp): the scope on an enemy's head while zoomed to
+    // the slider's target reports the "search for target" task.
+    void tutorialAimCheck();
+
+    // Secondary modes (WeaponBehavior_Modes.cpp). updateModes runs each armed frame before the
+    // rifle's own trigger; true when a mode took this frame's trigger.
+    bool updateModes(bool fire, bool ready);
+    // The hold's share of maxHoldTime (1 when there is no maximum).
+    static float holdMultiplier(float heldSeconds, float maxHold);
+    void switchFireMode();
+    bool startOffhandMelee();
+
     void awake() override;
     void start() override;
     void onEnable() override;
@@ -255,6 +291,7 @@ public:
 
 private:
     platform::Routine FireOneShot();
+    platform::Routine OffhandMelee();
     platform::Routine Reload();
     platform::Routine EjectShell();
     platform::Routine BarrelSmoke();

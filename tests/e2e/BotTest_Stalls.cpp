@@ -32,6 +32,8 @@ TEST_F(BotStalls, EveryWaitEndsInRealTimeWhenPauseStopsTheClock) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.waitingFor);
         SessionManager::LEVEL_END = false;
+        // The last case left the game paused; a fresh mission starts on a running clock.
+        Time::setTimeScale(1.0f);
         openLevel(0);
         ASSERT_TRUE(bot->pressStart());
         tap("UI/HUD/PauseButton");

@@ -3,6 +3,7 @@
 #include "economy/Constants.hpp"
 #include "mission/GamePlayManager.hpp"
 #include "mission/LevelScript.hpp"
+#include "platform/ui/Input.hpp"
 
 using namespace platform;
 using namespace missiontest;
@@ -34,16 +35,15 @@ TEST_F(MissionFlow, FirstLevelFromLoadingToCompleteAndProgressSurvivesARestart) 
     engine->run(2);
 
     tap("UI/ObjectiveScreen/Briefing/StartButton");
+    skipOpening();
     ASSERT_TRUE(gm->currentLevelScript);
     EXPECT_TRUE(gm->currentLevelScript->started());
     EXPECT_TRUE(find("UI/HUD")->activeSelf());
 
-    tap("UI/HUD/PauseButton");
-    EXPECT_EQ(Time::timeScale(), 0.0f);
-    EXPECT_TRUE(find("UI/PauseScreen")->activeSelf());
-    engine->runFor(1.0);
-    tap("UI/PauseScreen/Panel/ResumeButton");
-    EXPECT_EQ(Time::timeScale(), 1.0f);
+    // The first mission is the tutorial: no pause button, and the back key does not pause.
+    EXPECT_FALSE(find("UI/HUD/PauseButton")->activeInHierarchy());
+    Input::pressBack();
+    engine->run(2);
     EXPECT_FALSE(find("UI/PauseScreen")->activeSelf());
 
     // The target goes down.
@@ -77,4 +77,15 @@ TEST_F(MissionFlow, FirstLevelFromLoadingToCompleteAndProgressSurvivesARestart) 
     engine->run(2);
     EXPECT_TRUE(find("Levels/Level2")->activeSelf());
     EXPECT_TRUE(find("UI/Header")->activeSelf());
+
+    // Past the tutorial the mission can be paused and resumed (after the dossier of a target).
+    tap("UI/ObjectiveScreen/Briefing/StartButton");
+    engine->runFor(1.5);
+    tap("UI/HUD/PauseButton");
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_TRUE(find("UI/PauseScreen")->activeSelf());
+    engine->runFor(1.0);
+    tap("UI/PauseScreen/Panel/ResumeButton");
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FALSE(find("UI/PauseScreen")->activeSelf());
 }

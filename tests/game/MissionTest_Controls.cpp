@@ -32,8 +32,11 @@ struct Controls : MissionFixture {
 }  // namespace
 
 TEST_F(Controls, BackPausesThePlayAndResumesFromThePauseScreen) {
+    // Past the first mission's tutorial, which has no pause.
+    Sniper::Constants::SetTutorialMode(0);
     loadGameplay();
     tap("UI/ObjectiveScreen/Briefing/StartButton");
+    skipOpening();
     back();
     EXPECT_TRUE(find("UI/PauseScreen")->activeSelf());
     EXPECT_EQ(Time::timeScale(), 0.0f);

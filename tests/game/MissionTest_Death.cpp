@@ -1,6 +1,7 @@
 // The player's death on the real gameplay scene: the HUD goes, and only the revive dialog
 // answers until the player has chosen.
 #include "MissionTest_Support.hpp"
+#include "economy/Constants.hpp"
 #include "mission/GamePlayManager.hpp"
 #include "platform/services/AdService.hpp"
 
@@ -15,10 +16,13 @@ struct Death : MissionFixture {
 
     void SetUp() override {
         MissionFixture::SetUp();
+        // Past the first mission's tutorial, which has no pause button.
+        Sniper::Constants::SetTutorialMode(0);
         loadGameplay();
         gm = GamePlayManager::instance.get();
         ASSERT_NE(gm, nullptr);
         tap("UI/ObjectiveScreen/Briefing/StartButton");
+        skipOpening();
         engine->runFor(0.5);
         const auto c = find("UI/HUD/PauseButton")->getComponent<RectTransform>()->worldCorners();
         pauseAt = Vec2((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f);

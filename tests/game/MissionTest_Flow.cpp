@@ -35,6 +35,11 @@ TEST_P(ObjectiveStart, TargetLevelsStartAfterTheDossierClosesOthersAtOnce) {
 
     tap("UI/ObjectiveScreen/Briefing/StartButton");
     EXPECT_FALSE(find("UI/ObjectiveScreen")->activeSelf());
+    if (level->HasCutscene) {
+        // The opening cut-scene comes first; the level starts when it ends.
+        EXPECT_FALSE(level->started());
+        skipOpening();
+    }
     if (GetParam().targetLevel) {
         const std::string dossier = "UI/Dossiers/Dossier" + std::to_string(GetParam().levelCard + 1);
         EXPECT_TRUE(find(dossier)->activeSelf());
@@ -54,8 +59,12 @@ TEST_P(ObjectiveStart, TargetLevelsStartAfterTheDossierClosesOthersAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Levels, ObjectiveStart, ::testing::Values(StartCase{0, false}, StartCase{1, true}));
 
 TEST_F(MissionFixture, PauseFreezesTimeAndResumeRestoresIt) {
+    // The first mission of a fresh install is the tutorial, which has no pause button: this is a
+    // player who has been through it.
+    Sniper::Constants::SetTutorialMode(0);
     loadGameplay();
     tap("UI/ObjectiveScreen/Briefing/StartButton");
+    skipOpening();
     tap("UI/HUD/PauseButton");
     EXPECT_EQ(Time::timeScale(), 0.0f);
     EXPECT_TRUE(find("UI/PauseScreen")->activeSelf());

@@ -107,6 +107,18 @@ struct MissionFixture : ::testing::Test {
         engine->run(1);
     }
 
+    // The first level opens with a cut-scene; a player taps its SKIP button once it shows.
+    void skipOpening() {
+        const std::string skip = "Levels/Level1/Cutscene/Screen/SkipButton";
+        for (int i = 0; i < 300; ++i) {
+            platform::GameObject* g = find(skip);
+            if (!g || g->activeInHierarchy()) break;
+            engine->run(1);
+        }
+        platform::GameObject* g = find(skip);
+        if (g && g->activeInHierarchy()) tap(skip);
+    }
+
     static bool logged(const std::string& name) {
         const auto& ev = platform::Analytics::events();
         return std::any_of(ev.begin(), ev.end(), [&](const platform::AnalyticsEvent& e) { return e.name == name; });

@@ -1,0 +1,49 @@
+#pragma once
+// A camera tour: the camera glides through a list of shots, with a fade to black between them,
+// for as long as the tour's object is enabled.
+#include <vector>
+
+#include "platform/core/Component.hpp"
+#include "platform/routine/Routine.hpp"
+#include "platform/scene/Registry.hpp"
+#include "platform/tween/Sequence.hpp"
+#include "platform/ui/Image.hpp"
+#include "setpieces/TweenManager.hpp"
+
+namespace Sniper {
+
+struct TransitionTween {
+    platform::Ref<platform::Transform> startingTransform;
+    platform::Ref<platform::Transform> endingTransform;
+    float tweenDuration = 3.0f;
+
+    static void describe(platform::TypeBuilder<TransitionTween>& t);
+};
+
+class CutsceneTweener : public platform::Behaviour {
+public:
+    static constexpr float kBlackSeconds = 1.0f;  // real time between the fade-in and the next shot
+
+    platform::Ref<platform::Transform> cameraObject;
+    std::vector<TransitionTween> CameraTransform;
+    platform::Ref<platform::Image> fader;
+    platform::Ref<TweenManager> faderTweenManager;
+    int index = 0;
+
+    void onEnable() override;
+    void onDisable() override;
+
+    static void describe(platform::TypeBuilder<CutsceneTweener>& t);
+
+private:
+    // A shot whose transforms are both there, or null.
+    const TransitionTween* shot(int i) const;
+    void placeAtStart(int i);
+    void playShot();
+    void shotDone();
+    platform::Routine nextShot();
+
+    platform::Sequence sequence_;
+};
+
+}  // namespace Sniper

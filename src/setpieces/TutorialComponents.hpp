@@ -1,0 +1,7 @@
+#pragma once
+// The cut-scene, camera-tween and gameplay-tutorial components of the level set pieces.
+namespace platform {
+class Registry;
+}
+
+void registerTutorialComponents(platform::Registry& registry);
