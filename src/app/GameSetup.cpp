@@ -17,7 +17,7 @@
 #include "projectiles/ProjectileComponents.hpp"
 #include "setpieces/SetPieceComponents.hpp"
 #include "setpieces/LevelScriptsComponents.hpp"
-#include "setpieces/TutorialComponents.hpp"
+#include "setpieces/CutsceneComponents.hpp"
 #include "platform/kit/KitComponents.hpp"
 #include "platform/kit/KitEffects.hpp"
 #include "platform/scene/Registry.hpp"
@@ -43,7 +43,7 @@ void registerGameComponents(platform::Registry& registry) {
     registerProjectileComponents(registry);
     registerSetPieceComponents(registry);
     registerLevelScriptComponents(registry);
-    registerTutorialComponents(registry);
+    registerCutsceneComponents(registry);
     registerMissionDataComponents(registry);
     registerMissionComponents(registry);
     registerFrontendComponents(registry);

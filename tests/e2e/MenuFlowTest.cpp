@@ -171,7 +171,8 @@ TEST_F(MenuFlow, FreshInstallBonusChapterCardPlayWinAndHome) {
 TEST_F(MenuFlow, EnergyBelowTheCostOpensTheEnergyDialogAndLoadsNothing) {
     startGame();
     collectBonus();
-    // Spend every bar the way a player would: a mission started and left from its pause menu.
+    // Spend every bar the way a player would: a mission started, then the game closed (the first
+    // mission is the training one, which has no pause menu to leave it by).
     while (bars() > 0) {
         const int before = bars();
         chooseLevel(1, 0);
@@ -179,11 +180,11 @@ TEST_F(MenuFlow, EnergyBelowTheCostOpensTheEnergyDialogAndLoadsNothing) {
         ASSERT_EQ(bars(), before - 1);
         ASSERT_TRUE(inMission());
         engine->run(2);
-        press("UI/ObjectiveScreen/Briefing/StartButton");
-        press("UI/HUD/PauseButton");
-        press("UI/PauseScreen/Panel/HomeButton");
-        ASSERT_TRUE(inScene("MainMenu"));
+        SessionManager::ResetForTests();  // a new process starts with a fresh run state
+        newEngine();
+        startGame();
         engine->runFor(1.5);
+        if (shown("Dialogs/DailyBonus")) press("Dialogs/DailyBonus/Panel/Close");
     }
     chooseLevel(1, 0);
     press("UI/LevelPanel/SideBar/PlayButton");

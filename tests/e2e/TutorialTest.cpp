@@ -46,6 +46,8 @@ struct FirstLevelTutorialFlow : MissionFixture {
         return who->transform().position() + Vec3(0.0f, 1.7f, 0.0f);
     }
     void openFirstLevel() {
+        // As the menu's PLAY leaves it on a fresh install: the first card of the first chapter.
+        SessionManager::loadingSceneIndex = SessionManager::SceneNameEnum::GamePlayScene;
         ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
         ASSERT_TRUE(runUntil([] { return GamePlayManager::instance != nullptr; }, 5.0));
         engine->run(2);

@@ -4,4 +4,4 @@ namespace platform {
 class Registry;
 }
 
-void registerTutorialComponents(platform::Registry& registry);
+void registerCutsceneComponents(platform::Registry& registry);

@@ -1,4 +1,4 @@
-#include "setpieces/TutorialComponents.hpp"
+#include "setpieces/CutsceneComponents.hpp"
 
 #include "platform/scene/Registry.hpp"
 #include "setpieces/CutsceneTweener.hpp"
@@ -7,7 +7,7 @@
 #include "setpieces/TweenManager.hpp"
 #include "setpieces/cutscene.hpp"
 
-void registerTutorialComponents(platform::Registry& registry) {
+void registerCutsceneComponents(platform::Registry& registry) {
     registry.add<cutscene>("cutscene");
     registry.add<Sniper::CutsceneTweener>("CutsceneTweener");
     registry.add<Sniper::TweenManager>("TweenManager");
