@@ -4,6 +4,7 @@
 #include "ads/RateSystem.hpp"
 #include "frontend/CameraTweener.hpp"
 #include "frontend/ChapterSelectionScreen.hpp"
+#include "frontend/CoinAnimationManager.hpp"
 #include "frontend/ExitDialog.hpp"
 #include "frontend/LevelSelectionScreen.hpp"
 #include "frontend/LoadingScene.hpp"
@@ -44,5 +45,7 @@ void registerFrontendComponents(platform::Registry& registry) {
     registry.add<MainMenuData>("MainMenuData");
     registry.add<MainMenuController>("MainMenuController");
     registry.add<MainMenuView>("MainMenuView");
+    registry.add<CoinAnimationManager>("CoinAnimationManager");
+    registry.add<CoinScript>("CoinScript");
     registerTutorialComponents(registry);
 }
