@@ -17,6 +17,7 @@
 #include "frontend/SingleSceneTemplateMainMenu.hpp"
 #include "frontend/SingleSceneTemplateStore.hpp"
 #include "frontend/SoundOptions.hpp"
+#include "frontend/UpgradeHandlerGp.hpp"
 #include "frontend/WeaponSelectionScreen.hpp"
 #include "frontend/weaponSelectionCanvas.hpp"
 #include "platform/scene/Registry.hpp"
@@ -47,5 +48,6 @@ void registerFrontendComponents(platform::Registry& registry) {
     registry.add<MainMenuView>("MainMenuView");
     registry.add<CoinAnimationManager>("CoinAnimationManager");
     registry.add<CoinScript>("CoinScript");
+    registry.add<UpgradeHandlerGp>("UpgradeHandlerGp");
     registerTutorialComponents(registry);
 }
