@@ -2,6 +2,7 @@
 
 #include "ads/CrossPromoCards.hpp"
 #include "ads/RateSystem.hpp"
+#include "frontend/AboutUS.hpp"
 #include "frontend/CameraTweener.hpp"
 #include "frontend/ChapterSelectionScreen.hpp"
 #include "frontend/CoinAnimationManager.hpp"
@@ -13,6 +14,7 @@
 #include "frontend/MainMenuFlow.hpp"
 #include "frontend/Menu.hpp"
 #include "frontend/Options.hpp"
+#include "frontend/SingleSceneTemplateGameManager.hpp"
 #include "frontend/SingleSceneTemplateLevelSelection.hpp"
 #include "frontend/SingleSceneTemplateMainMenu.hpp"
 #include "frontend/SingleSceneTemplateStore.hpp"
@@ -49,5 +51,7 @@ void registerFrontendComponents(platform::Registry& registry) {
     registry.add<CoinAnimationManager>("CoinAnimationManager");
     registry.add<CoinScript>("CoinScript");
     registry.add<UpgradeHandlerGp>("UpgradeHandlerGp");
+    registry.add<SingleSceneTemplate::GameManager>("SingleSceneTemplate.GameManager");
+    registry.add<AboutUS>("AboutUS");
     registerTutorialComponents(registry);
 }
