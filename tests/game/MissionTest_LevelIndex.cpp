@@ -23,9 +23,9 @@ TEST_F(LevelIndex, ANumberOutsideTheLevelListStartsNothing) {
         level1.setActive(false);
         auto& gm = host.addComponent<GamePlayManager>();
         gm.levelsArr = {Ref<GameObject>(&level0), Ref<GameObject>(&level1)};
-        host.setActive(true);                   // awake reads the stored selection
+        host.setActive(true);                    // awake reads the stored selection
         SessionManager::currentLevelNumber = n;  // a number the scene has no level for
-        engine->run(2);                         // start
+        engine->run(2);                          // start
         EXPECT_FALSE(level0.activeSelf());
         EXPECT_FALSE(level1.activeSelf());
         engine->destroyImmediate(host);
