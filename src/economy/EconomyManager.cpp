@@ -289,6 +289,7 @@ void EconomyManager::AddCashAnimation(int amount) {
     setText(economyUI.coinsToAddText, std::to_string(amount));
     const int from = displayedCoins_;
     currentCoins = WeaponStore::addCoins(amount);
+    if (amount > 0 && onCoinsPaid.hasSubscribers()) onCoinsPaid.raise(amount);
     if (amount > 0)
         if (auto* sm = SoundManager::instance.get()) sm->CashAddSound(cashAnimationSeconds, false);
     if (counter_) stopRoutine(counter_);
@@ -299,6 +300,7 @@ void EconomyManager::AddCoinsAnimation(int amount) {
     setText(economyUI.gemsToAddText, std::to_string(amount));
     const int from = displayedCoins_;
     currentCoins = WeaponStore::addCoins(amount);
+    if (amount > 0 && onCoinsPaid.hasSubscribers()) onCoinsPaid.raise(amount);
     if (counter_) stopRoutine(counter_);
     counter_ = startRoutine(countCoins(from, currentCoins, coinAnimationSeconds, 0.0f));
 }

@@ -111,6 +111,8 @@ public:
 
     // Raised after a purchase, a grant or an equip, with what happened (the screens listen).
     static inline platform::Event<PurchaseResult> onPurchase;
+    // Raised with the amount once coins are stored (the header's coin flights listen).
+    static inline platform::Event<int> onCoinsPaid;
 
     static void describe(platform::TypeBuilder<EconomyManager>& t);
 

@@ -2,8 +2,10 @@
 
 #include "ads/CrossPromoCards.hpp"
 #include "ads/RateSystem.hpp"
+#include "frontend/AboutUS.hpp"
 #include "frontend/CameraTweener.hpp"
 #include "frontend/ChapterSelectionScreen.hpp"
+#include "frontend/CoinAnimationManager.hpp"
 #include "frontend/ExitDialog.hpp"
 #include "frontend/LevelSelectionScreen.hpp"
 #include "frontend/LoadingScene.hpp"
@@ -12,10 +14,12 @@
 #include "frontend/MainMenuFlow.hpp"
 #include "frontend/Menu.hpp"
 #include "frontend/Options.hpp"
+#include "frontend/SingleSceneTemplateGameManager.hpp"
 #include "frontend/SingleSceneTemplateLevelSelection.hpp"
 #include "frontend/SingleSceneTemplateMainMenu.hpp"
 #include "frontend/SingleSceneTemplateStore.hpp"
 #include "frontend/SoundOptions.hpp"
+#include "frontend/UpgradeHandlerGp.hpp"
 #include "frontend/WeaponSelectionScreen.hpp"
 #include "frontend/weaponSelectionCanvas.hpp"
 #include "platform/scene/Registry.hpp"
@@ -44,5 +48,10 @@ void registerFrontendComponents(platform::Registry& registry) {
     registry.add<MainMenuData>("MainMenuData");
     registry.add<MainMenuController>("MainMenuController");
     registry.add<MainMenuView>("MainMenuView");
+    registry.add<CoinAnimationManager>("CoinAnimationManager");
+    registry.add<CoinScript>("CoinScript");
+    registry.add<UpgradeHandlerGp>("UpgradeHandlerGp");
+    registry.add<SingleSceneTemplate::GameManager>("SingleSceneTemplate.GameManager");
+    registry.add<AboutUS>("AboutUS");
     registerTutorialComponents(registry);
 }

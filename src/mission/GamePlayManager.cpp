@@ -295,7 +295,8 @@ void GamePlayManager::start() {
 
 void GamePlayManager::startGamePlay() {
     const int n = levelNumber();
-    GameObject* levelObject = n < static_cast<int>(levelsArr.size()) ? levelsArr[static_cast<size_t>(n)].get() : nullptr;
+    GameObject* levelObject =
+        n >= 0 && n < static_cast<int>(levelsArr.size()) ? levelsArr[static_cast<size_t>(n)].get() : nullptr;
     if (!levelObject) {
         Log::warning("GamePlayManager: no level object for level " + std::to_string(n));
         return;

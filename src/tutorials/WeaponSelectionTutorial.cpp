@@ -1,0 +1,50 @@
+#include "tutorials/WeaponSelectionTutorial.hpp"
+
+#include "economy/EconomyManager.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/settings/StoredSettings.hpp"
+
+using namespace platform;
+
+namespace Sniper {
+
+namespace {
+void setShown(const Ref<GameObject>& g, bool on) {
+    if (GameObject* o = g.get()) o->setActive(on);
+}
+}  // namespace
+
+void WeaponSelectionTutorial::describe(TypeBuilder<WeaponSelectionTutorial>& t) {
+    t.field("selectGunImage", &WeaponSelectionTutorial::selectGunImage)
+        .field("buyGunImage", &WeaponSelectionTutorial::buyGunImage)
+        .field("equipGunImage", &WeaponSelectionTutorial::equipGunImage)
+        .field("playLevelImage", &WeaponSelectionTutorial::playLevelImage)
+        .method("SelectGun", &WeaponSelectionTutorial::SelectGun)
+        .method("GunBought", &WeaponSelectionTutorial::GunBought)
+        .method("GunEquipped", &WeaponSelectionTutorial::GunEquipped);
+}
+
+void WeaponSelectionTutorial::start() { startRoutine(showNextWeapon()); }
+
+Routine WeaponSelectionTutorial::showNextWeapon() {
+    co_await realSeconds(0.5f);
+    setShown(selectGunImage, false);
+    co_await seconds(1.0f);
+    if (EconomyManager* eco = EconomyManager::instance.get()) eco->NextWeapon();
+    setShown(buyGunImage, true);
+}
+
+void WeaponSelectionTutorial::SelectGun() { setShown(selectGunImage, true); }
+
+void WeaponSelectionTutorial::GunBought() {
+    setShown(buyGunImage, false);
+    setShown(equipGunImage, true);
+}
+
+void WeaponSelectionTutorial::GunEquipped() {
+    setShown(equipGunImage, false);
+    StoredSettings::setInt("level4weaponupgrade", 0);
+    setShown(playLevelImage, true);
+}
+
+}  // namespace Sniper
