@@ -52,6 +52,9 @@ public:
     bool pressStart();
     // Turns, zooms and fires one shot at `character` once the ray lies on the part; false when
     // no shot went within `timeout` seconds of game time.
+    // Mid-mission, on the training level: walks the tutorial's steps and lifts the fire lock, so
+    // that the next shot can leave the rifle (Bot_Tutorial.cpp).
+    void readyToFire();
     bool shootAt(platform::GameObject* character, Part part, double timeout = 20.0);
     // When the player is down and the revive is offered, presses REVIVE and waits for the game
     // to go on; false when no revive was on screen.

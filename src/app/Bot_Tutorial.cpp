@@ -47,6 +47,14 @@ void LevelBot::playOpening(double timeout) {
     }
 }
 
+void LevelBot::readyToFire() {
+    if (TutorialManager::instance) playTutorial(30.0);
+    if (!Level1Tutorial::fireLocked()) return;
+    if (zoomIn(3.0)) zoomOut(3.0);
+    Deadline unlock = deadline("the first level's fire button to unlock", 8.0);
+    while (Level1Tutorial::fireLocked() && !over(unlock)) frame();
+}
+
 void LevelBot::passOpening() {
     // The start button shows the HUD and the cut-scene takes the screen in the same frame.
     for (int i = 0; i < 3 && !openingRunning(); ++i) frame();

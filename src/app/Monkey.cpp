@@ -279,6 +279,9 @@ bool Monkey::aimedShot() {
     if (!level || !level->started() || Time::timeScale() <= 0.0f) return false;
     LevelBot bot(engine_);
     if (bot.result().finished) return false;
+    // The training mission locks the fire button behind its steps: follow them first, as a
+    // player reading the panels would.
+    bot.readyToFire();
     const auto targets = bot.requiredTargets();
     if (targets.empty()) return false;
     ++stats_.aimedShots;

@@ -52,7 +52,8 @@ TEST_F(MonkeyChecks, EachBrokenInvariantIsReported) {
 TEST_F(MonkeyChecks, RandomPlayFromTheLoadingSceneReachesAResultScreen) {
     ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
     longshot::Monkey monkey(*engine, dir, 7);
-    while (monkey.stats().frames < 60 * 90 && monkey.stats().resultScreens == 0 && monkey.broken().empty())
+    // Five minutes of play: the first mission is the training one, with its opening and steps.
+    while (monkey.stats().frames < 60 * 300 && monkey.stats().resultScreens == 0 && monkey.broken().empty())
         monkey.act();
     EXPECT_EQ(monkey.broken(), "");
     EXPECT_GE(monkey.stats().missions, 1);
