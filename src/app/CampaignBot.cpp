@@ -397,54 +397,14 @@ bool CampaignBot::run(double gameSecondsLimit) {
     return ok;
 }
 
-namespace {
-
-struct CampaignGame {
-    std::string dir;
-    bool owned = false;
-    std::unique_ptr<Engine> engine;
-    HeadlessBackend backend;
-
-    bool open(const Options& o, std::string& error) {
-        if (!o.contentDir.empty()) Resources::setContentRoot(o.contentDir);
-        dir = o.dataDir;
-        if (dir.empty()) {
-            std::string pattern = (std::filesystem::temp_directory_path() / "longshot-campaign-XXXXXX").string();
-            if (!::mkdtemp(pattern.data())) {
-                error = "cannot make a scratch data folder";
-                return false;
-            }
-            dir = pattern;
-            owned = true;
-        }
-        if (!StoredSettings::open(dir)) Log::warning("campaign: progress is not kept: cannot use " + dir);
-        Random::seed(o.seed.value_or(1));
-        Registry& registry = Registry::instance();
-        registerEngineComponents(registry);
-        registerGameComponents(registry);
-        engine = std::make_unique<Engine>();
-        StoredSettings::attach(*engine);
-        engine->system<EventSystem>();
-        if (!backend.start(*engine, error)) return false;
-        startGame(*engine);
-        return true;
-    }
-    ~CampaignGame() {
-        engine.reset();
-        StoredSettings::close();
-        if (owned) {
-            std::error_code ec;
-            std::filesystem::remove_all(dir, ec);
-        }
-    }
-};
-
-}  // namespace
 
 int runCampaign(const Options& options) {
-    CampaignGame game;
+    // The campaign steps the engine itself, on the virtual clock.
+    Options headless = options;
+    headless.headless = true;
+    GameSession game;
     std::string error;
-    if (!game.open(options, error)) {
+    if (!game.open(headless, error)) {
         std::fprintf(stderr, "longshot: %s\n", error.c_str());
         return 1;
     }

@@ -1,8 +1,7 @@
 #pragma once
-// Keeps a screen's whole reference layout on the display at any aspect ratio: the canvas scaler
-// on the same object matches the screen's width when the screen is narrower than the reference
-// (4:3 gets a taller canvas) and its height when it is wider (21:9 gets a wider one), so nothing
-// laid out inside the reference rectangle is cut off or pushed into its neighbour.
+// Our screens are laid out for 1920x1080. On a squarer display (4:3) the canvas is scaled by its
+// width, on a wider one (21:9) by its height, so the whole layout stays on screen and no panel is
+// cut off or pushed over its neighbour. Sits beside the canvas scaler it steers.
 #include "platform/core/Component.hpp"
 #include "platform/core/Event.hpp"
 #include "platform/core/Math.hpp"
@@ -10,7 +9,7 @@
 
 class CanvasAspectFit : public platform::Behaviour {
 public:
-    // The scaler's match value for a screen of this size (0 width, 1 height).
+    // How the scaler should weigh width (0) against height (1) for this screen.
     static float matchFor(const platform::Vec2& screen, const platform::Vec2& reference);
 
     void awake() override;

@@ -46,8 +46,8 @@ void Level3SpecialWeaponSelection::onEnable() {
 }
 
 void Level3SpecialWeaponSelection::grantShortfall() {
-    // The step hides BACK and locks PLAY until the second weapon is bought; without enough coins
-    // the screen would be a dead end, so the step pays the difference to the weapon's price.
+    // BACK is hidden and PLAY locked until the second rifle is bought: a player without the coins
+    // would be stuck here, so they get the difference to its price.
     int price = kBuyThreshold;
     if (const Sniper::WeaponList* list = Sniper::WeaponList::Instance(); list && list->count() > kSpecialWeapon)
         price = std::max(list->weapons[kSpecialWeapon].unlockPrice, 0);

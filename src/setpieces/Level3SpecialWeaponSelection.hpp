@@ -1,8 +1,7 @@
 #pragma once
-// The special weapon step on the weapon-selection screen after the fourth level: the first time
-// it opens, only the second weapon can be picked, and PLAY opens once it is bought and equipped.
-// A player short of its price is granted the difference for this step, so nobody is stuck on a
-// screen without BACK and PLAY.
+// After the fourth level the weapon screen insists on the second rifle once: only that rifle can
+// be picked, and PLAY unlocks when it is bought and equipped. Whoever cannot afford it is given
+// the missing coins, because BACK is hidden meanwhile and the screen would otherwise trap them.
 #include <string>
 
 #include "platform/core/Component.hpp"
@@ -23,7 +22,7 @@ public:
 
     platform::Ref<platform::Button> weapon1, weapon2, weapon3, weapon4, play;
     platform::Ref<platform::GameObject> backButton;
-    // The weapon-selection tutorial on the same object, enabled for the step.
+    // The weapon-selection walkthrough on the same object, switched on while the rifle is forced.
     platform::Ref<platform::Behaviour> weaponTutorial;
 
     void OnBuy();
@@ -31,9 +30,9 @@ public:
     void SelectWeapon();
     void OnPlay();
 
-    // True while this opening of the screen runs the step.
+    // True while this visit to the screen forces the second rifle.
     bool stepRunning() const { return running_; }
-    // Coins granted for the step (0 when the player could pay).
+    // Coins given towards the rifle on this visit (0 when the player could pay).
     int grantedCoins() const { return granted_; }
 
     void onEnable() override;
