@@ -1,7 +1,7 @@
 #pragma once
 // Called by animation events once the pause and level-end panels have animated in.
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class AdsCallerAfterAnims : public platform::Behaviour {
 public:

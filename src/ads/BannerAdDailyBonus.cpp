@@ -1,6 +1,7 @@
 #include "ads/BannerAdDailyBonus.hpp"
 
 #include "ads/VornAdSdkHelper.hpp"
+#include "platform/scene/Registry.hpp"
 
 void BannerAdDailyBonus::describe(platform::TypeBuilder<BannerAdDailyBonus>&) {}
 

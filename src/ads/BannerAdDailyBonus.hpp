@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 // On the daily-bonus screen: the banner goes while the screen shows and banner 0 comes back
 // when it closes.

@@ -4,6 +4,7 @@
 #include "audio/SniperSoundManager.hpp"
 #include "economy/Constants.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/scene/Registry.hpp"
 #include "platform/services/AdService.hpp"
 #include "platform/services/Analytics.hpp"
 #include "util/Saturating.hpp"

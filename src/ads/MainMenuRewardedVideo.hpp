@@ -2,7 +2,7 @@
 // The main menu's rewarded videos: 500 coins, or closing the not-enough-energy dialog.
 #include "platform/core/Component.hpp"
 #include "platform/core/Event.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class MainMenuRewardedVideo : public platform::Behaviour {
 public:

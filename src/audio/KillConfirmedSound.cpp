@@ -1,6 +1,7 @@
 #include "audio/KillConfirmedSound.hpp"
 
 #include "platform/core/Log.hpp"
+#include "platform/scene/Registry.hpp"
 
 using namespace platform;
 

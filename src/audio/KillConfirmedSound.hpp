@@ -4,7 +4,7 @@
 // motion). Calls do not cancel each other. The gameplay scene calls these from its events.
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class KillConfirmedSound : public platform::Behaviour {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // Lets animation events of the gameplay scene play two mission effects.
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class PlaySound : public platform::Behaviour {
 public:

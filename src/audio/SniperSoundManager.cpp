@@ -5,6 +5,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/scene/Registry.hpp"
 #include "platform/scene/SceneManager.hpp"
 
 using namespace platform;

@@ -15,7 +15,7 @@
 #include "audio/SoundTypes.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class SoundManager : public platform::Behaviour {
 public:

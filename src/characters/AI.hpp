@@ -17,7 +17,7 @@
 #include "platform/core/Math.hpp"
 #include "platform/core/Transform.hpp"
 #include "platform/kit/TargetRegistry.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 class Animation;

@@ -12,6 +12,7 @@
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Collision.hpp"
 #include "platform/physics/Rigidbody.hpp"
+#include "platform/scene/Registry.hpp"
 #include "platform/services/Random.hpp"
 #include "platform/tween/Tweens.hpp"
 
@@ -378,4 +379,8 @@ void CharacterBehaviour::SlowDown() {
         transform().setLocalEulerAngles(Vec3(0.0f, e.y, 0.0f));
     }
     stopAllRoutines();
+}
+
+void CommonCharacterBehaviour::describe(platform::TypeBuilder<CommonCharacterBehaviour>& t) {
+    t.method("onAlert", &CommonCharacterBehaviour::onAlert);
 }

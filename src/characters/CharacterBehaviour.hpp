@@ -10,7 +10,7 @@
 #include "characters/CommonCharacterBehaviour.hpp"
 #include "platform/core/Event.hpp"
 #include "platform/core/Transform.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 class Animation;

@@ -12,7 +12,7 @@
 #include "platform/core/Math.hpp"
 #include "platform/core/Transform.hpp"
 #include "platform/scene/Prefab.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 class AudioClip;

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class KilledAnimationDifferent : public platform::Behaviour {
 public:

@@ -1,6 +1,7 @@
 #include "characters/LaserSight.hpp"
 
 #include "platform/core/GameObject.hpp"
+#include "platform/scene/Registry.hpp"
 
 void LaserSight::describe(platform::TypeBuilder<LaserSight>& t) {
     t.field("beam", &LaserSight::beam).method("StartLaser", &LaserSight::StartLaser).method("TurnOff", &LaserSight::TurnOff);

@@ -1,7 +1,7 @@
 #pragma once
 // The laser a few gunmen carry: a beam object shown while they aim and switched off when they die.
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class LaserSight : public platform::Behaviour {
 public:

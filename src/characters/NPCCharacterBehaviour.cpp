@@ -1,6 +1,7 @@
 #include "characters/NPCCharacterBehaviour.hpp"
 
 #include "characters/AI.hpp"
+#include "platform/scene/Registry.hpp"
 
 using namespace platform;
 

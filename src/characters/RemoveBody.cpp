@@ -1,6 +1,7 @@
 #include "characters/RemoveBody.hpp"
 
 #include "platform/core/Engine.hpp"
+#include "platform/scene/Registry.hpp"
 
 using namespace platform;
 

@@ -2,7 +2,7 @@
 // Clears a corpse away: while enabled, it destroys its object bodyStayTime seconds of game time
 // after it was (re)started. Disabled, it keeps the body.
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class RemoveBody : public platform::Behaviour {
 public:

@@ -6,6 +6,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/Collider.hpp"
+#include "platform/scene/Registry.hpp"
 
 using namespace platform;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 #include "platform/services/WallClock.hpp"
 
 namespace platform {

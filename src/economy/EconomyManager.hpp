@@ -11,7 +11,7 @@
 #include "economy/WeaponStore.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Event.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 class Button;

@@ -3,7 +3,7 @@
 // bonus offers and the scene's play button through the UI's pointer events, as a finger would,
 // and logs what it saw. Headless runs of those scenes show energy and the bonus across days.
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 class Button;

@@ -11,7 +11,7 @@
 #include "economy/EnergyRules.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Event.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 #include "platform/services/WallClock.hpp"
 
 namespace platform {

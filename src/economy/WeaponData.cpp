@@ -1,4 +1,5 @@
 #include "economy/WeaponData.hpp"
+#include "platform/scene/Registry.hpp"
 
 #include <cctype>
 

@@ -9,7 +9,7 @@
 
 #include "economy/UpgradeID.hpp"
 #include "economy/WeaponUpgradeData.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace Sniper {
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Log.hpp"
+#include "platform/scene/Registry.hpp"
 #include "platform/scene/Resources.hpp"
 #include "util/LoadedOnce.hpp"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "economy/WeaponData.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace Sniper {
 

@@ -12,7 +12,7 @@
 #include "economy/UpgradeID.hpp"
 #include "economy/WeaponData.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 class Image;

@@ -1,7 +1,7 @@
 #pragma once
 // One purchasable upgrade of a weapon in the weapon list: what it adds to the weapon's stored
 // statistics and what it costs.
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace Sniper {
 

@@ -2,7 +2,7 @@
 // The weapon screen's camera rig: it glides between six fixed views of the weapon, one per
 // upgrade kind.
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 #include "platform/tween/Tween.hpp"
 
 namespace platform {

@@ -2,7 +2,7 @@
 // The back key (Esc on the desktop) opens the exit dialog, its first child; the back key again,
 // or NO, closes it; YES quits.
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class ExitDialog : public platform::Behaviour {
 public:

@@ -4,6 +4,7 @@
 #include "mission/LevelData.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/scene/Registry.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/scene/Resources.hpp"
 #include "platform/scene/SceneManager.hpp"

@@ -7,7 +7,7 @@
 #include "mission/SessionManager.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/scene/AsyncOperation.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 class GameObject;

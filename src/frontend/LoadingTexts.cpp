@@ -1,4 +1,5 @@
 #include "frontend/LoadingTexts.hpp"
+#include "platform/scene/Registry.hpp"
 
 using namespace platform;
 

@@ -3,7 +3,7 @@
 // the controller turns them into actions (open a link, change panel, ask for a coins video).
 #include <string>
 
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 #include "util/BaseController.hpp"
 
 class MainMenuFlow;

@@ -4,7 +4,7 @@
 // the run state's screen number; the screens' button events become screen changes or loads.
 #include "platform/core/Component.hpp"
 #include "platform/core/Event.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class AboutUS;
 

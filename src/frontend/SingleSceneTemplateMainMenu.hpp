@@ -3,7 +3,7 @@
 // the back key is taken at most once a second while no about or rate panel is up.
 #include "platform/core/Component.hpp"
 #include "platform/core/Event.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace SingleSceneTemplate {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Stores the main-menu flow's sound toggles ("SOUND", "MUSIC").
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class SoundOptions : public platform::Behaviour {
 public:

@@ -6,7 +6,7 @@
 
 #include "economy/UpgradeID.hpp"
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class UpgradeHandlerGp : public platform::Behaviour {
 public:

@@ -2,7 +2,7 @@
 // The weapon panel of the main menu: when it opens it shows the weapon models and the equipped
 // weapon, in the weapon view; when it closes the models go away.
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class WeaponSelectionScreen : public platform::Behaviour {
 public:

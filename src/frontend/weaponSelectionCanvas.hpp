@@ -2,7 +2,7 @@
 // Weapon buttons of a weapon-selection panel: when the panel opens, the button of the equipped
 // weapon ("equippedweapon") is selected. Opening the panel never equips anything.
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 class Button;

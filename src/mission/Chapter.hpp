@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "mission/Level.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 // A chapter of the level catalogue: its levels in play order.
 struct Chapter {

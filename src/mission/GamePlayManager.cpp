@@ -28,6 +28,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/scene/Registry.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/services/AdService.hpp"
 #include "platform/services/Analytics.hpp"

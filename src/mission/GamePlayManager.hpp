@@ -22,7 +22,7 @@
 #include "platform/physics/RaycastHit.hpp"
 #include "platform/render/RenderSettings.hpp"
 #include "mission/SingleSceneTemplateConstants.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class LevelScript;
 class GamePlayUIManager;

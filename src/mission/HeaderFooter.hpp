@@ -2,7 +2,7 @@
 // The header bar over the objective screen: the running coin, XP and kill totals of the
 // gameplay scene, stored (and flushed to disk) on every change.
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 #include "platform/ui/Text.hpp"
 
 class HeaderFooter : public platform::Behaviour {

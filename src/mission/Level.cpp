@@ -4,6 +4,7 @@
 #include "characters/CharacterDamage.hpp"
 #include "mission/Chapter.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/scene/Registry.hpp"
 
 void Level::describe(platform::TypeBuilder<Level>& t) {
     t.field("name", &Level::name)

@@ -2,7 +2,7 @@
 // One mission of the level catalogue.
 #include <string>
 
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 class GameObject;

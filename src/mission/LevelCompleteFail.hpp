@@ -3,7 +3,7 @@
 // the rewards and records progress; both hand their buttons to the mission controller.
 #include "platform/core/Component.hpp"
 #include "platform/core/Event.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 #include "platform/ui/Text.hpp"
 
 class LevelCompleteFail : public platform::Behaviour {

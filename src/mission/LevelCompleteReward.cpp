@@ -1,6 +1,7 @@
 #include "mission/LevelCompleteReward.hpp"
 
 #include "mission/LevelData.hpp"
+#include "platform/scene/Registry.hpp"
 
 void LevelCompleteReward::onEnable() {
     if (!LevelReward) return;

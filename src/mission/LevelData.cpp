@@ -9,6 +9,7 @@
 #include "mission/SessionManager.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/json/Json.hpp"
+#include "platform/scene/Registry.hpp"
 #include "platform/scene/Resources.hpp"
 #include "util/LoadedOnce.hpp"
 

@@ -10,7 +10,7 @@
 
 #include "mission/Chapter.hpp"
 #include "mission/Level.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 struct LevelData {
     static constexpr const char* kAssetName = "data/LevelData";

@@ -2,7 +2,7 @@
 // The result bookkeeping of one mission: user points, the coin reward, stars and the next
 // level card. One per gameplay scene.
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 #include "platform/ui/Text.hpp"
 
 namespace Sniper {

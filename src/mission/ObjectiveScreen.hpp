@@ -3,7 +3,7 @@
 // to the mission controller through onOBJbuttonclick.
 #include "platform/core/Component.hpp"
 #include "platform/core/Event.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 #include "platform/ui/Text.hpp"
 
 class ObjectiveScreen : public platform::Behaviour {

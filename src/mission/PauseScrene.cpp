@@ -4,6 +4,7 @@
 #include "mission/LevelData.hpp"
 #include "mission/SessionManager.hpp"
 #include "mission/TextWrap.hpp"
+#include "platform/scene/Registry.hpp"
 
 using namespace platform;
 

@@ -3,7 +3,7 @@
 // controller, which tells them apart by tag.
 #include "platform/core/Component.hpp"
 #include "platform/core/Event.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 #include "platform/ui/Text.hpp"
 
 class PauseScrene : public platform::Behaviour {

@@ -1,7 +1,7 @@
 #pragma once
 // Rides on the scope overlay: breathing in and no banner while the scope is up.
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class ScopeBanner : public platform::Behaviour {
 public:

@@ -1,5 +1,6 @@
 #include "mission/SlowmoToggler.hpp"
 
+#include "platform/scene/Registry.hpp"
 #include "platform/time/Time.hpp"
 
 void SlowmoToggler::describe(platform::TypeBuilder<SlowmoToggler>& t) { t.method("Slowmo", &SlowmoToggler::Slowmo); }

@@ -1,7 +1,7 @@
 #pragma once
 // Quarter-speed time on demand (wired to scene events).
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class SlowmoToggler : public platform::Behaviour {
 public:

@@ -2,7 +2,7 @@
 // A pool of blood left where someone fell: it stays on the ground when the body that spawned it
 // is moved or removed.
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class BloodSpill : public platform::Behaviour {
 public:

@@ -4,7 +4,7 @@
 #include "platform/core/Event.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/kit/BreakableProp.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class BreakableWithPerson : public platform::BreakableProp {
 public:

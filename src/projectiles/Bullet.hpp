@@ -14,7 +14,7 @@
 #include "platform/core/Event.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/physics/RaycastHit.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 class Collider;

@@ -1,6 +1,7 @@
 #include "projectiles/DropHeavyObject.hpp"
 
 #include "platform/physics/Rigidbody.hpp"
+#include "platform/scene/Registry.hpp"
 
 using namespace platform;
 

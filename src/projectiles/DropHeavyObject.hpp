@@ -1,7 +1,7 @@
 #pragma once
 // A wrecking ball or a crane's load that hangs still until a shot lets it fall.
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class DropHeavyObject : public platform::Behaviour {
 public:

@@ -8,7 +8,7 @@
 #include "platform/core/LayerMask.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/scene/Prefab.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 class AudioSource;

@@ -9,6 +9,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/scene/Registry.hpp"
 #include "platform/ui/Input.hpp"
 #include "projectiles/Bullet.hpp"
 #include "weapon/Damageable.hpp"

@@ -12,7 +12,7 @@
 // landed, a tap (or Space) skips to the end of the sequence.
 #include "platform/core/Component.hpp"
 #include "platform/core/Event.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class KillCamSequence : public platform::Behaviour {
 public:

@@ -3,7 +3,7 @@
 // on. Any alert in the level cuts the handover short: the walker resumes its route at once.
 #include "platform/core/Component.hpp"
 #include "platform/core/Event.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class CharacterBehaviour;
 

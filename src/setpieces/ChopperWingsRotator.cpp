@@ -1,5 +1,6 @@
 #include "setpieces/ChopperWingsRotator.hpp"
 
+#include "platform/scene/Registry.hpp"
 #include "platform/time/Time.hpp"
 
 using namespace platform;

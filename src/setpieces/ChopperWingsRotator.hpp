@@ -1,7 +1,7 @@
 #pragma once
 // A helicopter rotor that winds up from standstill to its top speed.
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class ChopperWingsRotator : public platform::Behaviour {
 public:

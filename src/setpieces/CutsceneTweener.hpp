@@ -5,7 +5,7 @@
 
 #include "platform/core/Component.hpp"
 #include "platform/routine/Routine.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 #include "platform/tween/Sequence.hpp"
 #include "platform/ui/Image.hpp"
 #include "setpieces/TweenManager.hpp"

@@ -2,6 +2,7 @@
 
 #include "platform/path/PathFollower.hpp"
 #include "platform/physics/Rigidbody.hpp"
+#include "platform/scene/Registry.hpp"
 #include "projectiles/ExplosiveObject.hpp"
 #include "util/SceneProps.hpp"
 

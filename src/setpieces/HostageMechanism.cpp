@@ -2,6 +2,7 @@
 
 #include "characters/CharacterBehaviour.hpp"
 #include "mission/LevelScript.hpp"
+#include "platform/scene/Registry.hpp"
 
 using namespace platform;
 

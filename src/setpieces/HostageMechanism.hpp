@@ -3,7 +3,7 @@
 // controller's outcome rules call it: a good enemy kill frees the hostage, a civilian death makes
 // the hostage-taker aim.
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class CharacterBehaviour;
 

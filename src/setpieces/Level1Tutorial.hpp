@@ -4,7 +4,7 @@
 #include "platform/core/Component.hpp"
 #include "platform/core/Event.hpp"
 #include "platform/routine/Routine.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class Level1Tutorial : public platform::Behaviour {
 public:

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 class Animation;

@@ -3,7 +3,7 @@
 // divided by `GraphScaleY`, starting a new period each time one has passed.
 #include "platform/anim/AnimationCurve.hpp"
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 class Light;

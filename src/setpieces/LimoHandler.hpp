@@ -2,7 +2,7 @@
 // The limousine's door, shut quickly once the passenger is in.
 #include "platform/core/Component.hpp"
 #include "platform/core/Math.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class LimoHandler : public platform::Behaviour {
 public:

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class ThunderStormStarter : public platform::Behaviour {
 public:

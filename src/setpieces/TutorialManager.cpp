@@ -6,6 +6,7 @@
 #include "mission/GamePlayUIManager.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/scene/Registry.hpp"
 
 using namespace platform;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 enum class TutorialTask {
     BeginMission = 0,

@@ -2,7 +2,7 @@
 // Self-running tweens: a UI element (TweenManager) or a 3D object (TweenManager3D) slides,
 // scales, shakes or fades each time it is enabled.
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 #include "platform/tween/Ease.hpp"
 #include "platform/ui/RectTransform.hpp"
 

@@ -3,6 +3,7 @@
 #include "platform/anim/Animation.hpp"
 #include "platform/path/PathFollower.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/scene/Registry.hpp"
 #include "platform/settings/StoredSettings.hpp"
 
 using namespace platform;

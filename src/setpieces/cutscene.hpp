@@ -5,7 +5,7 @@
 
 #include "platform/core/Component.hpp"
 #include "platform/routine/Routine.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class cutscene : public platform::Behaviour {
 public:

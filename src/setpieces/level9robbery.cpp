@@ -1,6 +1,7 @@
 #include "setpieces/level9robbery.hpp"
 
 #include "characters/AI.hpp"
+#include "platform/scene/Registry.hpp"
 
 using namespace platform;
 

@@ -2,7 +2,7 @@
 // A robber who is harmless at first: his AI hears, shoots and attacks at no range for a few
 // seconds after he appears, then at any range.
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class level9robbery : public platform::Behaviour {
 public:

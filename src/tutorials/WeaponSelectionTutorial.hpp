@@ -2,7 +2,7 @@
 // The walkthrough of the special weapon-selection screen: it shows the next weapon, then points
 // at buy, equip and play in turn.
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace Sniper {
 

@@ -1,4 +1,5 @@
 #include "util/BaseController.hpp"
+#include "platform/scene/Registry.hpp"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 #include "util/EventList.hpp"
 
 class BaseController;

@@ -4,7 +4,7 @@
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Event.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 // Invokes onDelay `delay` seconds of game time after it first starts.
 class DelayedEvent : public platform::Behaviour {

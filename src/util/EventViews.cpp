@@ -1,4 +1,5 @@
 #include "util/EventViews.hpp"
+#include "platform/scene/Registry.hpp"
 
 using namespace platform;
 

@@ -2,7 +2,7 @@
 // Components that turn engine callbacks into scene-wired events.
 #include "platform/core/Component.hpp"
 #include "platform/physics/Collider.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 #include "platform/ui/Button.hpp"
 
 using TriggerEvent = platform::SceneEvent<platform::Collider*>;

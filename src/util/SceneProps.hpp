@@ -9,7 +9,7 @@
 #include "platform/core/Component.hpp"
 #include "platform/core/Event.hpp"
 #include "platform/core/Math.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 #include "platform/ui/Button.hpp"
 
 // Turns by rot x speed degrees per second of game time about its own axes.

@@ -10,7 +10,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/kit/PlayerSights.hpp"
 #include "platform/kit/PlayerVitals.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class InputControl : public platform::Behaviour, public platform::SightsInput {
 public:

@@ -2,7 +2,7 @@
 // A straight line between two objects, redrawn every frame (a sight line in a cut-scene).
 #include "platform/core/Component.hpp"
 #include "platform/core/Math.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 class LineRenderer;

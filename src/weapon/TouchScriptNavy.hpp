@@ -7,7 +7,7 @@
 #include "platform/core/Event.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/kit/PlayerVitals.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class SmoothMouseLook;
 class InputControl;

@@ -3,7 +3,7 @@
 // pointer event, for the slider controller.
 #include "platform/core/Component.hpp"
 #include "platform/core/Event.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 #include "platform/ui/PointerEventData.hpp"
 
 namespace TaviCustomeSlider {

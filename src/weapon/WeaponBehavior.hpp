@@ -17,7 +17,7 @@
 #include "platform/core/Math.hpp"
 #include "platform/kit/PlayerArsenal.hpp"
 #include "platform/physics/RaycastHit.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 class AudioSource;

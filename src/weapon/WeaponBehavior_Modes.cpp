@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/kit/PlayerArsenal.hpp"
 #include "platform/physics/Physics.hpp"
+#include "platform/scene/Registry.hpp"
 #include "platform/time/Time.hpp"
 #include "weapon/InputControl.hpp"
 #include "weapon/WeaponBehavior.hpp"

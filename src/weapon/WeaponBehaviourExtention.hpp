@@ -9,7 +9,7 @@
 #include "platform/core/Event.hpp"
 #include "platform/kit/PlayerSights.hpp"
 #include "platform/kit/PlayerVitals.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class WeaponBehavior;
 class TouchScriptNavy;

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.hpp"
 #include "platform/physics/Collider.hpp"
+#include "platform/scene/Registry.hpp"
 
 using namespace platform;
 

@@ -2,7 +2,7 @@
 // In the bullet cut-scene: the muzzle flash lights while the cut-scene bullet passes through
 // this trigger.
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 class muzzlescript : public platform::Behaviour {
 public:

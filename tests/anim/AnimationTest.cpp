@@ -2,6 +2,7 @@
 
 #include "AnimTestSupport.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/scene/Registry.hpp"
 
 using namespace platform;
 using namespace animtest;

@@ -3,6 +3,7 @@
 #include "AITest_Support.hpp"
 #include "mission/GamePlayManager.hpp"
 #include "mission/LevelScript.hpp"
+#include "platform/scene/Registry.hpp"
 
 using namespace platform;
 

@@ -1,4 +1,5 @@
 #include "platform/anim/AnimationCurve.hpp"
+#include "platform/scene/Registry.hpp"
 
 #include <algorithm>
 #include <cmath>

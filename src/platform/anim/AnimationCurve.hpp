@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/anim/AnimationClip.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 

@@ -1,5 +1,6 @@
 #include "platform/kit/AmmoReadout.hpp"
 
+#include "platform/scene/Registry.hpp"
 #include "platform/ui/Text.hpp"
 
 namespace platform {

@@ -2,7 +2,7 @@
 // The ammunition counter of the first-person HUD: the bullets in the magazine and the reserve,
 // written into two texts (the readout and its drop shadow).
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 // intact look, shows its broken one (if it has one), plays its sound, throws loose pieces and
 // raises onBreak.
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 // the camera itself; the look controller turns the view and cut-scenes take it over by setting
 // `rotating`.
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 

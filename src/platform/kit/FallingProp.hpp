@@ -2,7 +2,7 @@
 // A hanging or propped-up object that drops when shot: a sign on one bolt, a pot on a ledge.
 // Its rigid body stays kinematic until enough hits land, then falls under gravity.
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 

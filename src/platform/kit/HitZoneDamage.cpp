@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Transform.hpp"
+#include "platform/scene/Registry.hpp"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 // to, scaled by the zone's multiplier (a head zone hurts more than an arm).
 #include "platform/core/Component.hpp"
 #include "platform/core/Math.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 

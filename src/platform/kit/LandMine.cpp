@@ -11,6 +11,7 @@
 #include "platform/physics/Physics.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/scene/Registry.hpp"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 // rigid bodies are thrown, and the effects play through ImpactEffects when one is linked.
 #include "platform/core/Component.hpp"
 #include "platform/core/LayerMask.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 

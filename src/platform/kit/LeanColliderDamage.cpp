@@ -1,4 +1,5 @@
 #include "platform/kit/LeanColliderDamage.hpp"
+#include "platform/scene/Registry.hpp"
 
 #include <cmath>
 

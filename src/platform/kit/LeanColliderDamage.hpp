@@ -2,7 +2,7 @@
 // The collider the player leans out with. Enemy fire that lands on it is reported here as well
 // as on the player's health, so a level can react to shots at the exposed shoulder.
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 

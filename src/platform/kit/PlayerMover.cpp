@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Transform.hpp"
+#include "platform/scene/Registry.hpp"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 // and the weapon reads it to decide whether it may fire.
 #include "platform/core/Component.hpp"
 #include "platform/core/Math.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 // the weapon read.
 #include "platform/core/Component.hpp"
 #include "platform/kit/PlayerVitals.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 

@@ -1,6 +1,7 @@
 #include "platform/path/WaypointPath.hpp"
 
 #include "platform/core/Transform.hpp"
+#include "platform/scene/Registry.hpp"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include "platform/core/Component.hpp"
 #include "platform/core/LayerMask.hpp"
 #include "platform/core/Math.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 

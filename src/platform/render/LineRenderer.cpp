@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.hpp"
 #include "platform/render/RenderWorld.hpp"
+#include "platform/scene/Registry.hpp"
 
 namespace platform {
 

@@ -6,6 +6,7 @@
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/ParticleSystem.hpp"
 #include "platform/render/RenderSettings.hpp"
+#include "platform/scene/Registry.hpp"
 
 namespace platform {
 

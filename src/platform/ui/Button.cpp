@@ -1,4 +1,5 @@
 #include "platform/ui/Button.hpp"
+#include "platform/scene/Registry.hpp"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/core/Component.hpp"
 #include "platform/core/Math.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 

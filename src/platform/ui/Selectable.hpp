@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 #include "platform/ui/PointerEventData.hpp"
 
 namespace platform {
