@@ -39,11 +39,11 @@ struct Mover : Behaviour {
     Ref<GameObject> target;
     Ref<Mover> leader;
     static void describe(TypeBuilder<Mover>& t) {
-        t.field("speed", &Mover::speed)
-            .field("offset", &Mover::offset)
-            .field("label", &Mover::label)
-            .field("target", &Mover::target)
-            .field("leader", &Mover::leader);
+        t.LS_FIELD(speed)
+            .LS_FIELD(offset)
+            .LS_FIELD(label)
+            .LS_FIELD(target)
+            .LS_FIELD(leader);
     }
 };
 
@@ -79,7 +79,7 @@ std::string bigScene() {
 }
 
 void BM_LoadLargeScene(benchmark::State& state) {
-    Registry::instance().add<Mover>("Mover");
+    Registry::instance().add<Mover>();
     const auto dir = std::filesystem::temp_directory_path() / ("longshot-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes" / "Big.json") << bigScene();

@@ -9,8 +9,8 @@
 using namespace platform;
 
 void AdsCallerAfterAnims::describe(TypeBuilder<AdsCallerAfterAnims>& t) {
-    t.field("rateUsDialog", &AdsCallerAfterAnims::rateUsDialog)
-        .field("LevelComplete", &AdsCallerAfterAnims::LevelComplete)
+    t.LS_FIELD(rateUsDialog)
+        .LS_FIELD(LevelComplete)
         .method("PauseAdCall", &AdsCallerAfterAnims::PauseAdCall)
         .method("CompFailAdCall", &AdsCallerAfterAnims::CompFailAdCall);
 }

@@ -7,8 +7,8 @@
 #include "platform/scene/Registry.hpp"
 
 void registerAdsComponents(platform::Registry& r) {
-    r.add<VornAdSdkHelper>("VornAdSdkHelper");
-    r.add<MainMenuRewardedVideo>("MainMenuRewardedVideo");
-    r.add<BannerAdDailyBonus>("BannerAdDailyBonus");
-    r.add<AdsCallerAfterAnims>("AdsCallerAfterAnims");
+    r.add<VornAdSdkHelper>();
+    r.add<MainMenuRewardedVideo>();
+    r.add<BannerAdDailyBonus>();
+    r.add<AdsCallerAfterAnims>();
 }

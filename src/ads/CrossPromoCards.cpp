@@ -12,10 +12,10 @@ using namespace platform;
 namespace Sniper {
 
 void CrossPromoCards::describe(TypeBuilder<CrossPromoCards>& t) {
-    t.field("CardImages", &CrossPromoCards::CardImages)
-        .field("CardSourceImage1", &CrossPromoCards::CardSourceImage1)
-        .field("CardSourceImage2", &CrossPromoCards::CardSourceImage2)
-        .field("CardSourceImage3", &CrossPromoCards::CardSourceImage3)
+    t.LS_FIELD(CardImages)
+        .LS_FIELD(CardSourceImage1)
+        .LS_FIELD(CardSourceImage2)
+        .LS_FIELD(CardSourceImage3)
         .method("PopulateImagesRandomly", &CrossPromoCards::PopulateImagesRandomly)
         .method("CrosPromoSpecificButton", &CrossPromoCards::CrosPromoSpecificButton);
 }

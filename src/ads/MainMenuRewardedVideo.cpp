@@ -12,10 +12,10 @@
 using namespace platform;
 
 void MainMenuRewardedVideo::describe(TypeBuilder<MainMenuRewardedVideo>& t) {
-    t.field("rewardCoinsAnim", &MainMenuRewardedVideo::rewardCoinsAnim)
-        .field("notEnoughEnergyDialog", &MainMenuRewardedVideo::notEnoughEnergyDialog)
-        .field("notEnoughCoinsDialog", &MainMenuRewardedVideo::notEnoughCoinsDialog)
-        .field("coins", &MainMenuRewardedVideo::coins)
+    t.LS_FIELD(rewardCoinsAnim)
+        .LS_FIELD(notEnoughEnergyDialog)
+        .LS_FIELD(notEnoughCoinsDialog)
+        .LS_FIELD(coins)
         .method("WatchVideoCall", &MainMenuRewardedVideo::WatchVideoCall)
         .method("WatchVideoCall_Energy", &MainMenuRewardedVideo::WatchVideoCall_Energy)
         .method("GiveReward", &MainMenuRewardedVideo::GiveReward);

@@ -39,14 +39,14 @@ void RatePrompt::silence() {
 }
 
 void RateSystem::describe(TypeBuilder<RateSystem>& t) {
-    t.field("ClickedStar", &RateSystem::ClickedStar)
-        .field("UnclickedStar", &RateSystem::UnclickedStar)
-        .field("contentText", &RateSystem::contentText)
-        .field("Stars", &RateSystem::Stars)
-        .field("RateUsBox", &RateSystem::RateUsBox)
-        .field("ThanksBox", &RateSystem::ThanksBox)
-        .field("SubmitButton", &RateSystem::SubmitButton)
-        .field("gameName", &RateSystem::gameName)
+    t.LS_FIELD(ClickedStar)
+        .LS_FIELD(UnclickedStar)
+        .LS_FIELD(contentText)
+        .LS_FIELD(Stars)
+        .LS_FIELD(RateUsBox)
+        .LS_FIELD(ThanksBox)
+        .LS_FIELD(SubmitButton)
+        .LS_FIELD(gameName)
         .method("starCliked", &RateSystem::starCliked)
         .method("RateUsSubmit", &RateSystem::RateUsSubmit)
         .method("NeverClicked", &RateSystem::NeverClicked)

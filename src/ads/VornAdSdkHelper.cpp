@@ -38,8 +38,8 @@ bool defaultAddHeaderCoins(int amount) {
 }  // namespace
 
 void VornAdSdkHelper::describe(TypeBuilder<VornAdSdkHelper>& t) {
-    t.field("index", &VornAdSdkHelper::index)
-        .field("once", &VornAdSdkHelper::once)
+    t.LS_FIELD(index)
+        .LS_FIELD(once)
         .method("WatchVideoButtonClicked", &VornAdSdkHelper::WatchVideoButtonClicked)
         .method("RewardedVideoComplete", &VornAdSdkHelper::RewardedVideoComplete);
 }

@@ -9,8 +9,8 @@
 
 void registerGameAudioComponents(platform::Registry& registry) {
     GameSounds::registerAll();
-    registry.add<SoundManager>("SoundManager");
+    registry.add<SoundManager>();
     registry.add<Sniper::SoundManager>("Sniper.SoundManager");
-    registry.add<PlaySound>("PlaySound");
-    registry.add<KillConfirmedSound>("KillConfirmedSound");
+    registry.add<PlaySound>();
+    registry.add<KillConfirmedSound>();
 }

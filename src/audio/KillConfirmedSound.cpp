@@ -6,9 +6,9 @@
 using namespace platform;
 
 void KillConfirmedSound::describe(TypeBuilder<KillConfirmedSound>& t) {
-    t.field("KillConfirmed", &KillConfirmedSound::KillConfirmed)
-        .field("ThreatNeutralized", &KillConfirmedSound::ThreatNeutralized)
-        .field("EnemyDown", &KillConfirmedSound::EnemyDown)
+    t.LS_FIELD(KillConfirmed)
+        .LS_FIELD(ThreatNeutralized)
+        .LS_FIELD(EnemyDown)
         .method("KillSound", &KillConfirmedSound::KillSound)
         .method("ThreatNeutralizedSound", &KillConfirmedSound::ThreatNeutralizedSound)
         .method("EnemyDownSound", &KillConfirmedSound::EnemyDownSound);

@@ -14,16 +14,16 @@
 #include "platform/scene/Registry.hpp"
 
 void registerCharacterComponents(platform::Registry& registry) {
-    registry.add<AI>("AI");
-    registry.add<NPCAttack>("NPCAttack");
-    registry.add<CharacterDamage>("CharacterDamage");
-    registry.add<ScriptedCharacterDamage>("ScriptedCharacterDamage");
-    registry.add<LocationDamageModified>("LocationDamageModified");
-    registry.add<RemoveBody>("RemoveBody");
-    registry.add<CommonCharacterBehaviour>("CommonCharacterBehaviour");
-    registry.add<CharacterBehaviour>("CharacterBehaviour");
-    registry.add<NPCCharacterBehaviour>("NPCCharacterBehaviour");
-    registry.add<AllEnemiesReloadAnim>("AllEnemiesReloadAnim");
-    registry.add<KilledAnimationDifferent>("KilledAnimationDifferent");
-    registry.add<LaserSight>("LaserSight");
+    registry.add<AI>();
+    registry.add<NPCAttack>();
+    registry.add<CharacterDamage>();
+    registry.add<ScriptedCharacterDamage>();
+    registry.add<LocationDamageModified>();
+    registry.add<RemoveBody>();
+    registry.add<CommonCharacterBehaviour>();
+    registry.add<CharacterBehaviour>();
+    registry.add<NPCCharacterBehaviour>();
+    registry.add<AllEnemiesReloadAnim>();
+    registry.add<KilledAnimationDifferent>();
+    registry.add<LaserSight>();
 }

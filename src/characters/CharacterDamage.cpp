@@ -26,6 +26,7 @@
 #include "platform/scene/Registry.hpp"
 #include "platform/services/Random.hpp"
 #include "platform/time/Time.hpp"
+#include "weapon/WeaponBehavior.hpp"
 
 using namespace platform;
 
@@ -71,25 +72,25 @@ void copyPose(Transform& to, const Transform& from) {
 }  // namespace
 
 void CharacterDamage::describe(TypeBuilder<CharacterDamage>& t) {
-    t.field("onDie", &CharacterDamage::onDie)
-        .field("AIComponent", &CharacterDamage::AIComponent)
-        .field("RemoveBodyComponent", &CharacterDamage::RemoveBodyComponent)
-        .field("hitPoints", &CharacterDamage::hitPoints)
-        .field("attackForce", &CharacterDamage::attackForce)
-        .field("gunItem", &CharacterDamage::gunItem)
-        .field("gunObj", &CharacterDamage::gunObj)
-        .field("deadReplacement", &CharacterDamage::deadReplacement)
-        .field("dieSound", &CharacterDamage::dieSound)
-        .field("notParent", &CharacterDamage::notParent)
-        .field("removeBody", &CharacterDamage::removeBody)
-        .field("bodyStayTime", &CharacterDamage::bodyStayTime)
-        .field("gunStayTime", &CharacterDamage::gunStayTime)
-        .field("sloMoDeathChance", &CharacterDamage::sloMoDeathChance)
-        .field("sloMoBackstab", &CharacterDamage::sloMoBackstab)
-        .field("sloMoDeathTime", &CharacterDamage::sloMoDeathTime)
-        .field("sloMoBackstabTime", &CharacterDamage::sloMoBackstabTime)
-        .field("raymask", &CharacterDamage::raymask)
-        .field("minimapItem", &CharacterDamage::minimapItem)
+    t.LS_FIELD(onDie)
+        .LS_FIELD(AIComponent)
+        .LS_FIELD(RemoveBodyComponent)
+        .LS_FIELD(hitPoints)
+        .LS_FIELD(attackForce)
+        .LS_FIELD(gunItem)
+        .LS_FIELD(gunObj)
+        .LS_FIELD(deadReplacement)
+        .LS_FIELD(dieSound)
+        .LS_FIELD(notParent)
+        .LS_FIELD(removeBody)
+        .LS_FIELD(bodyStayTime)
+        .LS_FIELD(gunStayTime)
+        .LS_FIELD(sloMoDeathChance)
+        .LS_FIELD(sloMoBackstab)
+        .LS_FIELD(sloMoDeathTime)
+        .LS_FIELD(sloMoBackstabTime)
+        .LS_FIELD(raymask)
+        .LS_FIELD(minimapItem)
         // Scene events and blasts wired by name pass just an amount.
         .methodRaw("ApplyDamage", [](CharacterDamage& d, const Arg& a) {
             d.ApplyDamage(a.kind == Arg::Kind::Int ? static_cast<float>(a.i) : a.f, Vec3(0.0f),
@@ -185,18 +186,12 @@ void CharacterDamage::turnOnAttacker(Transform* attacker, bool isPlayer) {
 }
 
 bool CharacterDamage::playerMeleeSwinging() const {
-    // The player's weapon says it is mid-swing through a number field; weapons without melee
-    // have none and never back-stab.
+    // A melee weapon in the player's hands (a swing delay) may back-stab; the rifles have none.
     AI* ai = AIComponent.get();
     PlayerArsenal* arsenal = ai ? ai->PlayerWeaponsComponent.get() : nullptr;
     GameObject* weapon = arsenal ? arsenal->currentWeapon() : nullptr;
-    if (!weapon) return false;
-    for (auto& c : weapon->components()) {
-        const TypeInfo* info = Registry::instance().typeOf(*c);
-        const FieldInfo* f = info ? info->field("meleeSwingDelay") : nullptr;
-        if (f && f->getNumber && f->getNumber(selfPointer(c.get())) > 0.0f) return true;
-    }
-    return false;
+    const WeaponBehavior* behavior = weapon ? weapon->getComponent<WeaponBehavior>() : nullptr;
+    return behavior && behavior->meleeSwingDelay > 0.0f;
 }
 
 void CharacterDamage::playDieSound() {

@@ -9,7 +9,7 @@
 using namespace platform;
 
 void KilledAnimationDifferent::describe(TypeBuilder<KilledAnimationDifferent>& t) {
-    t.field("randomNum", &KilledAnimationDifferent::randomNum);
+    t.LS_FIELD(randomNum);
 }
 
 void KilledAnimationDifferent::onEnable() {

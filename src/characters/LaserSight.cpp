@@ -4,7 +4,7 @@
 #include "platform/scene/Registry.hpp"
 
 void LaserSight::describe(platform::TypeBuilder<LaserSight>& t) {
-    t.field("beam", &LaserSight::beam).method("StartLaser", &LaserSight::StartLaser).method("TurnOff", &LaserSight::TurnOff);
+    t.LS_FIELD(beam).method("StartLaser", &LaserSight::StartLaser).method("TurnOff", &LaserSight::TurnOff);
 }
 
 void LaserSight::StartLaser() {

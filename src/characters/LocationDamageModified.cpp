@@ -16,7 +16,7 @@ using namespace platform;
 using SingleSceneTemplate::Constants;
 
 void LocationDamageModified::describe(TypeBuilder<LocationDamageModified>& t) {
-    t.field("AIComponent", &LocationDamageModified::AIComponent).field("isHeadShot", &LocationDamageModified::isHeadShot);
+    t.LS_FIELD(AIComponent).LS_FIELD(isHeadShot);
 }
 
 void LocationDamageModified::onEnable() { myTransform = Ref<Transform>(&transform()); }

@@ -6,8 +6,8 @@
 using namespace platform;
 
 void NPCCharacterBehaviour::describe(TypeBuilder<NPCCharacterBehaviour>& t) {
-    t.field("ShootRange", &NPCCharacterBehaviour::ShootRange)
-        .field("AttackRange", &NPCCharacterBehaviour::AttackRange)
+    t.LS_FIELD(ShootRange)
+        .LS_FIELD(AttackRange)
         .method("onAlert", &NPCCharacterBehaviour::onAlert);
 }
 

@@ -5,7 +5,7 @@
 
 using namespace platform;
 
-void RemoveBody::describe(TypeBuilder<RemoveBody>& t) { t.field("bodyStayTime", &RemoveBody::bodyStayTime); }
+void RemoveBody::describe(TypeBuilder<RemoveBody>& t) { t.LS_FIELD(bodyStayTime); }
 
 void RemoveBody::enableWith(float stayTime) {
     bodyStayTime = stayTime;

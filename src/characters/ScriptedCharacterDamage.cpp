@@ -11,11 +11,11 @@
 using namespace platform;
 
 void ScriptedCharacterDamage::describe(TypeBuilder<ScriptedCharacterDamage>& t) {
-    t.field("OnDie", &ScriptedCharacterDamage::OnDie)
-        .field("hitHeadShot", &ScriptedCharacterDamage::hitHeadShot)
-        .field("headCollider", &ScriptedCharacterDamage::headCollider)
-        .field("hitPoints", &ScriptedCharacterDamage::hitPoints)
-        .field("minimapItem", &ScriptedCharacterDamage::minimapItem)
+    t.LS_FIELD(OnDie)
+        .LS_FIELD(hitHeadShot)
+        .LS_FIELD(headCollider)
+        .LS_FIELD(hitPoints)
+        .LS_FIELD(minimapItem)
         .methodRaw("ApplyDamage", [](ScriptedCharacterDamage& d, const Arg& a) {
             d.ApplyDamage(a.kind == Arg::Kind::Int ? static_cast<float>(a.i) : a.f);
         });

@@ -57,16 +57,16 @@ int ChapterRules::countUnlocked(const std::vector<bool>& comingSoon, int storedU
 }
 
 void Chapter::describe(TypeBuilder<Chapter>& t) {
-    t.field("readyToUnlock", &Chapter::readyToUnlock)
-        .field("starsEarned", &Chapter::starsEarned)
-        .field("starsRequired", &Chapter::starsRequired)
-        .field("isComingSoon", &Chapter::isComingSoon)
-        .field("chapterHeadingText", &Chapter::chapterHeadingText)
-        .field("chapterSideBar", &Chapter::chapterSideBar)
-        .field("scrollRect", &Chapter::scrollRect)
-        .field("chapterObject", &Chapter::chapterObject)
-        .field("chapterButton", &Chapter::chapterButton)
-        .field("levelCards", &Chapter::levelCards);
+    t.LS_FIELD(readyToUnlock)
+        .LS_FIELD(starsEarned)
+        .LS_FIELD(starsRequired)
+        .LS_FIELD(isComingSoon)
+        .LS_FIELD(chapterHeadingText)
+        .LS_FIELD(chapterSideBar)
+        .LS_FIELD(scrollRect)
+        .LS_FIELD(chapterObject)
+        .LS_FIELD(chapterButton)
+        .LS_FIELD(levelCards);
 }
 
 GameObject* LevelCard::child(int index) const {
@@ -85,21 +85,21 @@ void LevelCard::setHighlighted(bool on) const {
 }
 
 void LevelCard::describe(TypeBuilder<LevelCard>& t) {
-    t.field("requiredWeaponNumber", &LevelCard::requiredWeaponNumber)
-        .field("requiredAmmoUpgradeNumber", &LevelCard::requiredAmmoUpgradeNumber)
-        .field("requiredBodyUpgradeNumber", &LevelCard::requiredBodyUpgradeNumber)
-        .field("requiredMuzzleUpgradeNumber", &LevelCard::requiredMuzzleUpgradeNumber)
-        .field("requiredScopeUpgradeNumber", &LevelCard::requiredScopeUpgradeNumber)
-        .field("levelMainObjective", &LevelCard::levelMainObjective)
-        .field("oneStarObjective", &LevelCard::oneStarObjective)
-        .field("oneStarObjectiveAmount", &LevelCard::oneStarObjectiveAmount)
-        .field("twoStarObjective", &LevelCard::twoStarObjective)
-        .field("twoStarObjectiveAmount", &LevelCard::twoStarObjectiveAmount)
-        .field("threeStarObjective", &LevelCard::threeStarObjective)
-        .field("threeStarObjectiveAmount", &LevelCard::threeStarObjectiveAmount)
-        .field("coinsReward", &LevelCard::coinsReward)
-        .field("gemsReward", &LevelCard::gemsReward)
-        .field("userLevelReward", &LevelCard::userLevelReward);
+    t.LS_FIELD(requiredWeaponNumber)
+        .LS_FIELD(requiredAmmoUpgradeNumber)
+        .LS_FIELD(requiredBodyUpgradeNumber)
+        .LS_FIELD(requiredMuzzleUpgradeNumber)
+        .LS_FIELD(requiredScopeUpgradeNumber)
+        .LS_FIELD(levelMainObjective)
+        .LS_FIELD(oneStarObjective)
+        .LS_FIELD(oneStarObjectiveAmount)
+        .LS_FIELD(twoStarObjective)
+        .LS_FIELD(twoStarObjectiveAmount)
+        .LS_FIELD(threeStarObjective)
+        .LS_FIELD(threeStarObjectiveAmount)
+        .LS_FIELD(coinsReward)
+        .LS_FIELD(gemsReward)
+        .LS_FIELD(userLevelReward);
 }
 
 int LevelUnlock::newestButton(int levelsUnlocked, int buttonCount) {
@@ -108,9 +108,9 @@ int LevelUnlock::newestButton(int levelsUnlocked, int buttonCount) {
 }
 
 void LevelUnlock::describe(TypeBuilder<LevelUnlock>& t) {
-    t.field("levelCards", &LevelUnlock::levelCards)
-        .field("sunburstEffect", &LevelUnlock::sunburstEffect)
-        .field("val", &LevelUnlock::val);
+    t.LS_FIELD(levelCards)
+        .LS_FIELD(sunburstEffect)
+        .LS_FIELD(val);
 }
 
 void LevelUnlock::onEnable() {

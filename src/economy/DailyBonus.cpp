@@ -38,15 +38,15 @@ BonusOffer DailyBonusRules::decide(bool gate, const std::optional<WallTime>& las
 }
 
 void DailyBonus::Bonus::describe(TypeBuilder<Bonus>& t) {
-    t.field("bonusType", &Bonus::bonusType)
-        .field("integer", &Bonus::integer)
-        .field("bonusAmountText", &Bonus::bonusAmountText)
-        .field("bonusButton", &Bonus::bonusButton);
+    t.LS_FIELD(bonusType)
+        .LS_FIELD(integer)
+        .LS_FIELD(bonusAmountText)
+        .LS_FIELD(bonusButton);
 }
 
 void DailyBonus::describe(TypeBuilder<DailyBonus>& t) {
-    t.field("dailyBonusUIObject", &DailyBonus::dailyBonusUIObject)
-        .field("dailyBonuses", &DailyBonus::dailyBonuses)
+    t.LS_FIELD(dailyBonusUIObject)
+        .LS_FIELD(dailyBonuses)
         .method("GiveBonus", &DailyBonus::GiveBonus)
         .method("SetupBonus", &DailyBonus::SetupBonus)
         .method("ResetDailyBonus", &DailyBonus::ResetDailyBonus);

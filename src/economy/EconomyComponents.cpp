@@ -8,14 +8,14 @@
 #include "platform/scene/Registry.hpp"
 
 void registerEconomyComponents(platform::Registry& registry) {
-    registry.add<Sniper::EconomyManager>("EconomyManager");
-    registry.add<Sniper::UpgradeType>("UpgradeType");
-    registry.add<Sniper::PlayerData>("PlayerData");
-    registry.add<Sniper::Chapter>("Chapter");
-    registry.add<Sniper::LevelCard>("LevelCard");
-    registry.add<Sniper::LevelUnlock>("LevelUnlock");
-    registry.add<Sniper::TimeManagement>("TimeManagement");
-    registry.add<Sniper::UserPowerSystem>("UserPowerSystem");
-    registry.add<Sniper::DailyBonus>("DailyBonus");
-    registry.add<Sniper::EconomyProbe>("EconomyProbe");
+    registry.add<Sniper::EconomyManager>();
+    registry.add<Sniper::UpgradeType>();
+    registry.add<Sniper::PlayerData>();
+    registry.add<Sniper::Chapter>();
+    registry.add<Sniper::LevelCard>();
+    registry.add<Sniper::LevelUnlock>();
+    registry.add<Sniper::TimeManagement>();
+    registry.add<Sniper::UserPowerSystem>();
+    registry.add<Sniper::DailyBonus>();
+    registry.add<Sniper::EconomyProbe>();
 }

@@ -19,10 +19,10 @@ constexpr int kFinger = 7;
 }
 
 void EconomyProbe::describe(TypeBuilder<EconomyProbe>& t) {
-    t.field("dailyBonus", &EconomyProbe::dailyBonus)
-        .field("playButton", &EconomyProbe::playButton)
-        .field("bonusAfter", &EconomyProbe::bonusAfter)
-        .field("playAfter", &EconomyProbe::playAfter);
+    t.LS_FIELD(dailyBonus)
+        .LS_FIELD(playButton)
+        .LS_FIELD(bonusAfter)
+        .LS_FIELD(playAfter);
 }
 
 void EconomyProbe::start() { startRoutine(run()); }

@@ -26,12 +26,12 @@ std::optional<WallTime> storedStamp(const std::string& key) {
 }  // namespace
 
 void TimeManagement::describe(TypeBuilder<TimeManagement>& t) {
-    t.field("PowerRefillTime", &TimeManagement::PowerRefillTime)
-        .field("levelPlayingCost", &TimeManagement::levelPlayingCost)
-        .field("EnableDailyBonus", &TimeManagement::EnableDailyBonus)
-        .field("userPowerFiller", &TimeManagement::userPowerFiller)
-        .field("userPowerBatteryText", &TimeManagement::userPowerBatteryText)
-        .field("powerTimerText", &TimeManagement::powerTimerText)
+    t.LS_FIELD(PowerRefillTime)
+        .LS_FIELD(levelPlayingCost)
+        .LS_FIELD(EnableDailyBonus)
+        .LS_FIELD(userPowerFiller)
+        .LS_FIELD(userPowerBatteryText)
+        .LS_FIELD(powerTimerText)
         .method("RefreshData", &TimeManagement::RefreshData)
         .method("SetPreferences", &TimeManagement::SetPreferences)
         .method("CalculateSeconds", &TimeManagement::CalculateSeconds)
@@ -202,8 +202,8 @@ Routine TimeManagement::refill() {
 // --- UserPowerSystem ------------------------------------------------------------------------------
 
 void UserPowerSystem::describe(TypeBuilder<UserPowerSystem>& t) {
-    t.field("secondsToAddBar", &UserPowerSystem::secondsToAddBar)
-        .field("userPowerFiller", &UserPowerSystem::userPowerFiller);
+    t.LS_FIELD(secondsToAddBar)
+        .LS_FIELD(userPowerFiller);
 }
 
 bool UserPowerSystem::refillsAfter(int64_t secondsAway) { return secondsAway >= 3600 || secondsAway / 60 > 10; }

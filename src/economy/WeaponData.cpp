@@ -6,13 +6,13 @@
 namespace Sniper {
 
 void WeaponUpgradeData::describe(platform::TypeBuilder<WeaponUpgradeData>& t) {
-    t.field("damage", &WeaponUpgradeData::damage)
-        .field("range", &WeaponUpgradeData::range)
-        .field("stability", &WeaponUpgradeData::stability)
-        .field("reloadingTime", &WeaponUpgradeData::reloadingTime)
-        .field("maxZoom", &WeaponUpgradeData::maxZoom)
-        .field("magazineSize", &WeaponUpgradeData::magazineSize)
-        .field("upgradeCost", &WeaponUpgradeData::upgradeCost);
+    t.LS_FIELD(damage)
+        .LS_FIELD(range)
+        .LS_FIELD(stability)
+        .LS_FIELD(reloadingTime)
+        .LS_FIELD(maxZoom)
+        .LS_FIELD(magazineSize)
+        .LS_FIELD(upgradeCost);
 }
 
 const std::vector<WeaponUpgradeData>& WeaponData::upgrades(UpgradeID type) const {
@@ -37,25 +37,25 @@ std::string WeaponData::shownName() const {
 }
 
 void WeaponData::describe(platform::TypeBuilder<WeaponData>& t) {
-    t.field("weaponName", &WeaponData::weaponName)
-        .field("displayName", &WeaponData::displayName)
-        .field("category", &WeaponData::category)
-        .field("damage", &WeaponData::damage)
-        .field("range", &WeaponData::range)
-        .field("stability", &WeaponData::stability)
-        .field("reloadingTime", &WeaponData::reloadingTime)
-        .field("maxZoom", &WeaponData::maxZoom)
-        .field("magazineSize", &WeaponData::magazineSize)
-        .field("fireRate", &WeaponData::fireRate)
-        .field("reserveAmmo", &WeaponData::reserveAmmo)
-        .field("effectiveRange", &WeaponData::effectiveRange)
-        .field("shotDamage", &WeaponData::shotDamage)
-        .field("unlockPrice", &WeaponData::unlockPrice)
-        .field("ammoUpgrades", &WeaponData::ammoUpgrades)
-        .field("bodyUpgrades", &WeaponData::bodyUpgrades)
-        .field("muzzleUpgrades", &WeaponData::muzzleUpgrades)
-        .field("scopeUpgrades", &WeaponData::scopeUpgrades)
-        .field("clipUpgrades", &WeaponData::clipUpgrades);
+    t.LS_FIELD(weaponName)
+        .LS_FIELD(displayName)
+        .LS_FIELD(category)
+        .LS_FIELD(damage)
+        .LS_FIELD(range)
+        .LS_FIELD(stability)
+        .LS_FIELD(reloadingTime)
+        .LS_FIELD(maxZoom)
+        .LS_FIELD(magazineSize)
+        .LS_FIELD(fireRate)
+        .LS_FIELD(reserveAmmo)
+        .LS_FIELD(effectiveRange)
+        .LS_FIELD(shotDamage)
+        .LS_FIELD(unlockPrice)
+        .LS_FIELD(ammoUpgrades)
+        .LS_FIELD(bodyUpgrades)
+        .LS_FIELD(muzzleUpgrades)
+        .LS_FIELD(scopeUpgrades)
+        .LS_FIELD(clipUpgrades);
 }
 
 }  // namespace Sniper

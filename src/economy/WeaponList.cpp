@@ -92,6 +92,6 @@ void WeaponList::setInstance(std::shared_ptr<WeaponList> list) {
     shared().set(std::move(list));
 }
 
-void WeaponList::describe(platform::TypeBuilder<WeaponList>& t) { t.field("weapons", &WeaponList::weapons); }
+void WeaponList::describe(platform::TypeBuilder<WeaponList>& t) { t.LS_FIELD(weapons); }
 
 }  // namespace Sniper

@@ -58,9 +58,9 @@ void ToggleButton::set(bool on) const {
 }
 
 void ToggleButton::describe(platform::TypeBuilder<ToggleButton>& t) {
-    t.field("onSpirte", &ToggleButton::onSpirte)
-        .field("offSprite", &ToggleButton::offSprite)
-        .field("targetImage", &ToggleButton::targetImage);
+    t.LS_FIELD(onSpirte)
+        .LS_FIELD(offSprite)
+        .LS_FIELD(targetImage);
 }
 
 const char* describe(PurchaseResult r) {

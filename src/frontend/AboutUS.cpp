@@ -8,7 +8,7 @@
 using namespace platform;
 
 void AboutUS::describe(TypeBuilder<AboutUS>& t) {
-    t.field("links", &AboutUS::links)
+    t.LS_FIELD(links)
         .method("buttonClick", &AboutUS::buttonClick)
         .method("btnAction", &AboutUS::btnAction);
 }

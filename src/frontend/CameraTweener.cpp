@@ -18,13 +18,13 @@ const std::vector<std::pair<const char*, CameraPositionType>>& enumNames(CameraP
 }
 
 void CameraTweener::describe(TypeBuilder<CameraTweener>& t) {
-    t.field("normalCameraTransform", &CameraTweener::normalCameraTransform)
-        .field("ammoCameraTransform", &CameraTweener::ammoCameraTransform)
-        .field("bodyCameraTransform", &CameraTweener::bodyCameraTransform)
-        .field("muzzleCameraTransform", &CameraTweener::muzzleCameraTransform)
-        .field("scopeCameraTransform", &CameraTweener::scopeCameraTransform)
-        .field("clipCameraTransform", &CameraTweener::clipCameraTransform)
-        .field("tweenDuration", &CameraTweener::tweenDuration)
+    t.LS_FIELD(normalCameraTransform)
+        .LS_FIELD(ammoCameraTransform)
+        .LS_FIELD(bodyCameraTransform)
+        .LS_FIELD(muzzleCameraTransform)
+        .LS_FIELD(scopeCameraTransform)
+        .LS_FIELD(clipCameraTransform)
+        .LS_FIELD(tweenDuration)
         .method("ChangeCamera", &CameraTweener::ChangeCamera);
 }
 

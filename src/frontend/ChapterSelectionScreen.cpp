@@ -21,9 +21,9 @@ using namespace platform;
 using Sniper::Constants;
 
 void ChapterSelectionScreen::describe(TypeBuilder<ChapterSelectionScreen>& t) {
-    t.field("mainMenuFlow", &ChapterSelectionScreen::mainMenuFlow)
-        .field("ChapterButtons", &ChapterSelectionScreen::ChapterButtons)
-        .field("sunBurst", &ChapterSelectionScreen::sunBurst)
+    t.LS_FIELD(mainMenuFlow)
+        .LS_FIELD(ChapterButtons)
+        .LS_FIELD(sunBurst)
         .method("SelectChapter", &ChapterSelectionScreen::SelectChapter);
 }
 

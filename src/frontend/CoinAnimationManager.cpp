@@ -16,10 +16,10 @@
 using namespace platform;
 
 void CoinAnimationManager::describe(TypeBuilder<CoinAnimationManager>& t) {
-    t.field("canvas", &CoinAnimationManager::canvas)
-        .field("coin", &CoinAnimationManager::coin)
-        .field("finalPos", &CoinAnimationManager::finalPos)
-        .field("flightSeconds", &CoinAnimationManager::flightSeconds);
+    t.LS_FIELD(canvas)
+        .LS_FIELD(coin)
+        .LS_FIELD(finalPos)
+        .LS_FIELD(flightSeconds);
 }
 
 void CoinAnimationManager::awake() {

@@ -26,32 +26,32 @@
 #include "tutorials/TutorialComponents.hpp"
 
 void registerFrontendComponents(platform::Registry& registry) {
-    registry.add<LoadingScene>("LoadingScene");
-    registry.add<LoadingTexts>("LoadingTexts");
-    registry.add<MainMenuFlow>("MainMenuFlow");
+    registry.add<LoadingScene>();
+    registry.add<LoadingTexts>();
+    registry.add<MainMenuFlow>();
     registry.add<Sniper::Menu>("Sniper.Menu");
-    registry.add<ChapterSelectionScreen>("ChapterSelectionScreen");
-    registry.add<LevelSelectionScreen>("LevelSelectionScreen");
-    registry.add<Options>("Options");
-    registry.add<SoundOptions>("SoundOptions");
-    registry.add<ExitDialog>("ExitDialog");
-    registry.add<WeaponSelectionScreen>("WeaponSelectionScreen");
-    registry.add<weaponSelectionCanvas>("weaponSelectionCanvas");
-    registry.add<Sniper::RateSystem>("RateSystem");
-    registry.add<Sniper::RateUs>("RateUs");
-    registry.add<Sniper::CrossPromoCards>("CrossPromoCards");
+    registry.add<ChapterSelectionScreen>();
+    registry.add<LevelSelectionScreen>();
+    registry.add<Options>();
+    registry.add<SoundOptions>();
+    registry.add<ExitDialog>();
+    registry.add<WeaponSelectionScreen>();
+    registry.add<weaponSelectionCanvas>();
+    registry.add<Sniper::RateSystem>();
+    registry.add<Sniper::RateUs>();
+    registry.add<Sniper::CrossPromoCards>();
     registry.add<SingleSceneTemplate::LevelSelection>("SingleSceneTemplate.LevelSelection");
     registry.add<SingleSceneTemplate::Store>("SingleSceneTemplate.Store");
     registry.add<SingleSceneTemplate::MainMenu>("SingleSceneTemplate.MainMenu");
-    registry.add<SingleSceneTemplate::MainMenuLive>("MainMenuLive");
-    registry.add<Sniper::CameraTweener>("CameraTweener");
-    registry.add<MainMenuData>("MainMenuData");
-    registry.add<MainMenuController>("MainMenuController");
-    registry.add<MainMenuView>("MainMenuView");
-    registry.add<CoinAnimationManager>("CoinAnimationManager");
-    registry.add<CoinScript>("CoinScript");
-    registry.add<UpgradeHandlerGp>("UpgradeHandlerGp");
+    registry.add<SingleSceneTemplate::MainMenuLive>();
+    registry.add<Sniper::CameraTweener>();
+    registry.add<MainMenuData>();
+    registry.add<MainMenuController>();
+    registry.add<MainMenuView>();
+    registry.add<CoinAnimationManager>();
+    registry.add<CoinScript>();
+    registry.add<UpgradeHandlerGp>();
     registry.add<SingleSceneTemplate::GameManager>("SingleSceneTemplate.GameManager");
-    registry.add<AboutUS>("AboutUS");
+    registry.add<AboutUS>();
     registerTutorialComponents(registry);
 }

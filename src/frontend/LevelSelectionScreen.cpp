@@ -48,13 +48,13 @@ std::string LevelSelectionScreen::wrap(const std::string& text, int fontSize, fl
 }
 
 void LevelSelectionScreen::describe(TypeBuilder<LevelSelectionScreen>& t) {
-    t.field("Chapters", &LevelSelectionScreen::Chapters)
-        .field("levelName", &LevelSelectionScreen::levelName)
-        .field("levelDescription", &LevelSelectionScreen::levelDescription)
-        .field("levelRewardCoins", &LevelSelectionScreen::levelRewardCoins)
-        .field("levelSelectionSideBar", &LevelSelectionScreen::levelSelectionSideBar)
-        .field("NewChapterUnlockedDialog", &LevelSelectionScreen::NewChapterUnlockedDialog)
-        .field("playButton", &LevelSelectionScreen::playButton)
+    t.LS_FIELD(Chapters)
+        .LS_FIELD(levelName)
+        .LS_FIELD(levelDescription)
+        .LS_FIELD(levelRewardCoins)
+        .LS_FIELD(levelSelectionSideBar)
+        .LS_FIELD(NewChapterUnlockedDialog)
+        .LS_FIELD(playButton)
         .method("SelectLevel", &LevelSelectionScreen::SelectLevel)
         .method("AnimateSideBar", &LevelSelectionScreen::AnimateSideBar);
 }

@@ -72,7 +72,7 @@ std::string LoadingScene::targetScene(Scene index) {
 }
 
 void LoadingScene::describe(TypeBuilder<LoadingScene>& t) {
-    t.field("errorPanel", &LoadingScene::errorPanel).field("errorText", &LoadingScene::errorText);
+    t.LS_FIELD(errorPanel).LS_FIELD(errorText);
 }
 
 std::string LoadingScene::checkRequiredData() {

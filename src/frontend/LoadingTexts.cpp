@@ -4,7 +4,7 @@
 using namespace platform;
 
 void LoadingTexts::describe(TypeBuilder<LoadingTexts>& t) {
-    t.field("LoadingComponent", &LoadingTexts::LoadingComponent).field("LoadingText", &LoadingTexts::LoadingText);
+    t.LS_FIELD(LoadingComponent).LS_FIELD(LoadingText);
 }
 
 void LoadingTexts::start() { startRoutine(cycle()); }

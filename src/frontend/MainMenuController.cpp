@@ -14,16 +14,16 @@ using namespace platform;
 
 void MainMenuData::describe(TypeBuilder<MainMenuData>& t) {
     t.base<BaseData>()
-        .field("moreGamesURL", &MainMenuData::moreGamesURL)
-        .field("privacyPolicyURL", &MainMenuData::privacyPolicyURL)
-        .field("rateUsURL", &MainMenuData::rateUsURL);
+        .LS_FIELD(moreGamesURL)
+        .LS_FIELD(privacyPolicyURL)
+        .LS_FIELD(rateUsURL);
 }
 
 void MainMenuController::describe(TypeBuilder<MainMenuController>& t) {
     t.base<BaseController>()
-        .field("mainMenuFlow", &MainMenuController::mainMenuFlow)
-        .field("mainMenu", &MainMenuController::mainMenu)
-        .field("rewardedVideo", &MainMenuController::rewardedVideo);
+        .LS_FIELD(mainMenuFlow)
+        .LS_FIELD(mainMenu)
+        .LS_FIELD(rewardedVideo);
 }
 
 void MainMenuController::awake() {
@@ -47,8 +47,8 @@ void MainMenuController::awake() {
 
 void MainMenuView::describe(TypeBuilder<MainMenuView>& t) {
     t.base<BaseView>()
-        .field("optionsDialog", &MainMenuView::optionsDialog)
-        .field("storeDialog", &MainMenuView::storeDialog)
+        .LS_FIELD(optionsDialog)
+        .LS_FIELD(storeDialog)
         .method("OnClick_Start", &MainMenuView::OnClick_Start)
         .method("OnClick_MoreGames", &MainMenuView::OnClick_MoreGames)
         .method("OnClick_PrivacyPolicy", &MainMenuView::OnClick_PrivacyPolicy)

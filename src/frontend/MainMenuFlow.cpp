@@ -12,15 +12,15 @@
 using namespace platform;
 
 void MainMenuFlow::describe(TypeBuilder<MainMenuFlow>& t) {
-    t.field("FadeInOut", &MainMenuFlow::FadeInOut)
-        .field("MainMenuScreen", &MainMenuFlow::MainMenuScreen)
-        .field("WeaponSelectionScreen_", &MainMenuFlow::WeaponSelectionScreen_)
-        .field("ChapterSelectionScreen_", &MainMenuFlow::ChapterSelectionScreen_)
-        .field("LevelSelectionScreen_", &MainMenuFlow::LevelSelectionScreen_)
-        .field("LoadingScreen", &MainMenuFlow::LoadingScreen)
-        .field("LoadingScreenDummy", &MainMenuFlow::LoadingScreenDummy)
-        .field("soundToggle", &MainMenuFlow::soundToggle)
-        .field("musicToggle", &MainMenuFlow::musicToggle)
+    t.LS_FIELD(FadeInOut)
+        .LS_FIELD(MainMenuScreen)
+        .LS_FIELD(WeaponSelectionScreen_)
+        .LS_FIELD(ChapterSelectionScreen_)
+        .LS_FIELD(LevelSelectionScreen_)
+        .LS_FIELD(LoadingScreen)
+        .LS_FIELD(LoadingScreenDummy)
+        .LS_FIELD(soundToggle)
+        .LS_FIELD(musicToggle)
         .method("GoToScreen", &MainMenuFlow::GoToScreen);
 }
 

@@ -37,13 +37,13 @@ GameObject* variant(const Ref<Transform>& holder, int index) {
 }  // namespace
 
 void GameManager::describe(TypeBuilder<GameManager>& t) {
-    t.field("mainMenuObj", &GameManager::mainMenuObj)
-        .field("levelSelectionObj", &GameManager::levelSelectionObj)
-        .field("storeObj", &GameManager::storeObj)
-        .field("aboutUS", &GameManager::aboutUS)
-        .field("gamePlayManagerObj", &GameManager::gamePlayManagerObj)
-        .field("screenSpecificHeader", &GameManager::screenSpecificHeader)
-        .field("screenSpecificFooter", &GameManager::screenSpecificFooter)
+    t.LS_FIELD(mainMenuObj)
+        .LS_FIELD(levelSelectionObj)
+        .LS_FIELD(storeObj)
+        .LS_FIELD(aboutUS)
+        .LS_FIELD(gamePlayManagerObj)
+        .LS_FIELD(screenSpecificHeader)
+        .LS_FIELD(screenSpecificFooter)
         .method("ShowScreen", &GameManager::ShowScreen)
         .method("ShowScreenWithoutPopup", &GameManager::ShowScreenWithoutPopup)
         .method("DisableAllSpecificScreenHeaderFooter", &GameManager::DisableAllSpecificScreenHeaderFooter);

@@ -11,10 +11,10 @@ using namespace platform;
 namespace SingleSceneTemplate {
 
 void MainMenu::describe(TypeBuilder<MainMenu>& t) {
-    t.field("aboutUs", &MainMenu::aboutUs)
-        .field("rateUs", &MainMenu::rateUs)
-        .field("UnlockAllPopup", &MainMenu::UnlockAllPopup)
-        .field("unlockAllButton", &MainMenu::unlockAllButton)
+    t.LS_FIELD(aboutUs)
+        .LS_FIELD(rateUs)
+        .LS_FIELD(UnlockAllPopup)
+        .LS_FIELD(unlockAllButton)
         .method("buttonClick", &MainMenu::buttonClick)
         .method("checkUnlockAllPopup", &MainMenu::checkUnlockAllPopup);
 }

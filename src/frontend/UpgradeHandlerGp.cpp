@@ -11,9 +11,9 @@
 using namespace platform;
 
 void UpgradeHandlerGp::describe(TypeBuilder<UpgradeHandlerGp>& t) {
-    t.field("Upgrades", &UpgradeHandlerGp::Upgrades)
-        .field("obj", &UpgradeHandlerGp::obj)
-        .field("weapon", &UpgradeHandlerGp::weapon);
+    t.LS_FIELD(Upgrades)
+        .LS_FIELD(obj)
+        .LS_FIELD(weapon);
 }
 
 GameObject* UpgradeHandlerGp::entry(int index) const {

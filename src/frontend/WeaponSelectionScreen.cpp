@@ -12,7 +12,7 @@
 using namespace platform;
 
 void WeaponSelectionScreen::describe(TypeBuilder<WeaponSelectionScreen>& t) {
-    t.field("WeaponModels", &WeaponSelectionScreen::WeaponModels);
+    t.LS_FIELD(WeaponModels);
 }
 
 int WeaponSelectionScreen::weaponIndexFor(int selectedGunNumber, int weaponCount) {

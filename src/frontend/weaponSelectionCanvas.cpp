@@ -9,10 +9,10 @@
 using namespace platform;
 
 void weaponSelectionCanvas::describe(TypeBuilder<weaponSelectionCanvas>& t) {
-    t.field("btn1", &weaponSelectionCanvas::btn1)
-        .field("btn2", &weaponSelectionCanvas::btn2)
-        .field("btn3", &weaponSelectionCanvas::btn3)
-        .field("btn4", &weaponSelectionCanvas::btn4)
+    t.LS_FIELD(btn1)
+        .LS_FIELD(btn2)
+        .LS_FIELD(btn3)
+        .LS_FIELD(btn4)
         .method("FirstWeaponSelect", &weaponSelectionCanvas::FirstWeaponSelect)
         .method("SecondWeaponSelect", &weaponSelectionCanvas::SecondWeaponSelect)
         .method("ThirdWeaponSelect", &weaponSelectionCanvas::ThirdWeaponSelect)

@@ -13,11 +13,11 @@ using namespace platform;
 using SingleSceneTemplate::Constants;
 
 void HeaderFooter::describe(TypeBuilder<HeaderFooter>& t) {
-    t.field("coinsText", &HeaderFooter::coinsText)
-        .field("xpText", &HeaderFooter::xpText)
-        .field("killsText", &HeaderFooter::killsText)
-        .field("settings", &HeaderFooter::settings)
-        .field("coinDialog", &HeaderFooter::coinDialog)
+    t.LS_FIELD(coinsText)
+        .LS_FIELD(xpText)
+        .LS_FIELD(killsText)
+        .LS_FIELD(settings)
+        .LS_FIELD(coinDialog)
         .method("AddCoins", &HeaderFooter::AddCoins)
         .method("SettingsButtonClicked", &HeaderFooter::SettingsButtonClicked)
         .method("MoreCashButtonClicked", &HeaderFooter::MoreCashButtonClicked);

@@ -7,16 +7,16 @@
 #include "platform/scene/Registry.hpp"
 
 void Level::describe(platform::TypeBuilder<Level>& t) {
-    t.field("name", &Level::name)
-        .field("objective", &Level::objective)
-        .field("rewardCoins", &Level::rewardCoins)
-        .field("requiredGun", &Level::requiredGun)
-        .field("enemiesToKill", &Level::enemiesToKill)
-        .field("built", &Level::built);
+    t.LS_FIELD(name)
+        .LS_FIELD(objective)
+        .LS_FIELD(rewardCoins)
+        .LS_FIELD(requiredGun)
+        .LS_FIELD(enemiesToKill)
+        .LS_FIELD(built);
 }
 
 void Chapter::describe(platform::TypeBuilder<Chapter>& t) {
-    t.field("name", &Chapter::name).field("levels", &Chapter::levels);
+    t.LS_FIELD(name).LS_FIELD(levels);
 }
 
 int CountableKills(const platform::GameObject& levelRoot) {

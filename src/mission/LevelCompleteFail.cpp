@@ -24,12 +24,12 @@ using Economy = SingleSceneTemplate::EconomyManager;
 using Scene = SingleSceneTemplate::Constants::SceneNameEnum;
 
 void LevelCompleteFail::describe(TypeBuilder<LevelCompleteFail>& t) {
-    t.field("txt_failHint", &LevelCompleteFail::txt_failHint)
-        .field("NativeAd", &LevelCompleteFail::NativeAd)
-        .field("normalButtons", &LevelCompleteFail::normalButtons)
-        .field("RewardObject", &LevelCompleteFail::RewardObject)
-        .field("RewardAnim", &LevelCompleteFail::RewardAnim)
-        .field("RewardAmount", &LevelCompleteFail::RewardAmount)
+    t.LS_FIELD(txt_failHint)
+        .LS_FIELD(NativeAd)
+        .LS_FIELD(normalButtons)
+        .LS_FIELD(RewardObject)
+        .LS_FIELD(RewardAnim)
+        .LS_FIELD(RewardAmount)
         .method("showLevelComplete", &LevelCompleteFail::showLevelComplete)
         .method("showLevelFail", &LevelCompleteFail::showLevelFail)
         .method("UpdateReward", &LevelCompleteFail::UpdateReward)

@@ -9,5 +9,5 @@ void LevelCompleteReward::onEnable() {
 }
 
 void LevelCompleteReward::describe(platform::TypeBuilder<LevelCompleteReward>& t) {
-    t.field("LevelReward", &LevelCompleteReward::LevelReward);
+    t.LS_FIELD(LevelReward);
 }

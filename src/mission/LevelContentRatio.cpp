@@ -29,8 +29,8 @@ void LevelContentRatio::start() {
 }
 
 void LevelContentRatio::describe(platform::TypeBuilder<LevelContentRatio>& t) {
-    t.field("myscrollRect", &LevelContentRatio::myscrollRect)
-        .field("LevelCards", &LevelContentRatio::LevelCards)
-        .field("currentValue", &LevelContentRatio::currentValue)
-        .field("adjustscreen", &LevelContentRatio::adjustscreen);
+    t.LS_FIELD(myscrollRect)
+        .LS_FIELD(LevelCards)
+        .LS_FIELD(currentValue)
+        .LS_FIELD(adjustscreen);
 }

@@ -324,5 +324,5 @@ int LevelData::GlobalLevelNumber(int chapter, int level) {
 }
 
 void LevelData::describe(platform::TypeBuilder<LevelData>& t) {
-    t.field("totalLevels", &LevelData::totalLevels).field("chapters", &LevelData::chapters);
+    t.LS_FIELD(totalLevels).LS_FIELD(chapters);
 }

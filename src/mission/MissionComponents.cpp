@@ -15,16 +15,16 @@
 #include "platform/scene/Registry.hpp"
 
 void registerMissionComponents(platform::Registry& registry) {
-    registry.add<CanvasAspectFit>("CanvasAspectFit");
-    registry.add<GamePlayManager>("GamePlayManager");
-    registry.add<GamePlayUIManager>("GamePlayUIManager");
-    registry.add<HeaderFooter>("HeaderFooter");
-    registry.add<LevelCompleteFail>("LevelCompleteFail");
-    registry.add<LevelScript>("LevelScript");
-    registry.add<Sniper::Objective>("Objective");
-    registry.add<ObjectiveScreen>("ObjectiveScreen");
-    registry.add<PauseScrene>("PauseScrene");
-    registry.add<ScopeBanner>("ScopeBanner");
-    registry.add<SlowmoToggler>("SlowmoToggler");
-    registry.add<TimeScaleHandler>("TimeScaleHandler");
+    registry.add<CanvasAspectFit>();
+    registry.add<GamePlayManager>();
+    registry.add<GamePlayUIManager>();
+    registry.add<HeaderFooter>();
+    registry.add<LevelCompleteFail>();
+    registry.add<LevelScript>();
+    registry.add<Sniper::Objective>();
+    registry.add<ObjectiveScreen>();
+    registry.add<PauseScrene>();
+    registry.add<ScopeBanner>();
+    registry.add<SlowmoToggler>();
+    registry.add<TimeScaleHandler>();
 }

@@ -5,6 +5,6 @@
 #include "platform/scene/Registry.hpp"
 
 void registerMissionDataComponents(platform::Registry& registry) {
-    registry.add<LevelCompleteReward>("LevelCompleteReward");
-    registry.add<LevelContentRatio>("LevelContentRatio");
+    registry.add<LevelCompleteReward>();
+    registry.add<LevelContentRatio>();
 }

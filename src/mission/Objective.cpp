@@ -16,8 +16,8 @@ using namespace platform;
 namespace Sniper {
 
 void Objective::describe(TypeBuilder<Objective>& t) {
-    t.field("currentChapter", &Objective::currentChapter)
-        .field("earnedStarsCount", &Objective::earnedStarsCount)
+    t.LS_FIELD(currentChapter)
+        .LS_FIELD(earnedStarsCount)
         .method("OnLevelComplete", &Objective::OnLevelComplete)
         .method("OnNextPressed", &Objective::OnNextPressed)
         .method("WatchVideoToDoubleCoins", &Objective::WatchVideoToDoubleCoins)

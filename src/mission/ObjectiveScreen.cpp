@@ -12,9 +12,9 @@
 using namespace platform;
 
 void ObjectiveScreen::describe(TypeBuilder<ObjectiveScreen>& t) {
-    t.field("objectiveText", &ObjectiveScreen::objectiveText)
-        .field("coinsText", &ObjectiveScreen::coinsText)
-        .field("cutscene1", &ObjectiveScreen::cutscene1)
+    t.LS_FIELD(objectiveText)
+        .LS_FIELD(coinsText)
+        .LS_FIELD(cutscene1)
         .method("buttonClick", &ObjectiveScreen::buttonClick);
 }
 

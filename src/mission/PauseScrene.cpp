@@ -9,8 +9,8 @@
 using namespace platform;
 
 void PauseScrene::describe(TypeBuilder<PauseScrene>& t) {
-    t.field("pauseText", &PauseScrene::pauseText)
-        .field("gpText", &PauseScrene::gpText)
+    t.LS_FIELD(pauseText)
+        .LS_FIELD(gpText)
         .method("buttonClick", &PauseScrene::buttonClick);
 }
 

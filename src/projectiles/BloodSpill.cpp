@@ -3,7 +3,7 @@
 
 using namespace platform;
 
-void BloodSpill::describe(TypeBuilder<BloodSpill>& t) { t.field("transform1", &BloodSpill::transform1); }
+void BloodSpill::describe(TypeBuilder<BloodSpill>& t) { t.LS_FIELD(transform1); }
 
 void BloodSpill::onEnable() {
     transform1 = &transform();

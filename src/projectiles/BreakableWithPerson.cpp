@@ -5,7 +5,7 @@ using namespace platform;
 
 void BreakableWithPerson::describe(TypeBuilder<BreakableWithPerson>& t) {
     t.base<BreakableProp>()
-        .field("enemy", &BreakableWithPerson::enemy)
+        .LS_FIELD(enemy)
         .method("ApplyDamage", &BreakableWithPerson::ApplyDamage);
 }
 

@@ -21,17 +21,17 @@
 using namespace platform;
 
 void KillCamSequence::describe(TypeBuilder<KillCamSequence>& t) {
-    t.field("firstWait", &KillCamSequence::firstWait)
-        .field("closeDistance", &KillCamSequence::closeDistance)
-        .field("slowTimeScale", &KillCamSequence::slowTimeScale)
-        .field("stepPerTimeScale", &KillCamSequence::stepPerTimeScale)
-        .field("pivotTurn", &KillCamSequence::pivotTurn)
-        .field("pivotTurnTime", &KillCamSequence::pivotTurnTime)
-        .field("killCamDelay", &KillCamSequence::killCamDelay)
-        .field("killCamHold", &KillCamSequence::killCamHold)
-        .field("frameFill", &KillCamSequence::frameFill)
-        .field("minimumDistance", &KillCamSequence::minimumDistance)
-        .field("mainCamera", &KillCamSequence::mainCamera);
+    t.LS_FIELD(firstWait)
+        .LS_FIELD(closeDistance)
+        .LS_FIELD(slowTimeScale)
+        .LS_FIELD(stepPerTimeScale)
+        .LS_FIELD(pivotTurn)
+        .LS_FIELD(pivotTurnTime)
+        .LS_FIELD(killCamDelay)
+        .LS_FIELD(killCamHold)
+        .LS_FIELD(frameFill)
+        .LS_FIELD(minimumDistance)
+        .LS_FIELD(mainCamera);
 }
 
 void KillCamSequence::Begin(Transform* bullet, Transform* target, Transform* pivot, GameObject* deathCamera) {

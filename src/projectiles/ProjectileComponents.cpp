@@ -9,10 +9,10 @@
 #include "projectiles/KillCamSequence.hpp"
 
 void registerProjectileComponents(platform::Registry& registry) {
-    registry.add<Bullet>("Bullet");
-    registry.add<KillCamSequence>("KillCamSequence");
-    registry.add<ExplosiveObject>("ExplosiveObject");
-    registry.add<DropHeavyObject>("DropHeavyObject");
-    registry.add<BreakableWithPerson>("BreakableWithPerson");
-    registry.add<BloodSpill>("BloodSpill");
+    registry.add<Bullet>();
+    registry.add<KillCamSequence>();
+    registry.add<ExplosiveObject>();
+    registry.add<DropHeavyObject>();
+    registry.add<BreakableWithPerson>();
+    registry.add<BloodSpill>();
 }

@@ -8,9 +8,9 @@
 using namespace platform;
 
 void BreifcaseExchange::describe(TypeBuilder<BreifcaseExchange>& t) {
-    t.field("characterBehav", &BreifcaseExchange::characterBehav)
-        .field("briefCase", &BreifcaseExchange::briefCase)
-        .field("talkingTime", &BreifcaseExchange::talkingTime)
+    t.LS_FIELD(characterBehav)
+        .LS_FIELD(briefCase)
+        .LS_FIELD(talkingTime)
         .method("StopForBriefcaseExchanging", &BreifcaseExchange::StopForBriefcaseExchanging);
 }
 

@@ -9,15 +9,15 @@
 using namespace platform;
 
 void BurstTire::describe(TypeBuilder<BurstTire>& t) {
-    t.field("simpleVehicleController", &BurstTire::simpleVehicleController)
-        .field("sMToBeStop", &BurstTire::sMToBeStop)
-        .field("animation", &BurstTire::animation)
-        .field("nameOfAnim", &BurstTire::nameOfAnim)
-        .field("isGang", &BurstTire::isGang)
-        .field("isCharacterEscaped", &BurstTire::isCharacterEscaped)
-        .field("carDoorAnim", &BurstTire::carDoorAnim)
-        .field("enemyChar", &BurstTire::enemyChar)
-        .field("gang", &BurstTire::gang)
+    t.LS_FIELD(simpleVehicleController)
+        .LS_FIELD(sMToBeStop)
+        .LS_FIELD(animation)
+        .LS_FIELD(nameOfAnim)
+        .LS_FIELD(isGang)
+        .LS_FIELD(isCharacterEscaped)
+        .LS_FIELD(carDoorAnim)
+        .LS_FIELD(enemyChar)
+        .LS_FIELD(gang)
         .method("HitTire", &BurstTire::HitTire);
 }
 

@@ -6,7 +6,7 @@
 using namespace platform;
 
 void ChopperWingsRotator::describe(TypeBuilder<ChopperWingsRotator>& t) {
-    t.field("speed", &ChopperWingsRotator::speed).field("maxSpeed", &ChopperWingsRotator::maxSpeed);
+    t.LS_FIELD(speed).LS_FIELD(maxSpeed);
 }
 
 void ChopperWingsRotator::start() { speed = 0.0f; }

@@ -8,10 +8,10 @@
 #include "setpieces/cutscene.hpp"
 
 void registerCutsceneComponents(platform::Registry& registry) {
-    registry.add<cutscene>("cutscene");
-    registry.add<Sniper::CutsceneTweener>("CutsceneTweener");
-    registry.add<Sniper::TweenManager>("TweenManager");
-    registry.add<Sniper::TweenManager3D>("TweenManager3D");
-    registry.add<TutorialManager>("TutorialManager");
-    registry.add<Level1Tutorial>("Level1Tutorial");
+    registry.add<cutscene>();
+    registry.add<Sniper::CutsceneTweener>();
+    registry.add<Sniper::TweenManager>();
+    registry.add<Sniper::TweenManager3D>();
+    registry.add<TutorialManager>();
+    registry.add<Level1Tutorial>();
 }

@@ -9,16 +9,16 @@ using namespace platform;
 namespace Sniper {
 
 void TransitionTween::describe(TypeBuilder<TransitionTween>& t) {
-    t.field("startingTransform", &TransitionTween::startingTransform)
-        .field("endingTransform", &TransitionTween::endingTransform)
-        .field("tweenDuration", &TransitionTween::tweenDuration);
+    t.LS_FIELD(startingTransform)
+        .LS_FIELD(endingTransform)
+        .LS_FIELD(tweenDuration);
 }
 
 void CutsceneTweener::describe(TypeBuilder<CutsceneTweener>& t) {
-    t.field("cameraObject", &CutsceneTweener::cameraObject)
-        .field("CameraTransform", &CutsceneTweener::CameraTransform)
-        .field("fader", &CutsceneTweener::fader)
-        .field("faderTweenManager", &CutsceneTweener::faderTweenManager);
+    t.LS_FIELD(cameraObject)
+        .LS_FIELD(CameraTransform)
+        .LS_FIELD(fader)
+        .LS_FIELD(faderTweenManager);
 }
 
 const TransitionTween* CutsceneTweener::shot(int i) const {

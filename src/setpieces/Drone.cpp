@@ -9,7 +9,7 @@
 using namespace platform;
 
 void Drone::describe(TypeBuilder<Drone>& t) {
-    t.field("damageAmt", &Drone::damageAmt)
+    t.LS_FIELD(damageAmt)
         .method("OnBulletHit", &Drone::OnBulletHit)
         .method("AfterSlowMotionBulletHit", &Drone::AfterSlowMotionBulletHit)
         .method("ReachedClose_Player", &Drone::ReachedClose_Player);

@@ -7,8 +7,8 @@
 using namespace platform;
 
 void HostageMechanism::describe(TypeBuilder<HostageMechanism>& t) {
-    t.field("hostageCharacterBehaviour", &HostageMechanism::hostageCharacterBehaviour)
-        .field("enemyCharacterBehaviour", &HostageMechanism::enemyCharacterBehaviour)
+    t.LS_FIELD(hostageCharacterBehaviour)
+        .LS_FIELD(enemyCharacterBehaviour)
         .method("AlertHostage", &HostageMechanism::AlertHostage)
         .method("AlertEnemy", &HostageMechanism::AlertEnemy);
 }

@@ -22,11 +22,11 @@ constexpr const char* kFireButton = "FireButton";
 }  // namespace
 
 void Level1Tutorial::describe(TypeBuilder<Level1Tutorial>& t) {
-    t.field("tutorialCanvas", &Level1Tutorial::tutorialCanvas)
-        .field("levelStartPanel", &Level1Tutorial::levelStartPanel)
-        .field("ZoomPanel", &Level1Tutorial::ZoomPanel)
-        .field("AdjustAimPanel", &Level1Tutorial::AdjustAimPanel)
-        .field("FireButtonPanel", &Level1Tutorial::FireButtonPanel);
+    t.LS_FIELD(tutorialCanvas)
+        .LS_FIELD(levelStartPanel)
+        .LS_FIELD(ZoomPanel)
+        .LS_FIELD(AdjustAimPanel)
+        .LS_FIELD(FireButtonPanel);
 }
 
 bool Level1Tutorial::fireLocked() { return static_cast<bool>(locker_); }

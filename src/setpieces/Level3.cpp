@@ -8,10 +8,10 @@
 using namespace platform;
 
 void Level3::describe(TypeBuilder<Level3>& t) {
-    t.field("characterBehaviour", &Level3::characterBehaviour)
-        .field("splineMove", &Level3::splineMove)
-        .field("animation", &Level3::animation)
-        .field("animationName", &Level3::animationName)
+    t.LS_FIELD(characterBehaviour)
+        .LS_FIELD(splineMove)
+        .LS_FIELD(animation)
+        .LS_FIELD(animationName)
         .method("OnAlertFilesGuy", &Level3::OnAlertFilesGuy);
 }
 

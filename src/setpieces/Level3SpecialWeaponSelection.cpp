@@ -15,13 +15,13 @@ using namespace platform;
 using Sniper::Constants;
 
 void Level3SpecialWeaponSelection::describe(TypeBuilder<Level3SpecialWeaponSelection>& t) {
-    t.field("weapon1", &Level3SpecialWeaponSelection::weapon1)
-        .field("weapon2", &Level3SpecialWeaponSelection::weapon2)
-        .field("weapon3", &Level3SpecialWeaponSelection::weapon3)
-        .field("weapon4", &Level3SpecialWeaponSelection::weapon4)
-        .field("play", &Level3SpecialWeaponSelection::play)
-        .field("backButton", &Level3SpecialWeaponSelection::backButton)
-        .field("weaponTutorial", &Level3SpecialWeaponSelection::weaponTutorial)
+    t.LS_FIELD(weapon1)
+        .LS_FIELD(weapon2)
+        .LS_FIELD(weapon3)
+        .LS_FIELD(weapon4)
+        .LS_FIELD(play)
+        .LS_FIELD(backButton)
+        .LS_FIELD(weaponTutorial)
         .method("OnBuy", &Level3SpecialWeaponSelection::OnBuy)
         .method("OnEquip", &Level3SpecialWeaponSelection::OnEquip)
         .method("SelectWeapon", &Level3SpecialWeaponSelection::SelectWeapon)

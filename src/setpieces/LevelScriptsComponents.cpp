@@ -11,13 +11,13 @@
 #include "setpieces/level9robbery.hpp"
 
 void registerLevelScriptComponents(platform::Registry& registry) {
-    registry.add<PrisonEscapeLevel>("PrisonEscapeLevel");
-    registry.add<HostageMechanism>("HostageMechanism");
-    registry.add<BreifcaseExchange>("BreifcaseExchange");
-    registry.add<Level3>("Level3");
-    registry.add<level9robbery>("level9robbery");
-    registry.add<ThunderStormStarter>("ThunderStormStarter");
-    registry.add<LightningStrike>("LightningStrike");
-    registry.add<LightBehaviorAuto>("LightBehaviorAuto");
-    registry.add<Level3SpecialWeaponSelection>("Level3SpecialWeaponSelection");
+    registry.add<PrisonEscapeLevel>();
+    registry.add<HostageMechanism>();
+    registry.add<BreifcaseExchange>();
+    registry.add<Level3>();
+    registry.add<level9robbery>();
+    registry.add<ThunderStormStarter>();
+    registry.add<LightningStrike>();
+    registry.add<LightBehaviorAuto>();
+    registry.add<Level3SpecialWeaponSelection>();
 }

@@ -9,11 +9,11 @@
 using namespace platform;
 
 void LightBehaviorAuto::describe(TypeBuilder<LightBehaviorAuto>& t) {
-    t.field("LightCurve", &LightBehaviorAuto::LightCurve)
-        .field("GraphScaleX", &LightBehaviorAuto::GraphScaleX)
-        .field("GraphScaleY", &LightBehaviorAuto::GraphScaleY)
-        .field("startTime", &LightBehaviorAuto::startTime)
-        .field("lightSource", &LightBehaviorAuto::lightSource);
+    t.LS_FIELD(LightCurve)
+        .LS_FIELD(GraphScaleX)
+        .LS_FIELD(GraphScaleY)
+        .LS_FIELD(startTime)
+        .LS_FIELD(lightSource);
 }
 
 namespace {

@@ -6,8 +6,8 @@
 using namespace platform;
 
 void LimoHandler::describe(TypeBuilder<LimoHandler>& t) {
-    t.field("doorTransform", &LimoHandler::doorTransform)
-        .field("finalDoorRotation", &LimoHandler::finalDoorRotation)
+    t.LS_FIELD(doorTransform)
+        .LS_FIELD(finalDoorRotation)
         .method("CloseDoor", &LimoHandler::CloseDoor);
 }
 

@@ -11,10 +11,10 @@
 using namespace platform;
 
 void PrisonEscapeLevel::describe(TypeBuilder<PrisonEscapeLevel>& t) {
-    t.field("gpManager", &PrisonEscapeLevel::gpManager)
-        .field("birthTimeInterval", &PrisonEscapeLevel::birthTimeInterval)
-        .field("index", &PrisonEscapeLevel::index)
-        .field("prisonersArr", &PrisonEscapeLevel::prisonersArr)
+    t.LS_FIELD(gpManager)
+        .LS_FIELD(birthTimeInterval)
+        .LS_FIELD(index)
+        .LS_FIELD(prisonersArr)
         .method("GamePlayManager_OnStartGamePlay", &PrisonEscapeLevel::GamePlayManager_OnStartGamePlay)
         .method("stopPrisonerGeneration", &PrisonEscapeLevel::stopPrisonerGeneration);
 }

@@ -10,11 +10,11 @@
 #include "setpieces/chopperScript.hpp"
 
 void registerSetPieceComponents(platform::Registry& registry) {
-    registry.add<SimpleVehicle>("SimpleVehicle");
-    registry.add<BurstTire>("BurstTire");
-    registry.add<CarBackupManager>("CarBackupManager");
-    registry.add<LimoHandler>("LimoHandler");
-    registry.add<Drone>("Drone");
-    registry.add<chopperScript>("chopperScript");
-    registry.add<ChopperWingsRotator>("ChopperWingsRotator");
+    registry.add<SimpleVehicle>();
+    registry.add<BurstTire>();
+    registry.add<CarBackupManager>();
+    registry.add<LimoHandler>();
+    registry.add<Drone>();
+    registry.add<chopperScript>();
+    registry.add<ChopperWingsRotator>();
 }

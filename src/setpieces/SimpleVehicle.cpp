@@ -11,11 +11,11 @@
 using namespace platform;
 
 void SimpleVehicle::describe(TypeBuilder<SimpleVehicle>& t) {
-    t.field("wheelsArray", &SimpleVehicle::wheelsArray)
-        .field("splineMoveObj", &SimpleVehicle::splineMoveObj)
-        .field("doorTransform", &SimpleVehicle::doorTransform)
-        .field("finalDoorRotation", &SimpleVehicle::finalDoorRotation)
-        .field("isActive", &SimpleVehicle::isActive)
+    t.LS_FIELD(wheelsArray)
+        .LS_FIELD(splineMoveObj)
+        .LS_FIELD(doorTransform)
+        .LS_FIELD(finalDoorRotation)
+        .LS_FIELD(isActive)
         .method("StopCar", &SimpleVehicle::StopCar)
         .method("OpenDoor", &SimpleVehicle::OpenDoor)
         .method("ReachedEndPoint_LevelFailed", &SimpleVehicle::ReachedEndPoint_LevelFailed)

@@ -8,7 +8,7 @@
 using namespace platform;
 
 void ThunderStormStarter::describe(TypeBuilder<ThunderStormStarter>& t) {
-    t.field("thunderStormObjects", &ThunderStormStarter::thunderStormObjects);
+    t.LS_FIELD(thunderStormObjects);
 }
 
 void ThunderStormStarter::start() { startRoutine(storm()); }
@@ -33,9 +33,9 @@ void ThunderStormStarter::orderStrike() {
 }
 
 void LightningStrike::describe(TypeBuilder<LightningStrike>& t) {
-    t.field("maxDelay", &LightningStrike::maxDelay)
-        .field("flashSeconds", &LightningStrike::flashSeconds)
-        .field("flashIntensity", &LightningStrike::flashIntensity)
+    t.LS_FIELD(maxDelay)
+        .LS_FIELD(flashSeconds)
+        .LS_FIELD(flashIntensity)
         .method("SetNextStrikeTimer", &LightningStrike::SetNextStrikeTimer);
 }
 

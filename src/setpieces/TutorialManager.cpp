@@ -19,13 +19,13 @@ void show(const Ref<GameObject>& r, bool on) {
 }  // namespace
 
 void TutorialManager::describe(TypeBuilder<TutorialManager>& t) {
-    t.field("tutorialSequence", &TutorialManager::tutorialSequence)
-        .field("tutorialCanvas", &TutorialManager::tutorialCanvas)
-        .field("beginUI", &TutorialManager::beginUI)
-        .field("dragToLookUI", &TutorialManager::dragToLookUI)
-        .field("slideToZoomUI", &TutorialManager::slideToZoomUI)
-        .field("searchForTargetUI", &TutorialManager::searchForTargetUI)
-        .field("fireTheBulletUI", &TutorialManager::fireTheBulletUI)
+    t.LS_FIELD(tutorialSequence)
+        .LS_FIELD(tutorialCanvas)
+        .LS_FIELD(beginUI)
+        .LS_FIELD(dragToLookUI)
+        .LS_FIELD(slideToZoomUI)
+        .LS_FIELD(searchForTargetUI)
+        .LS_FIELD(fireTheBulletUI)
         .method("AssignTask", &TutorialManager::AssignTask);
 }
 

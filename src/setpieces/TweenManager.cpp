@@ -10,25 +10,25 @@ using namespace platform;
 namespace Sniper {
 
 void TweenManager::describe(TypeBuilder<TweenManager>& t) {
-    t.field("isPosition", &TweenManager::isPosition)
-        .field("isLoop", &TweenManager::isLoop)
-        .field("isX", &TweenManager::isX)
-        .field("startX", &TweenManager::startX)
-        .field("endX", &TweenManager::endX)
-        .field("isY", &TweenManager::isY)
-        .field("startY", &TweenManager::startY)
-        .field("endY", &TweenManager::endY)
-        .field("isScale", &TweenManager::isScale)
-        .field("startScale", &TweenManager::startScale)
-        .field("isShake", &TweenManager::isShake)
-        .field("strength", &TweenManager::strength)
-        .field("shakeDuration", &TweenManager::shakeDuration)
-        .field("isFade", &TweenManager::isFade)
-        .field("isChild", &TweenManager::isChild)
-        .field("startFadeVal", &TweenManager::startFadeVal)
-        .field("endFadeVal", &TweenManager::endFadeVal)
-        .field("duration", &TweenManager::duration)
-        .field("ease", &TweenManager::ease)
+    t.LS_FIELD(isPosition)
+        .LS_FIELD(isLoop)
+        .LS_FIELD(isX)
+        .LS_FIELD(startX)
+        .LS_FIELD(endX)
+        .LS_FIELD(isY)
+        .LS_FIELD(startY)
+        .LS_FIELD(endY)
+        .LS_FIELD(isScale)
+        .LS_FIELD(startScale)
+        .LS_FIELD(isShake)
+        .LS_FIELD(strength)
+        .LS_FIELD(shakeDuration)
+        .LS_FIELD(isFade)
+        .LS_FIELD(isChild)
+        .LS_FIELD(startFadeVal)
+        .LS_FIELD(endFadeVal)
+        .LS_FIELD(duration)
+        .LS_FIELD(ease)
         .method("Shake", &TweenManager::Shake);
 }
 
@@ -75,20 +75,20 @@ void TweenManager::Shake() {
 }
 
 void TweenManager3D::describe(TypeBuilder<TweenManager3D>& t) {
-    t.field("isPosition", &TweenManager3D::isPosition)
-        .field("isX", &TweenManager3D::isX)
-        .field("startX", &TweenManager3D::startX)
-        .field("endX", &TweenManager3D::endX)
-        .field("isY", &TweenManager3D::isY)
-        .field("startY", &TweenManager3D::startY)
-        .field("endY", &TweenManager3D::endY)
-        .field("isZ", &TweenManager3D::isZ)
-        .field("startZ", &TweenManager3D::startZ)
-        .field("endZ", &TweenManager3D::endZ)
-        .field("isScale", &TweenManager3D::isScale)
-        .field("startScale", &TweenManager3D::startScale)
-        .field("duration", &TweenManager3D::duration)
-        .field("ease", &TweenManager3D::ease);
+    t.LS_FIELD(isPosition)
+        .LS_FIELD(isX)
+        .LS_FIELD(startX)
+        .LS_FIELD(endX)
+        .LS_FIELD(isY)
+        .LS_FIELD(startY)
+        .LS_FIELD(endY)
+        .LS_FIELD(isZ)
+        .LS_FIELD(startZ)
+        .LS_FIELD(endZ)
+        .LS_FIELD(isScale)
+        .LS_FIELD(startScale)
+        .LS_FIELD(duration)
+        .LS_FIELD(ease);
 }
 
 void TweenManager3D::onEnable() {

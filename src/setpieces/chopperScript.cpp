@@ -9,12 +9,12 @@
 using namespace platform;
 
 void chopperScript::describe(TypeBuilder<chopperScript>& t) {
-    t.field("chopperCamera", &chopperScript::chopperCamera)
-        .field("tpc_Player", &chopperScript::tpc_Player)
-        .field("tpc_Parent", &chopperScript::tpc_Parent)
-        .field("gunMesh", &chopperScript::gunMesh)
-        .field("level", &chopperScript::level)
-        .field("sM", &chopperScript::sM)
+    t.LS_FIELD(chopperCamera)
+        .LS_FIELD(tpc_Player)
+        .LS_FIELD(tpc_Parent)
+        .LS_FIELD(gunMesh)
+        .LS_FIELD(level)
+        .LS_FIELD(sM)
         .method("startRunning", &chopperScript::startRunning)
         .method("AdjustParent", &chopperScript::AdjustParent)
         .method("startMovingPlane", &chopperScript::startMovingPlane)

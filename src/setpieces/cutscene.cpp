@@ -22,15 +22,15 @@ void showMarkers(bool on) {
 }  // namespace
 
 void cutscene::describe(TypeBuilder<cutscene>& t) {
-    t.field("Cutscene_camera", &cutscene::Cutscene_camera)
-        .field("Main_Canvas", &cutscene::Main_Canvas)
-        .field("first_parent", &cutscene::first_parent)
-        .field("Second_parent", &cutscene::Second_parent)
-        .field("Minimap", &cutscene::Minimap)
-        .field("Tutorial", &cutscene::Tutorial)
-        .field("Tutorial_obj", &cutscene::Tutorial_obj)
-        .field("SkipCutscene", &cutscene::SkipCutscene)
-        .field("OnCutsceneEnd", &cutscene::OnCutsceneEnd)
+    t.LS_FIELD(Cutscene_camera)
+        .LS_FIELD(Main_Canvas)
+        .LS_FIELD(first_parent)
+        .LS_FIELD(Second_parent)
+        .LS_FIELD(Minimap)
+        .LS_FIELD(Tutorial)
+        .LS_FIELD(Tutorial_obj)
+        .LS_FIELD(SkipCutscene)
+        .LS_FIELD(OnCutsceneEnd)
         .method("Play", &cutscene::Play)
         .method("SkipCutScene", &cutscene::SkipCutScene);
 }

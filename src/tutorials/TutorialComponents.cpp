@@ -5,7 +5,7 @@
 #include "tutorials/WeaponTutorial.hpp"
 
 void registerTutorialComponents(platform::Registry& registry) {
-    registry.add<Sniper::WeaponTutorial>("WeaponTutorial");
-    registry.add<Sniper::WeaponTutorialEnable>("WeaponTutorialEnable");
-    registry.add<Sniper::WeaponSelectionTutorial>("WeaponSelectionTutorial");
+    registry.add<Sniper::WeaponTutorial>();
+    registry.add<Sniper::WeaponTutorialEnable>();
+    registry.add<Sniper::WeaponSelectionTutorial>();
 }

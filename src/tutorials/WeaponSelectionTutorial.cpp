@@ -16,10 +16,10 @@ void setShown(const Ref<GameObject>& g, bool on) {
 }  // namespace
 
 void WeaponSelectionTutorial::describe(TypeBuilder<WeaponSelectionTutorial>& t) {
-    t.field("selectGunImage", &WeaponSelectionTutorial::selectGunImage)
-        .field("buyGunImage", &WeaponSelectionTutorial::buyGunImage)
-        .field("equipGunImage", &WeaponSelectionTutorial::equipGunImage)
-        .field("playLevelImage", &WeaponSelectionTutorial::playLevelImage)
+    t.LS_FIELD(selectGunImage)
+        .LS_FIELD(buyGunImage)
+        .LS_FIELD(equipGunImage)
+        .LS_FIELD(playLevelImage)
         .method("SelectGun", &WeaponSelectionTutorial::SelectGun)
         .method("GunBought", &WeaponSelectionTutorial::GunBought)
         .method("GunEquipped", &WeaponSelectionTutorial::GunEquipped);

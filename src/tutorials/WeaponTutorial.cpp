@@ -21,16 +21,16 @@ const std::vector<std::pair<const char*, WeaponTutorialEnum>>& enumNames(WeaponT
 }
 
 void WeaponTutorial::describe(TypeBuilder<WeaponTutorial>& t) {
-    t.field("tutorialSequence", &WeaponTutorial::tutorialSequence)
-        .field("upgradeButtonUI", &WeaponTutorial::upgradeButtonUI)
-        .field("ammoButtonUI", &WeaponTutorial::ammoButtonUI)
-        .field("bodyButtonUI", &WeaponTutorial::bodyButtonUI)
-        .field("muzzleButtonUI", &WeaponTutorial::muzzleButtonUI)
-        .field("scopeButtonUI", &WeaponTutorial::scopeButtonUI)
-        .field("buyButtonUI", &WeaponTutorial::buyButtonUI)
-        .field("backButtonUI", &WeaponTutorial::backButtonUI)
-        .field("nextButtonUI", &WeaponTutorial::nextButtonUI)
-        .field("weaponTutorialCanvas", &WeaponTutorial::weaponTutorialCanvas)
+    t.LS_FIELD(tutorialSequence)
+        .LS_FIELD(upgradeButtonUI)
+        .LS_FIELD(ammoButtonUI)
+        .LS_FIELD(bodyButtonUI)
+        .LS_FIELD(muzzleButtonUI)
+        .LS_FIELD(scopeButtonUI)
+        .LS_FIELD(buyButtonUI)
+        .LS_FIELD(backButtonUI)
+        .LS_FIELD(nextButtonUI)
+        .LS_FIELD(weaponTutorialCanvas)
         .method("AssignTask", &WeaponTutorial::AssignTask);
 }
 
@@ -133,7 +133,7 @@ bool WeaponTutorial::at(WeaponTutorialEnum step) {
 }
 
 void WeaponTutorialEnable::describe(TypeBuilder<WeaponTutorialEnable>& t) {
-    t.field("Back_button", &WeaponTutorialEnable::Back_button);
+    t.LS_FIELD(Back_button);
 }
 
 void WeaponTutorialEnable::onEnable() {

@@ -37,7 +37,7 @@ void Controllers::remove(const BaseController& controller) {
 void Controllers::clear() { controllers().clear(); }
 
 void BaseController::describe(TypeBuilder<BaseController>& t) {
-    t.field("Name", &BaseController::Name).field("data", &BaseController::data_).field("view", &BaseController::view_);
+    t.LS_FIELD(Name).field("data", &BaseController::data_).field("view", &BaseController::view_);
 }
 
 void BaseController::awake() { Controllers::add(gameObject().name(), *this); }
@@ -62,8 +62,8 @@ void BaseController::NotifyAll(int eventId, GameObject* source, EventData& data)
         if (BaseController* c = ref.get()) c->Notify(eventId, source, data);
 }
 
-void BaseView::describe(TypeBuilder<BaseView>& t) { t.field("controller", &BaseView::controller); }
+void BaseView::describe(TypeBuilder<BaseView>& t) { t.LS_FIELD(controller); }
 
-void T_T_Data::describe(TypeBuilder<T_T_Data>& t) { t.field("ThisIsAString", &T_T_Data::ThisIsAString); }
+void T_T_Data::describe(TypeBuilder<T_T_Data>& t) { t.LS_FIELD(ThisIsAString); }
 void T_T_Controller::describe(TypeBuilder<T_T_Controller>& t) { t.base<BaseController>(); }
 void T_T_View::describe(TypeBuilder<T_T_View>& t) { t.base<BaseView>(); }

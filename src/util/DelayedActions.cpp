@@ -10,7 +10,7 @@
 using namespace platform;
 
 void DelayedEvent::describe(TypeBuilder<DelayedEvent>& t) {
-    t.field("delay", &DelayedEvent::delay).field("onDelay", &DelayedEvent::onDelay);
+    t.LS_FIELD(delay).LS_FIELD(onDelay);
 }
 
 void DelayedEvent::start() { startRoutine(run()); }
@@ -21,8 +21,8 @@ Routine DelayedEvent::run() {
 }
 
 void DelayedEnable::describe(TypeBuilder<DelayedEnable>& t) {
-    t.field("enableTime", &DelayedEnable::enableTime)
-        .field("objects", &DelayedEnable::objects)
+    t.LS_FIELD(enableTime)
+        .LS_FIELD(objects)
         .method("enableStuff", &DelayedEnable::enableStuff);
 }
 
@@ -31,7 +31,7 @@ void DelayedEnable::enableStuff() {
         if (o) o->setActive(true);
 }
 
-void AutoDisabler::describe(TypeBuilder<AutoDisabler>& t) { t.field("enableDuration", &AutoDisabler::enableDuration); }
+void AutoDisabler::describe(TypeBuilder<AutoDisabler>& t) { t.LS_FIELD(enableDuration); }
 
 void AutoDisabler::onEnable() {
     if (auto* s = getComponent<AudioSource>()) s->play();
@@ -55,7 +55,7 @@ Routine AutoDisabler::hideLater(float seconds) {
     gameObject().setActive(false);
 }
 
-void AutoDisabler1::describe(TypeBuilder<AutoDisabler1>& t) { t.field("enableDuration", &AutoDisabler1::enableDuration); }
+void AutoDisabler1::describe(TypeBuilder<AutoDisabler1>& t) { t.LS_FIELD(enableDuration); }
 
 void AutoDisabler1::onEnable() { startRoutine(hideLater(enableDuration)); }
 

@@ -4,23 +4,23 @@
 using namespace platform;
 
 void TriggerViewComponent::describe(TypeBuilder<TriggerViewComponent>& t) {
-    t.field("onTriggerEnterEvent", &TriggerViewComponent::onTriggerEnterEvent)
-        .field("onTriggerStayEvent", &TriggerViewComponent::onTriggerStayEvent)
-        .field("onTriggerExitEvent", &TriggerViewComponent::onTriggerExitEvent);
+    t.LS_FIELD(onTriggerEnterEvent)
+        .LS_FIELD(onTriggerStayEvent)
+        .LS_FIELD(onTriggerExitEvent);
 }
 
 void Trigger2DViewComponent::describe(TypeBuilder<Trigger2DViewComponent>& t) {
-    t.field("onTriggerEnter2DEvent", &Trigger2DViewComponent::onTriggerEnter2DEvent)
-        .field("onTriggerStay2DEvent", &Trigger2DViewComponent::onTriggerStay2DEvent)
-        .field("onTriggerExit2DEvent", &Trigger2DViewComponent::onTriggerExit2DEvent);
+    t.LS_FIELD(onTriggerEnter2DEvent)
+        .LS_FIELD(onTriggerStay2DEvent)
+        .LS_FIELD(onTriggerExit2DEvent);
 }
 
 void OnEnableEventHandler::describe(TypeBuilder<OnEnableEventHandler>& t) {
-    t.field("onEnableEventHandler", &OnEnableEventHandler::onEnableEventHandler);
+    t.LS_FIELD(onEnableEventHandler);
 }
 
 void InvokeButton::describe(TypeBuilder<InvokeButton>& t) {
-    t.field("button", &InvokeButton::button).method("Invoke", &InvokeButton::Invoke);
+    t.LS_FIELD(button).method("Invoke", &InvokeButton::Invoke);
 }
 
 void InvokeButton::awake() {

@@ -10,23 +10,23 @@
 using namespace platform;
 
 void Rotate::describe(TypeBuilder<Rotate>& t) {
-    t.field("rot", &Rotate::rot).field("speed", &Rotate::speed).method("StopRotation", &Rotate::StopRotation);
+    t.LS_FIELD(rot).LS_FIELD(speed).method("StopRotation", &Rotate::StopRotation);
 }
 
 void Rotate::update() { transform().rotate(rot * speed * Time::deltaTime()); }
 
 void SimpleRotater::describe(TypeBuilder<SimpleRotater>& t) {
-    t.field("XSpeed", &SimpleRotater::XSpeed).field("YSpeed", &SimpleRotater::YSpeed).field("ZSpeed", &SimpleRotater::ZSpeed);
+    t.LS_FIELD(XSpeed).LS_FIELD(YSpeed).LS_FIELD(ZSpeed);
 }
 
 void SimpleRotater::fixedUpdate() { transform().rotate(Vec3(XSpeed, YSpeed, ZSpeed)); }
 
 void Shake::describe(TypeBuilder<Shake>& t) {
-    t.field("camTransform", &Shake::camTransform)
-        .field("shakeDuration", &Shake::shakeDuration)
-        .field("shakeAmount", &Shake::shakeAmount)
-        .field("decreaseFactor", &Shake::decreaseFactor)
-        .field("originalPos", &Shake::originalPos);
+    t.LS_FIELD(camTransform)
+        .LS_FIELD(shakeDuration)
+        .LS_FIELD(shakeAmount)
+        .LS_FIELD(decreaseFactor)
+        .LS_FIELD(originalPos);
 }
 
 void Shake::awake() {
@@ -51,9 +51,9 @@ void Shake::update() {
 }
 
 void TouchRotate::describe(TypeBuilder<TouchRotate>& t) {
-    t.field("rotationSpeed", &TouchRotate::rotationSpeed)
-        .field("idleRotation", &TouchRotate::idleRotation)
-        .field("mouseOrbit", &TouchRotate::mouseOrbit);
+    t.LS_FIELD(rotationSpeed)
+        .LS_FIELD(idleRotation)
+        .LS_FIELD(mouseOrbit);
 }
 
 void TouchRotate::update() {
@@ -68,10 +68,10 @@ void TouchRotate::update() {
 }
 
 void ButtonImageTransitions::describe(TypeBuilder<ButtonImageTransitions>& t) {
-    t.field("NormalImage", &ButtonImageTransitions::NormalImage)
-        .field("ToggledImage", &ButtonImageTransitions::ToggledImage)
-        .field("toggled", &ButtonImageTransitions::toggled)
-        .field("button", &ButtonImageTransitions::button)
+    t.LS_FIELD(NormalImage)
+        .LS_FIELD(ToggledImage)
+        .LS_FIELD(toggled)
+        .LS_FIELD(button)
         .method("OnClicked", &ButtonImageTransitions::OnClicked);
 }
 
@@ -90,7 +90,7 @@ void ButtonImageTransitions::OnClicked() {
     if (auto* image = button->getComponent<Image>()) image->sprite = ToggledImage;
 }
 
-void ProbeRef::describe(TypeBuilder<ProbeRef>& t) { t.field("_probe", &ProbeRef::_probe); }
+void ProbeRef::describe(TypeBuilder<ProbeRef>& t) { t.LS_FIELD(_probe); }
 
 void ProbeRef::update() {
     Transform* probe = _probe ? _probe.get() : &transform();
@@ -101,7 +101,7 @@ void ProbeRef::update() {
     ++renders;
 }
 
-void loop::describe(TypeBuilder<loop>& t) { t.field("animator", &loop::animator).method("OnStateExit", &loop::OnStateExit); }
+void loop::describe(TypeBuilder<loop>& t) { t.LS_FIELD(animator).method("OnStateExit", &loop::OnStateExit); }
 
 void loop::OnStateExit() {
     Animator* a = animator ? animator.get() : getComponent<Animator>();

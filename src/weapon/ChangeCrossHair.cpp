@@ -31,12 +31,12 @@ GameObject* personOf(Collider& c) {
 }  // namespace
 
 void ChangeCrossHair::describe(TypeBuilder<ChangeCrossHair>& t) {
-    t.field("fpsPlayer", &ChangeCrossHair::fpsPlayer)
-        .field("DetectorLength", &ChangeCrossHair::DetectorLength)
-        .field("myCamera", &ChangeCrossHair::myCamera)
-        .field("crossHairImage", &ChangeCrossHair::crossHairImage)
-        .field("enemyColor", &ChangeCrossHair::enemyColor)
-        .field("hitColor", &ChangeCrossHair::hitColor);
+    t.LS_FIELD(fpsPlayer)
+        .LS_FIELD(DetectorLength)
+        .LS_FIELD(myCamera)
+        .LS_FIELD(crossHairImage)
+        .LS_FIELD(enemyColor)
+        .LS_FIELD(hitColor);
 }
 
 void ChangeCrossHair::awake() {

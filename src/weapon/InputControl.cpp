@@ -20,7 +20,7 @@ bool pressed(const char* name) { return Input::getButtonDown(name); }
 }  // namespace
 
 void InputControl::describe(TypeBuilder<InputControl>& t) {
-    t.field("deadzone", &InputControl::deadzone)
+    t.LS_FIELD(deadzone)
         .method("ButtonDown", &InputControl::ButtonDown)
         .method("ButtonUp", &InputControl::ButtonUp);
 }

@@ -23,11 +23,11 @@ int vertexCount(float metres) {
 }  // namespace
 
 void LaserBeam::describe(TypeBuilder<LaserBeam>& t) {
-    t.field("laserWidth", &LaserBeam::laserWidth)
-        .field("noise", &LaserBeam::noise)
-        .field("maxLength", &LaserBeam::maxLength)
-        .field("color", &LaserBeam::color)
-        .field("lineRenderer", &LaserBeam::lineRenderer)
+    t.LS_FIELD(laserWidth)
+        .LS_FIELD(noise)
+        .LS_FIELD(maxLength)
+        .LS_FIELD(color)
+        .LS_FIELD(lineRenderer)
         .method("RenderLaser", &LaserBeam::RenderLaser)
         .method("UpdateLength", &LaserBeam::UpdateLength);
 }

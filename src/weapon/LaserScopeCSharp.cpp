@@ -24,15 +24,15 @@ constexpr float kSameSpot = 1e-4f;
 }  // namespace
 
 void LaserScopeCSharp::describe(TypeBuilder<LaserScopeCSharp>& t) {
-    t.field("AIComponent", &LaserScopeCSharp::AIComponent)
-        .field("mainCamTransform", &LaserScopeCSharp::mainCamTransform)
-        .field("laserLookAtTargetSpeed", &LaserScopeCSharp::laserLookAtTargetSpeed)
-        .field("PlayerHitSpawnPointsConvergeSpeed", &LaserScopeCSharp::PlayerHitSpawnPointsConvergeSpeed)
-        .field("PlayerHitSpawnPoints", &LaserScopeCSharp::PlayerHitSpawnPoints)
-        .field("positionOfLaserHitting", &LaserScopeCSharp::positionOfLaserHitting)
-        .field("lineRenderer", &LaserScopeCSharp::lineRenderer)
-        .field("NoDeathOnLaser", &LaserScopeCSharp::NoDeathOnLaser)
-        .field("startWhenShown", &LaserScopeCSharp::startWhenShown)
+    t.LS_FIELD(AIComponent)
+        .LS_FIELD(mainCamTransform)
+        .LS_FIELD(laserLookAtTargetSpeed)
+        .LS_FIELD(PlayerHitSpawnPointsConvergeSpeed)
+        .LS_FIELD(PlayerHitSpawnPoints)
+        .LS_FIELD(positionOfLaserHitting)
+        .LS_FIELD(lineRenderer)
+        .LS_FIELD(NoDeathOnLaser)
+        .LS_FIELD(startWhenShown)
         .method("ResetTarget", &LaserScopeCSharp::ResetTarget)
         .method("DestroyPlayer", &LaserScopeCSharp::DestroyPlayer);
 }

@@ -18,11 +18,11 @@ using namespace platform;
 namespace TaviCustomeSlider {
 
 void SliderController::describe(TypeBuilder<SliderController>& t) {
-    t.field("handleRT", &SliderController::handleRT)
-        .field("handleLeverRT", &SliderController::handleLeverRT)
-        .field("tickObject", &SliderController::tickObject)
-        .field("tickLifetime", &SliderController::tickLifetime)
-        .field("sliderXFactorValue", &SliderController::sliderXFactorValue)
+    t.LS_FIELD(handleRT)
+        .LS_FIELD(handleLeverRT)
+        .LS_FIELD(tickObject)
+        .LS_FIELD(tickLifetime)
+        .LS_FIELD(sliderXFactorValue)
         .method("updateSliderXFactorText", &SliderController::updateSliderXFactorText);
 }
 

@@ -22,19 +22,19 @@
 using namespace platform;
 
 void SmoothMouseLook::Constraint::describe(TypeBuilder<Constraint>& t) {
-    t.field("minX", &Constraint::minX).field("maxX", &Constraint::maxX).field("minY", &Constraint::minY).field("maxY", &Constraint::maxY);
+    t.LS_FIELD(minX).LS_FIELD(maxX).LS_FIELD(minY).LS_FIELD(maxY);
 }
 
 void SmoothMouseLook::describe(TypeBuilder<SmoothMouseLook>& t) {
-    t.field("rotationX", &SmoothMouseLook::rotationX)
-        .field("rotationY", &SmoothMouseLook::rotationY)
-        .field("minimumX", &SmoothMouseLook::minimumX)
-        .field("maximumX", &SmoothMouseLook::maximumX)
-        .field("minimumY", &SmoothMouseLook::minimumY)
-        .field("maximumY", &SmoothMouseLook::maximumY)
-        .field("smoothSpeed", &SmoothMouseLook::smoothSpeed)
-        .field("sensitivity", &SmoothMouseLook::sensitivity)
-        .field("dzAiming", &SmoothMouseLook::dzAiming)
+    t.LS_FIELD(rotationX)
+        .LS_FIELD(rotationY)
+        .LS_FIELD(minimumX)
+        .LS_FIELD(maximumX)
+        .LS_FIELD(minimumY)
+        .LS_FIELD(maximumY)
+        .LS_FIELD(smoothSpeed)
+        .LS_FIELD(sensitivity)
+        .LS_FIELD(dzAiming)
         .method("UpdateConstraint", &SmoothMouseLook::UpdateConstraint);
 }
 

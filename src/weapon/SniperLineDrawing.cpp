@@ -9,9 +9,9 @@
 using namespace platform;
 
 void SniperLineDrawing::describe(TypeBuilder<SniperLineDrawing>& t) {
-    t.field("gameObject1", &SniperLineDrawing::gameObject1)
-        .field("gameObject2", &SniperLineDrawing::gameObject2)
-        .field("line", &SniperLineDrawing::line);
+    t.LS_FIELD(gameObject1)
+        .LS_FIELD(gameObject2)
+        .LS_FIELD(line);
 }
 
 void SniperLineDrawing::start() {

@@ -15,10 +15,10 @@
 using namespace platform;
 
 void TouchScriptNavy::describe(TypeBuilder<TouchScriptNavy>& t) {
-    t.field("ZoomedTouchDrag", &TouchScriptNavy::ZoomedTouchDrag)
-        .field("UnZoomedTouchDrag", &TouchScriptNavy::UnZoomedTouchDrag)
-        .field("stickLookSpeed", &TouchScriptNavy::stickLookSpeed)
-        .field("FPSPlayerComponent", &TouchScriptNavy::FPSPlayerComponent)
+    t.LS_FIELD(ZoomedTouchDrag)
+        .LS_FIELD(UnZoomedTouchDrag)
+        .LS_FIELD(stickLookSpeed)
+        .LS_FIELD(FPSPlayerComponent)
         .method("updateTouchDragWithSlider", &TouchScriptNavy::updateTouchDragWithSlider);
 }
 

@@ -10,11 +10,11 @@
 #include "weapon/ZebFPSTouchesHandler.hpp"
 
 void registerWeaponAimComponents(platform::Registry& registry) {
-    registry.add<ZebFPSTouchesHandler>("ZebFPSTouchesHandler");
-    registry.add<TouchScriptNavy>("TouchScriptNavy");
-    registry.add<SmoothMouseLook>("SmoothMouseLook");
-    registry.add<InputControl>("InputControl");
-    registry.add<TaviCustomeSlider::SliderController>("SliderController");
-    registry.add<TaviCustomeSlider::TouchesHandler>("TouchesHandler");
-    registry.add<WeaponBehaviourExtention>("WeaponBehaviourExtention");
+    registry.add<ZebFPSTouchesHandler>();
+    registry.add<TouchScriptNavy>();
+    registry.add<SmoothMouseLook>();
+    registry.add<InputControl>();
+    registry.add<TaviCustomeSlider::SliderController>();
+    registry.add<TaviCustomeSlider::TouchesHandler>();
+    registry.add<WeaponBehaviourExtention>();
 }

@@ -16,20 +16,20 @@
 using namespace platform;
 
 void WeaponBehavior::describeModes(TypeBuilder<WeaponBehavior>& t) {
-    t.field("offhandMeleeAttack", &WeaponBehavior::offhandMeleeAttack)
-        .field("meleeAttackTime", &WeaponBehavior::meleeAttackTime)
-        .field("offhandMeleeDelay", &WeaponBehavior::offhandMeleeDelay)
-        .field("offhandMeleeRange", &WeaponBehavior::offhandMeleeRange)
-        .field("offhandMeleeDamage", &WeaponBehavior::offhandMeleeDamage)
-        .field("allowDownwardMelee", &WeaponBehavior::allowDownwardMelee)
-        .field("meleeIfNoAmmo", &WeaponBehavior::meleeIfNoAmmo)
-        .field("burstFire", &WeaponBehavior::burstFire)
-        .field("burstShots", &WeaponBehavior::burstShots)
-        .field("burstAndAuto", &WeaponBehavior::burstAndAuto)
-        .field("fireOnRelease", &WeaponBehavior::fireOnRelease)
-        .field("pullTime", &WeaponBehavior::pullTime)
-        .field("releaseTime", &WeaponBehavior::releaseTime)
-        .field("maxHoldTime", &WeaponBehavior::maxHoldTime);
+    t.LS_FIELD(offhandMeleeAttack)
+        .LS_FIELD(meleeAttackTime)
+        .LS_FIELD(offhandMeleeDelay)
+        .LS_FIELD(offhandMeleeRange)
+        .LS_FIELD(offhandMeleeDamage)
+        .LS_FIELD(allowDownwardMelee)
+        .LS_FIELD(meleeIfNoAmmo)
+        .LS_FIELD(burstFire)
+        .LS_FIELD(burstShots)
+        .LS_FIELD(burstAndAuto)
+        .LS_FIELD(fireOnRelease)
+        .LS_FIELD(pullTime)
+        .LS_FIELD(releaseTime)
+        .LS_FIELD(maxHoldTime);
 }
 
 float WeaponBehavior::holdMultiplier(float heldSeconds, float maxHold) {

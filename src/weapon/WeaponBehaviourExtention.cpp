@@ -32,9 +32,9 @@ GameObject* objectOf(const R& ref) {
 }  // namespace
 
 void WeaponBehaviourExtention::describe(TypeBuilder<WeaponBehaviourExtention>& t) {
-    t.field("zoomFOVUPGArr", &WeaponBehaviourExtention::zoomFOVUPGArr)
-        .field("zoomScopeImage", &WeaponBehaviourExtention::zoomScopeImage)
-        .field("touchScriptNavy", &WeaponBehaviourExtention::touchScriptNavy)
+    t.LS_FIELD(zoomFOVUPGArr)
+        .LS_FIELD(zoomScopeImage)
+        .LS_FIELD(touchScriptNavy)
         .method("SliderController_onSliderValueChange", &WeaponBehaviourExtention::SliderController_onSliderValueChange)
         .method("WeaponBehavior_onReloadingWeapon", &WeaponBehaviourExtention::WeaponBehavior_onReloadingWeapon);
 }

@@ -8,7 +8,7 @@
 
 void registerWeaponFiringComponents(platform::Registry& registry) {
     WeaponSounds::registerAll();
-    registry.add<WeaponBehavior>("WeaponBehavior");
+    registry.add<WeaponBehavior>();
 }
 
 void registerWeaponComponents(platform::Registry& registry) {

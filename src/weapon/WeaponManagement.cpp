@@ -24,14 +24,14 @@ void showLevel(const std::vector<Ref<GameObject>>& parts, int level) {
 }  // namespace
 
 void WeaponManagement::Weapon::describe(TypeBuilder<Weapon>& t) {
-    t.field("weaponObject", &Weapon::weaponObject)
-        .field("bodyUpgrades", &Weapon::bodyUpgrades)
-        .field("muzzleUpgrades", &Weapon::muzzleUpgrades)
-        .field("scopeUpgrades", &Weapon::scopeUpgrades);
+    t.LS_FIELD(weaponObject)
+        .LS_FIELD(bodyUpgrades)
+        .LS_FIELD(muzzleUpgrades)
+        .LS_FIELD(scopeUpgrades);
 }
 
 void WeaponManagement::describe(TypeBuilder<WeaponManagement>& t) {
-    t.field("weapons", &WeaponManagement::weapons).method("dressSelectedWeapon", &WeaponManagement::dressSelectedWeapon);
+    t.LS_FIELD(weapons).method("dressSelectedWeapon", &WeaponManagement::dressSelectedWeapon);
 }
 
 void WeaponManagement::onEnable() { dressSelectedWeapon(); }

@@ -9,10 +9,10 @@
 #include "weapon/muzzlescript.hpp"
 
 void registerWeaponSightComponents(platform::Registry& registry) {
-    registry.add<ChangeCrossHair>("ChangeCrossHair");
-    registry.add<LaserScopeCSharp>("LaserScopeCSharp");
-    registry.add<LaserBeam>("LaserBeam");
-    registry.add<SniperLineDrawing>("SniperLineDrawing");
-    registry.add<muzzlescript>("muzzlescript");
-    registry.add<WeaponManagement>("WeaponManagement");
+    registry.add<ChangeCrossHair>();
+    registry.add<LaserScopeCSharp>();
+    registry.add<LaserBeam>();
+    registry.add<SniperLineDrawing>();
+    registry.add<muzzlescript>();
+    registry.add<WeaponManagement>();
 }

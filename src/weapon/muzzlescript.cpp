@@ -6,7 +6,7 @@
 
 using namespace platform;
 
-void muzzlescript::describe(TypeBuilder<muzzlescript>& t) { t.field("Muzzle", &muzzlescript::Muzzle); }
+void muzzlescript::describe(TypeBuilder<muzzlescript>& t) { t.LS_FIELD(Muzzle); }
 
 void muzzlescript::onTriggerEnter(Collider& other) {
     if (!other.compareTag(kBulletTag)) return;

@@ -38,7 +38,7 @@ struct Receiver : Behaviour {
         return n;
     }
     static void describe(TypeBuilder<Receiver>& t) {
-        t.field("intensity", &Receiver::intensity)
+        t.LS_FIELD(intensity)
             .methodRaw("Hit", [](Receiver& r, const Arg& a) { r.record("Hit", a); })
             .methodRaw("Mark", [](Receiver& r, const Arg& a) { r.record("Mark", a); });
     }
@@ -46,7 +46,7 @@ struct Receiver : Behaviour {
 
 inline void registerAll() {
     registerAnimComponents(Registry::instance());
-    Registry::instance().add<Receiver>("Receiver");
+    Registry::instance().add<Receiver>();
 }
 
 // A clip that moves the animated object along x from `x0` at 0 to `x1` at `length`.

@@ -250,7 +250,7 @@ TEST_F(AnimationTest, EventReceiverMayDestroyTheObject) {
         }
         void Die() { gameObject().engine()->destroyImmediate(gameObject()); }
     };
-    Registry::instance().add<Killer>("Killer");
+    Registry::instance().add<Killer>();
     GameObject& g = engine.createObject("Victim");
     g.addComponent<Killer>();
     auto& a = g.addComponent<Animation>();

@@ -73,7 +73,7 @@ inline void registerOnce() {
         registerEngineComponents(r);
         longshot::registerGameComponents(r);
         registerProjectileComponents(r);
-        r.add<ClipEventProbe>("ClipEventProbe");
+        r.add<ClipEventProbe>();
         return true;
     }();
     (void)done;

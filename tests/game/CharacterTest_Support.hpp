@@ -48,8 +48,8 @@ inline void registerAllOnce() {
         platform::registerEngineComponents(r);
         longshot::registerGameComponents(r);
         registerCharacterComponents(r);
-        r.add<BulletTimeProbe>("BulletTimeProbe");
-        r.add<DamageProbe>("DamageProbe");
+        r.add<BulletTimeProbe>();
+        r.add<DamageProbe>();
         return true;
     }();
     (void)done;

@@ -313,7 +313,7 @@ struct NextProbe : platform::Behaviour {
         SessionManager::loadingSceneIndex = SessionManager::SceneNameEnum::GamePlayScene;
         platform::SceneManager::current().loadScene("LoadingScene");
     }
-    static void describe(platform::TypeBuilder<NextProbe>& t) { t.field("reads", &NextProbe::reads).method("Next", &NextProbe::Next); }
+    static void describe(platform::TypeBuilder<NextProbe>& t) { t.LS_FIELD(reads).method("Next", &NextProbe::Next); }
 };
 
 struct SceneTest : CatalogueTest {
@@ -325,7 +325,7 @@ struct SceneTest : CatalogueTest {
             auto& r = platform::Registry::instance();
             platform::registerEngineComponents(r);
             registerMissionDataComponents(r);
-            r.add<NextProbe>("NextProbe");
+            r.add<NextProbe>();
             return true;
         }();
         (void)once;

@@ -20,7 +20,7 @@ constexpr double kDt = 1.0 / 60;
 struct EnergyClock : SingletonBehaviour<EnergyClock> {
     int ticks = 0;
     bool keep = false;
-    static void describe(TypeBuilder<EnergyClock>& t) { t.field("keep", &EnergyClock::keep); }
+    static void describe(TypeBuilder<EnergyClock>& t) { t.LS_FIELD(keep); }
     void awake() override {
         SingletonBehaviour::awake();
         if (isDuplicate()) return;

@@ -61,7 +61,7 @@ struct PathTest : ::testing::Test {
 
     static void SetUpTestSuite() {
         registerPathComponents(Registry::instance());
-        Registry::instance().add<Listener>("Listener");
+        Registry::instance().add<Listener>();
     }
     void SetUp() override {
         g_heard = &heard;
@@ -265,7 +265,7 @@ TEST_F(PathTest, WithoutAPathItStaysIdle) {
 
 TEST(PathScene, AFollowerWiredInASceneFileStartsByItselfAndCallsItsBindings) {
     registerPathComponents(Registry::instance());
-    Registry::instance().add<Listener>("Listener");
+    Registry::instance().add<Listener>();
     std::vector<std::string> heard;
     g_heard = &heard;
     const std::string previousRoot = Resources::contentRoot();

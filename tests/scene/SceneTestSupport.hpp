@@ -34,14 +34,14 @@ struct Probe : Behaviour {
     std::vector<Ref<GameObject>> route;
 
     static void describe(TypeBuilder<Probe>& t) {
-        t.field("speed", &Probe::speed)
-            .field("count", &Probe::count)
-            .field("label", &Probe::label)
-            .field("offset", &Probe::offset)
-            .field("target", &Probe::target)
-            .field("peer", &Probe::peer)
-            .field("picked", &Probe::picked)
-            .field("route", &Probe::route);
+        t.LS_FIELD(speed)
+            .LS_FIELD(count)
+            .LS_FIELD(label)
+            .LS_FIELD(offset)
+            .LS_FIELD(target)
+            .LS_FIELD(peer)
+            .LS_FIELD(picked)
+            .LS_FIELD(route);
     }
     void note(const std::string& what) { journal().push_back(gameObject().name() + "." + what); }
     void awake() override {
@@ -62,7 +62,7 @@ struct Counter : Behaviour {
     void Bump() { ++total; }
     void Say(std::string w) { lastWord = std::move(w); }
     static void describe(TypeBuilder<Counter>& t) {
-        t.field("total", &Counter::total).method("Add", &Counter::Add).method("Bump", &Counter::Bump).method("Say", &Counter::Say);
+        t.LS_FIELD(total).method("Add", &Counter::Add).method("Bump", &Counter::Bump).method("Say", &Counter::Say);
     }
 };
 
@@ -71,12 +71,12 @@ struct Marker : Component {};
 
 struct Trigger : Behaviour {
     SceneEvent<> onFire;
-    static void describe(TypeBuilder<Trigger>& t) { t.field("onFire", &Trigger::onFire); }
+    static void describe(TypeBuilder<Trigger>& t) { t.LS_FIELD(onFire); }
 };
 
 struct Spawner : Behaviour {
     std::shared_ptr<Prefab> prefab;
-    static void describe(TypeBuilder<Spawner>& t) { t.field("prefab", &Spawner::prefab); }
+    static void describe(TypeBuilder<Spawner>& t) { t.LS_FIELD(prefab); }
 };
 
 // A data asset: a plain struct read from content/data.
@@ -85,24 +85,24 @@ struct Tuning {
     int lives = 3;
     std::string title;
     static void describe(TypeBuilder<Tuning>& t) {
-        t.field("speed", &Tuning::speed).field("lives", &Tuning::lives).field("title", &Tuning::title);
+        t.LS_FIELD(speed).LS_FIELD(lives).LS_FIELD(title);
     }
 };
 
 struct Tuned : Behaviour {
     std::shared_ptr<Tuning> tuning;
-    static void describe(TypeBuilder<Tuned>& t) { t.field("tuning", &Tuned::tuning); }
+    static void describe(TypeBuilder<Tuned>& t) { t.LS_FIELD(tuning); }
 };
 
 inline void registerTestComponents() {
     static const bool once = [] {
         Registry& r = Registry::instance();
-        r.add<Probe>("Probe");
-        r.add<Counter>("Counter");
-        r.add<Marker>("Marker");
-        r.add<Trigger>("Trigger");
-        r.add<Spawner>("Spawner");
-        r.add<Tuned>("Tuned");
+        r.add<Probe>();
+        r.add<Counter>();
+        r.add<Marker>();
+        r.add<Trigger>();
+        r.add<Spawner>();
+        r.add<Tuned>();
         return true;
     }();
     (void)once;

@@ -29,7 +29,7 @@ struct HudSceneTest : UiFixture {
     void SetUp() override {
         UiFixture::SetUp();
         registerUiComponents(Registry::instance());
-        Registry::instance().add<ShotCounter>("ShotCounter");
+        Registry::instance().add<ShotCounter>();
         previousRoot = Resources::contentRoot();
         Resources::setContentRoot(std::string(LONGSHOT_TEST_DATA_DIR) + "/data");
     }

@@ -11,8 +11,8 @@ namespace platform {
 void registerAnimComponents(Registry& registry) {
     AnimationClip::registerLoader();
     AnimatorController::registerLoader();
-    registry.add<Animation>("Animation");
-    registry.add<Animator>("Animator");
+    registry.add<Animation>();
+    registry.add<Animator>();
 }
 
 }  // namespace platform

@@ -11,9 +11,9 @@
 namespace platform {
 
 void Animation::describe(TypeBuilder<Animation>& t) {
-    t.field("clips", &Animation::clips)
-        .field("clip", &Animation::clip)
-        .field("playAutomatically", &Animation::playAutomatically)
+    t.LS_FIELD(clips)
+        .LS_FIELD(clip)
+        .LS_FIELD(playAutomatically)
         .methodRaw("play",
                    [](Animation& a, const Arg& arg) {
                        if (arg.kind == Arg::Kind::String && !arg.s.empty()) a.play(arg.s);

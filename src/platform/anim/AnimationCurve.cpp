@@ -7,17 +7,17 @@
 namespace platform {
 
 void CurveKey::describe(TypeBuilder<CurveKey>& t) {
-    t.field("time", &CurveKey::time)
-        .field("value", &CurveKey::value)
-        .field("inTangent", &CurveKey::inTangent)
-        .field("outTangent", &CurveKey::outTangent);
+    t.LS_FIELD(time)
+        .LS_FIELD(value)
+        .LS_FIELD(inTangent)
+        .LS_FIELD(outTangent);
 }
 
 void AnimationCurve::describe(TypeBuilder<AnimationCurve>& t) {
-    t.field("keys", &AnimationCurve::keys)
-        .field("linear", &AnimationCurve::linear)
-        .field("preWrapMode", &AnimationCurve::preWrapMode)
-        .field("postWrapMode", &AnimationCurve::postWrapMode);
+    t.LS_FIELD(keys)
+        .LS_FIELD(linear)
+        .LS_FIELD(preWrapMode)
+        .LS_FIELD(postWrapMode);
 }
 
 AnimationCurve::AnimationCurve(std::vector<CurveKey> k, bool isLinear) : keys(std::move(k)), linear(isLinear) {

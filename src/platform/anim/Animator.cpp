@@ -12,8 +12,8 @@
 namespace platform {
 
 void Animator::describe(TypeBuilder<Animator>& t) {
-    t.field("controller", &Animator::controller)
-        .field("speed", &Animator::speed)
+    t.LS_FIELD(controller)
+        .LS_FIELD(speed)
         .methodRaw("setTrigger", [](Animator& a, const Arg& arg) { a.setTrigger(arg.s); })
         .methodRaw("resetTrigger", [](Animator& a, const Arg& arg) { a.resetTrigger(arg.s); })
         .methodRaw("play", [](Animator& a, const Arg& arg) { a.play(arg.s); });

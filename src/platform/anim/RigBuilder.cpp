@@ -9,16 +9,16 @@
 namespace platform {
 
 void RigPart::describe(TypeBuilder<RigPart>& t) {
-    t.field("name", &RigPart::name)
-        .field("parent", &RigPart::parent)
-        .field("position", &RigPart::position)
-        .field("rotation", &RigPart::rotation)
-        .field("shape", &RigPart::shape)
-        .field("size", &RigPart::size)
-        .field("center", &RigPart::center);
+    t.LS_FIELD(name)
+        .LS_FIELD(parent)
+        .LS_FIELD(position)
+        .LS_FIELD(rotation)
+        .LS_FIELD(shape)
+        .LS_FIELD(size)
+        .LS_FIELD(center);
 }
 
-void Rig::describe(TypeBuilder<Rig>& t) { t.field("height", &Rig::height).field("parts", &Rig::parts); }
+void Rig::describe(TypeBuilder<Rig>& t) { t.LS_FIELD(height).LS_FIELD(parts); }
 
 const RigPart* Rig::part(const std::string& name) const {
     for (const RigPart& p : parts)

@@ -8,8 +8,8 @@
 namespace platform {
 
 void registerAudioComponents(Registry& registry) {
-    registry.add<AudioSource>("AudioSource");
-    registry.add<AudioListener>("AudioListener");
+    registry.add<AudioSource>();
+    registry.add<AudioListener>();
     WavFile::registerLoader();
 }
 

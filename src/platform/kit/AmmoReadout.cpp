@@ -6,10 +6,10 @@
 namespace platform {
 
 void AmmoReadout::describe(TypeBuilder<AmmoReadout>& t) {
-    t.field("ammoText1", &AmmoReadout::ammoText1)
-        .field("ammoText2", &AmmoReadout::ammoText2)
-        .field("horizontalOffset", &AmmoReadout::horizontalOffset)
-        .field("verticalOffset", &AmmoReadout::verticalOffset)
+    t.LS_FIELD(ammoText1)
+        .LS_FIELD(ammoText2)
+        .LS_FIELD(horizontalOffset)
+        .LS_FIELD(verticalOffset)
         .method("Show", &AmmoReadout::show);
 }
 

@@ -13,13 +13,13 @@
 namespace platform {
 
 void BreakableProp::describe(TypeBuilder<BreakableProp>& t) {
-    t.field("hitPoints", &BreakableProp::hitPoints)
-        .field("intactObject", &BreakableProp::intactObject)
-        .field("brokenObject", &BreakableProp::brokenObject)
-        .field("breakSound", &BreakableProp::breakSound)
-        .field("pieceForce", &BreakableProp::pieceForce)
-        .field("destroyOnBreak", &BreakableProp::destroyOnBreak)
-        .field("onBreak", &BreakableProp::onBreak)
+    t.LS_FIELD(hitPoints)
+        .LS_FIELD(intactObject)
+        .LS_FIELD(brokenObject)
+        .LS_FIELD(breakSound)
+        .LS_FIELD(pieceForce)
+        .LS_FIELD(destroyOnBreak)
+        .LS_FIELD(onBreak)
         .method("ApplyDamage", &BreakableProp::ApplyDamage);
 }
 

@@ -9,10 +9,10 @@
 namespace platform {
 
 void CameraRig::describe(TypeBuilder<CameraRig>& t) {
-    t.field("playerObj", &CameraRig::playerObj)
-        .field("weaponObj", &CameraRig::weaponObj)
-        .field("rotating", &CameraRig::rotating)
-        .field("thirdPersonActive", &CameraRig::thirdPersonActive);
+    t.LS_FIELD(playerObj)
+        .LS_FIELD(weaponObj)
+        .LS_FIELD(rotating)
+        .LS_FIELD(thirdPersonActive);
 }
 
 void CameraRig::awake() {

@@ -10,10 +10,10 @@
 namespace platform {
 
 void FallingProp::describe(TypeBuilder<FallingProp>& t) {
-    t.field("body", &FallingProp::body)
-        .field("hitsToFall", &FallingProp::hitsToFall)
-        .field("tipForce", &FallingProp::tipForce)
-        .field("onFall", &FallingProp::onFall)
+    t.LS_FIELD(body)
+        .LS_FIELD(hitsToFall)
+        .LS_FIELD(tipForce)
+        .LS_FIELD(onFall)
         .method("ApplyDamage", &FallingProp::ApplyDamage);
 }
 

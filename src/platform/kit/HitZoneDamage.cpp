@@ -10,10 +10,10 @@
 namespace platform {
 
 void HitZoneDamage::describe(TypeBuilder<HitZoneDamage>& t) {
-    t.field("damageMultiplier", &HitZoneDamage::damageMultiplier)
-        .field("isHead", &HitZoneDamage::isHead)
-        .field("aiComponent", &HitZoneDamage::aiComponent)
-        .field("damageTarget", &HitZoneDamage::damageTarget)
+    t.LS_FIELD(damageMultiplier)
+        .LS_FIELD(isHead)
+        .LS_FIELD(aiComponent)
+        .LS_FIELD(damageTarget)
         .method("ApplyDamage", &HitZoneDamage::ApplyDamageAmount);
 }
 

@@ -16,23 +16,23 @@
 namespace platform {
 
 void ImpactEffects::describe(TypeBuilder<ImpactEffects>& t) {
-    t.field("impactParticleCount", &ImpactEffects::impactParticleCount)
-        .field("maxImpacts", &ImpactEffects::maxImpacts)
-        .field("dustColor", &ImpactEffects::dustColor)
-        .field("fleshColor", &ImpactEffects::fleshColor)
-        .field("waterColor", &ImpactEffects::waterColor)
-        .field("maxBulletMarks", &ImpactEffects::maxBulletMarks)
-        .field("markLifetime", &ImpactEffects::markLifetime)
-        .field("markFadeTime", &ImpactEffects::markFadeTime)
-        .field("markSize", &ImpactEffects::markSize)
-        .field("markColor", &ImpactEffects::markColor)
-        .field("maxTracers", &ImpactEffects::maxTracers)
-        .field("tracerLifetime", &ImpactEffects::tracerLifetime)
-        .field("tracerWidth", &ImpactEffects::tracerWidth)
-        .field("tracerLength", &ImpactEffects::tracerLength)
-        .field("tracerColor", &ImpactEffects::tracerColor)
-        .field("explosionParticleCount", &ImpactEffects::explosionParticleCount)
-        .field("explosionLightTime", &ImpactEffects::explosionLightTime);
+    t.LS_FIELD(impactParticleCount)
+        .LS_FIELD(maxImpacts)
+        .LS_FIELD(dustColor)
+        .LS_FIELD(fleshColor)
+        .LS_FIELD(waterColor)
+        .LS_FIELD(maxBulletMarks)
+        .LS_FIELD(markLifetime)
+        .LS_FIELD(markFadeTime)
+        .LS_FIELD(markSize)
+        .LS_FIELD(markColor)
+        .LS_FIELD(maxTracers)
+        .LS_FIELD(tracerLifetime)
+        .LS_FIELD(tracerWidth)
+        .LS_FIELD(tracerLength)
+        .LS_FIELD(tracerColor)
+        .LS_FIELD(explosionParticleCount)
+        .LS_FIELD(explosionLightTime);
 }
 
 GameObject& ImpactEffects::holder() {

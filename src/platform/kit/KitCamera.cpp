@@ -8,9 +8,9 @@
 namespace platform {
 
 void registerKitCameraComponents(Registry& registry) {
-    registry.add<PlayerSights>("PlayerSights");
-    registry.add<CameraRig>("CameraRig");
-    registry.add<PlayerMover>("PlayerMover");
+    registry.add<PlayerSights>();
+    registry.add<CameraRig>();
+    registry.add<PlayerMover>();
 }
 
 }  // namespace platform

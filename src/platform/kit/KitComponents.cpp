@@ -9,10 +9,10 @@
 namespace platform {
 
 void registerKitComponents(Registry& registry) {
-    registry.add<PlayerVitals>("PlayerVitals");
-    registry.add<PlayerArsenal>("PlayerArsenal");
-    registry.add<WaypointGroup>("WaypointGroup");
-    registry.add<LeanColliderDamage>("LeanColliderDamage");
+    registry.add<PlayerVitals>();
+    registry.add<PlayerArsenal>();
+    registry.add<WaypointGroup>();
+    registry.add<LeanColliderDamage>();
 }
 
 }  // namespace platform

@@ -12,13 +12,13 @@
 namespace platform {
 
 void registerKitEffectsComponents(Registry& registry) {
-    registry.add<ImpactEffects>("ImpactEffects");
-    registry.add<ObjectPool>("ObjectPool");
-    registry.add<AmmoReadout>("AmmoReadout");
-    registry.add<BreakableProp>("BreakableProp");
-    registry.add<LandMine>("LandMine");
-    registry.add<FallingProp>("FallingProp");
-    registry.add<HitZoneDamage>("HitZoneDamage");
+    registry.add<ImpactEffects>();
+    registry.add<ObjectPool>();
+    registry.add<AmmoReadout>();
+    registry.add<BreakableProp>();
+    registry.add<LandMine>();
+    registry.add<FallingProp>();
+    registry.add<HitZoneDamage>();
 }
 
 }  // namespace platform

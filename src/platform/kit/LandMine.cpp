@@ -16,15 +16,15 @@
 namespace platform {
 
 void LandMine::describe(TypeBuilder<LandMine>& t) {
-    t.field("hitPoints", &LandMine::hitPoints)
-        .field("blastRadius", &LandMine::blastRadius)
-        .field("blastDamage", &LandMine::blastDamage)
-        .field("blastForce", &LandMine::blastForce)
-        .field("blastMask", &LandMine::blastMask)
-        .field("triggeredByContact", &LandMine::triggeredByContact)
-        .field("effects", &LandMine::effects)
-        .field("explosionSound", &LandMine::explosionSound)
-        .field("onExplode", &LandMine::onExplode)
+    t.LS_FIELD(hitPoints)
+        .LS_FIELD(blastRadius)
+        .LS_FIELD(blastDamage)
+        .LS_FIELD(blastForce)
+        .LS_FIELD(blastMask)
+        .LS_FIELD(triggeredByContact)
+        .LS_FIELD(effects)
+        .LS_FIELD(explosionSound)
+        .LS_FIELD(onExplode)
         .method("ApplyDamage", &LandMine::ApplyDamage)
         .method("Detonate", &LandMine::Detonate);
 }

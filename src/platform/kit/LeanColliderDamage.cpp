@@ -6,7 +6,7 @@
 namespace platform {
 
 void LeanColliderDamage::describe(TypeBuilder<LeanColliderDamage>& t) {
-    t.field("onHit", &LeanColliderDamage::onHit).method("ApplyDamage", &LeanColliderDamage::ApplyDamage);
+    t.LS_FIELD(onHit).method("ApplyDamage", &LeanColliderDamage::ApplyDamage);
 }
 
 void LeanColliderDamage::ApplyDamage(float damage) {

@@ -12,9 +12,9 @@
 namespace platform {
 
 void ObjectPool::describe(TypeBuilder<ObjectPool>& t) {
-    t.field("poolObjects", &ObjectPool::poolObjects)
-        .field("poolSize", &ObjectPool::poolSize)
-        .field("lifetime", &ObjectPool::lifetime)
+    t.LS_FIELD(poolObjects)
+        .LS_FIELD(poolSize)
+        .LS_FIELD(lifetime)
         .method("RecycleAll", &ObjectPool::recycleAll);
 }
 

@@ -9,8 +9,8 @@
 namespace platform {
 
 void PlayerArsenal::describe(TypeBuilder<PlayerArsenal>& t) {
-    t.field("firstWeapon", &PlayerArsenal::firstWeapon)
-        .field("weaponOrder", &PlayerArsenal::weaponOrder)
+    t.LS_FIELD(firstWeapon)
+        .LS_FIELD(weaponOrder)
         .methodRaw("selectWeapon", [](PlayerArsenal& a, const Arg& arg) { a.selectWeapon(arg.i); });
 }
 

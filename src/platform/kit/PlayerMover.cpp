@@ -8,16 +8,16 @@
 namespace platform {
 
 void PlayerMover::describe(TypeBuilder<PlayerMover>& t) {
-    t.field("height", &PlayerMover::height)
-        .field("radius", &PlayerMover::radius)
-        .field("eyeHeight", &PlayerMover::eyeHeight)
-        .field("leanObj", &PlayerMover::leanObj)
-        .field("crouched", &PlayerMover::crouched)
-        .field("prone", &PlayerMover::prone)
-        .field("sprintActive", &PlayerMover::sprintActive)
-        .field("holdingBreath", &PlayerMover::holdingBreath)
-        .field("hideWeapon", &PlayerMover::hideWeapon)
-        .field("grounded", &PlayerMover::grounded);
+    t.LS_FIELD(height)
+        .LS_FIELD(radius)
+        .LS_FIELD(eyeHeight)
+        .LS_FIELD(leanObj)
+        .LS_FIELD(crouched)
+        .LS_FIELD(prone)
+        .LS_FIELD(sprintActive)
+        .LS_FIELD(holdingBreath)
+        .LS_FIELD(hideWeapon)
+        .LS_FIELD(grounded);
 }
 
 Vec3 PlayerMover::capsuleBottom() const {

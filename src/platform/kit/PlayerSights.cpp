@@ -11,13 +11,13 @@
 namespace platform {
 
 void PlayerSights::describe(TypeBuilder<PlayerSights>& t) {
-    t.field("defaultFov", &PlayerSights::defaultFov)
-        .field("zoomFOV", &PlayerSights::zoomFOV)
-        .field("zoomSpeed", &PlayerSights::zoomSpeed)
-        .field("reloading", &PlayerSights::reloading)
-        .field("weaponCameraObj", &PlayerSights::weaponCameraObj)
-        .field("mainCamera", &PlayerSights::mainCamera)
-        .field("vitals", &PlayerSights::vitals);
+    t.LS_FIELD(defaultFov)
+        .LS_FIELD(zoomFOV)
+        .LS_FIELD(zoomSpeed)
+        .LS_FIELD(reloading)
+        .LS_FIELD(weaponCameraObj)
+        .LS_FIELD(mainCamera)
+        .LS_FIELD(vitals);
 }
 
 void PlayerSights::awake() {

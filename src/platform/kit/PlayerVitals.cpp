@@ -12,14 +12,14 @@
 namespace platform {
 
 void PlayerVitals::describe(TypeBuilder<PlayerVitals>& t) {
-    t.field("hitPoints", &PlayerVitals::hitPoints)
-        .field("maximumHitPoints", &PlayerVitals::maximumHitPoints)
-        .field("invulnerable", &PlayerVitals::invulnerable)
-        .field("skipDeath", &PlayerVitals::skipDeath)
-        .field("showAmmo", &PlayerVitals::showAmmo)
-        .field("hitMarkerTime", &PlayerVitals::hitMarkerTime)
-        .field("bulletTimeScale", &PlayerVitals::bulletTimeScale)
-        .field("weaponCameraObj", &PlayerVitals::weaponCameraObj)
+    t.LS_FIELD(hitPoints)
+        .LS_FIELD(maximumHitPoints)
+        .LS_FIELD(invulnerable)
+        .LS_FIELD(skipDeath)
+        .LS_FIELD(showAmmo)
+        .LS_FIELD(hitMarkerTime)
+        .LS_FIELD(bulletTimeScale)
+        .LS_FIELD(weaponCameraObj)
         .method("ApplyDamage", &PlayerVitals::ApplyDamage)
         .method("HealPlayer", &PlayerVitals::HealPlayer)
         .method("RestoreHealth", &PlayerVitals::RestoreHealth)

@@ -20,14 +20,14 @@ std::string where(const Vec3& p) {
 }  // namespace
 
 void NavAgent::describe(TypeBuilder<NavAgent>& t) {
-    t.field("speed", &NavAgent::speed)
-        .field("angularSpeed", &NavAgent::angularSpeed)
-        .field("acceleration", &NavAgent::acceleration)
-        .field("stoppingDistance", &NavAgent::stoppingDistance)
-        .field("radius", &NavAgent::radius)
-        .field("height", &NavAgent::height)
-        .field("isStopped", &NavAgent::isStopped)
-        .field("updateRotation", &NavAgent::updateRotation)
+    t.LS_FIELD(speed)
+        .LS_FIELD(angularSpeed)
+        .LS_FIELD(acceleration)
+        .LS_FIELD(stoppingDistance)
+        .LS_FIELD(radius)
+        .LS_FIELD(height)
+        .LS_FIELD(isStopped)
+        .LS_FIELD(updateRotation)
         .method("resetPath", &NavAgent::resetPath);
 }
 

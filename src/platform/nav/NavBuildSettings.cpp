@@ -7,14 +7,14 @@
 namespace platform {
 
 void NavBuildSettings::describe(TypeBuilder<NavBuildSettings>& t) {
-    t.field("agentRadius", &NavBuildSettings::agentRadius)
-        .field("agentHeight", &NavBuildSettings::agentHeight)
-        .field("maxClimb", &NavBuildSettings::maxClimb)
-        .field("maxSlope", &NavBuildSettings::maxSlope)
-        .field("cellSize", &NavBuildSettings::cellSize)
-        .field("cellHeight", &NavBuildSettings::cellHeight)
-        .field("tileSize", &NavBuildSettings::tileSize)
-        .field("minRegionArea", &NavBuildSettings::minRegionArea);
+    t.LS_FIELD(agentRadius)
+        .LS_FIELD(agentHeight)
+        .LS_FIELD(maxClimb)
+        .LS_FIELD(maxSlope)
+        .LS_FIELD(cellSize)
+        .LS_FIELD(cellHeight)
+        .LS_FIELD(tileSize)
+        .LS_FIELD(minRegionArea);
 }
 
 namespace {

@@ -7,8 +7,8 @@
 namespace platform {
 
 void NavMeshSurface::describe(TypeBuilder<NavMeshSurface>& t) {
-    t.field("layerMask", &NavMeshSurface::layerMask)
-        .field("settings", &NavMeshSurface::settings)
+    t.LS_FIELD(layerMask)
+        .LS_FIELD(settings)
         .methodRaw("rebuild", [](NavMeshSurface& s, const Arg&) { s.rebuild(); });
 }
 

@@ -470,9 +470,9 @@ void NavMeshSystem::step(float dt) {
 }
 
 void registerNavComponents(Registry& registry) {
-    registry.add<NavAgent>("NavAgent");
-    registry.add<NavMeshSurface>("NavMeshSurface");
-    registry.add<NavMeshIgnore>("NavMeshIgnore");
+    registry.add<NavAgent>();
+    registry.add<NavMeshSurface>();
+    registry.add<NavMeshIgnore>();
 }
 
 }  // namespace platform

@@ -7,8 +7,8 @@
 namespace platform {
 
 void registerPathComponents(Registry& registry) {
-    registry.add<WaypointPath>("WaypointPath");
-    registry.add<PathFollower>("PathFollower");
+    registry.add<WaypointPath>();
+    registry.add<PathFollower>();
 }
 
 }  // namespace platform

@@ -20,20 +20,20 @@ std::vector<std::pair<std::string, PathLoopMode>> enumNames(PathLoopMode) {
 }
 
 void WaypointEvent::describe(TypeBuilder<WaypointEvent>& t) {
-    t.field("waypoint", &WaypointEvent::waypoint).field("onReached", &WaypointEvent::onReached);
+    t.LS_FIELD(waypoint).LS_FIELD(onReached);
 }
 
 void PathFollower::describe(TypeBuilder<PathFollower>& t) {
-    t.field("path", &PathFollower::path)
-        .field("speed", &PathFollower::speed)
-        .field("startOnAwake", &PathFollower::startOnAwake)
-        .field("loopMode", &PathFollower::loopMode)
-        .field("orientToPath", &PathFollower::orientToPath)
-        .field("turnSpeed", &PathFollower::turnSpeed)
-        .field("offset", &PathFollower::offset)
-        .field("onWaypointReached", &PathFollower::onWaypointReached)
-        .field("waypointEvents", &PathFollower::waypointEvents)
-        .field("onPathEnd", &PathFollower::onPathEnd)
+    t.LS_FIELD(path)
+        .LS_FIELD(speed)
+        .LS_FIELD(startOnAwake)
+        .LS_FIELD(loopMode)
+        .LS_FIELD(orientToPath)
+        .LS_FIELD(turnSpeed)
+        .LS_FIELD(offset)
+        .LS_FIELD(onWaypointReached)
+        .LS_FIELD(waypointEvents)
+        .LS_FIELD(onPathEnd)
         .method("startFollowing", &PathFollower::startFollowing)
         .method("pause", &PathFollower::pause)
         .method("resume", &PathFollower::resume)

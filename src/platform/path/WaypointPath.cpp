@@ -5,7 +5,7 @@
 
 namespace platform {
 
-void WaypointPath::describe(TypeBuilder<WaypointPath>& t) { t.field("closed", &WaypointPath::closed).field("points", &WaypointPath::points); }
+void WaypointPath::describe(TypeBuilder<WaypointPath>& t) { t.LS_FIELD(closed).LS_FIELD(points); }
 
 size_t WaypointPath::waypointCount() const { return points.empty() ? transform().childCount() : points.size(); }
 

@@ -9,10 +9,10 @@
 namespace platform {
 
 void registerPhysicsComponents(Registry& registry) {
-    registry.add<BoxCollider>("BoxCollider");
-    registry.add<SphereCollider>("SphereCollider");
-    registry.add<CapsuleCollider>("CapsuleCollider");
-    registry.add<Rigidbody>("Rigidbody");
+    registry.add<BoxCollider>();
+    registry.add<SphereCollider>();
+    registry.add<CapsuleCollider>();
+    registry.add<Rigidbody>();
 }
 
 }  // namespace platform

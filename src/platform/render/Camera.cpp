@@ -17,16 +17,16 @@ const std::vector<std::pair<const char*, CameraClear>>& enumNames(CameraClear) {
 }
 
 void Camera::describe(TypeBuilder<Camera>& t) {
-    t.field("fieldOfView", &Camera::fieldOfView)
-        .field("nearClipPlane", &Camera::nearClipPlane)
-        .field("farClipPlane", &Camera::farClipPlane)
-        .field("depth", &Camera::depth)
-        .field("rect", &Camera::rect)
-        .field("cullingMask", &Camera::cullingMask)
-        .field("clearFlags", &Camera::clearFlags)
-        .field("backgroundColor", &Camera::backgroundColor)
-        .field("orthographic", &Camera::orthographic)
-        .field("orthographicSize", &Camera::orthographicSize);
+    t.LS_FIELD(fieldOfView)
+        .LS_FIELD(nearClipPlane)
+        .LS_FIELD(farClipPlane)
+        .LS_FIELD(depth)
+        .LS_FIELD(rect)
+        .LS_FIELD(cullingMask)
+        .LS_FIELD(clearFlags)
+        .LS_FIELD(backgroundColor)
+        .LS_FIELD(orthographic)
+        .LS_FIELD(orthographicSize);
 }
 
 void Camera::onActivated() { RenderWorld::add(gameObject().engine()->system<RenderWorld>().cameras, this); }

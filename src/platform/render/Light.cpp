@@ -13,11 +13,11 @@ const std::vector<std::pair<const char*, LightType>>& enumNames(LightType) {
 
 void Light::describe(TypeBuilder<Light>& t) {
     t.field("lightType", &Light::type)  // "type" names the component in scene files
-        .field("color", &Light::color)
-        .field("intensity", &Light::intensity)
-        .field("range", &Light::range)
-        .field("spotAngle", &Light::spotAngle)
-        .field("cullingMask", &Light::cullingMask);
+        .LS_FIELD(color)
+        .LS_FIELD(intensity)
+        .LS_FIELD(range)
+        .LS_FIELD(spotAngle)
+        .LS_FIELD(cullingMask);
 }
 
 void Light::onActivated() { RenderWorld::add(gameObject().engine()->system<RenderWorld>().lights, this); }

@@ -7,13 +7,13 @@
 namespace platform {
 
 void LineRenderer::describe(TypeBuilder<LineRenderer>& t) {
-    t.field("positions", &LineRenderer::positions)
-        .field("useWorldSpace", &LineRenderer::useWorldSpace)
-        .field("startWidth", &LineRenderer::startWidth)
-        .field("endWidth", &LineRenderer::endWidth)
-        .field("startColor", &LineRenderer::startColor)
-        .field("endColor", &LineRenderer::endColor)
-        .field("emissive", &LineRenderer::emissive);
+    t.LS_FIELD(positions)
+        .LS_FIELD(useWorldSpace)
+        .LS_FIELD(startWidth)
+        .LS_FIELD(endWidth)
+        .LS_FIELD(startColor)
+        .LS_FIELD(endColor)
+        .LS_FIELD(emissive);
 }
 
 void LineRenderer::setPosition(size_t index, const Vec3& p) {

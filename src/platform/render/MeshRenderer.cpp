@@ -15,28 +15,28 @@ const std::vector<std::pair<const char*, PrimitiveMesh>>& enumNames(PrimitiveMes
 }
 
 void Material::describe(TypeBuilder<Material>& t) {
-    t.field("color", &Material::color)
-        .field("emission", &Material::emission)
-        .field("unlit", &Material::unlit)
-        .field("transparent", &Material::transparent);
+    t.LS_FIELD(color)
+        .LS_FIELD(emission)
+        .LS_FIELD(unlit)
+        .LS_FIELD(transparent);
 }
 
 void MeshPart::describe(TypeBuilder<MeshPart>& t) {
-    t.field("mesh", &MeshPart::mesh)
-        .field("position", &MeshPart::position)
-        .field("rotation", &MeshPart::rotation)
-        .field("size", &MeshPart::size)
-        .field("color", &MeshPart::color);
+    t.LS_FIELD(mesh)
+        .LS_FIELD(position)
+        .LS_FIELD(rotation)
+        .LS_FIELD(size)
+        .LS_FIELD(color);
 }
 
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
-    t.field("mesh", &MeshRenderer::mesh)
-        .field("center", &MeshRenderer::center)
-        .field("size", &MeshRenderer::size)
-        .field("material", &MeshRenderer::material)
-        .field("tint", &MeshRenderer::tint)
-        .field("parts", &MeshRenderer::parts)
-        .field("castShadows", &MeshRenderer::castShadows);
+    t.LS_FIELD(mesh)
+        .LS_FIELD(center)
+        .LS_FIELD(size)
+        .LS_FIELD(material)
+        .LS_FIELD(tint)
+        .LS_FIELD(parts)
+        .LS_FIELD(castShadows);
     // A bare "color" sets the material colour: the common case in scene files.
     t.property<Color>(
         "color", [](MeshRenderer& m, const Color& c) { m.material.color = c; },

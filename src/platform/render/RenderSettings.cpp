@@ -43,24 +43,24 @@ SkyMaterial SkyMaterial::dusk() {
 }
 
 void SkyMaterial::describe(TypeBuilder<SkyMaterial>& t) {
-    t.field("kind", &SkyMaterial::kind)
-        .field("top", &SkyMaterial::top)
-        .field("horizon", &SkyMaterial::horizon)
-        .field("ground", &SkyMaterial::ground)
-        .field("sun", &SkyMaterial::sun)
-        .field("sunDirection", &SkyMaterial::sunDirection)
-        .field("sunSize", &SkyMaterial::sunSize)
-        .field("stars", &SkyMaterial::stars);
+    t.LS_FIELD(kind)
+        .LS_FIELD(top)
+        .LS_FIELD(horizon)
+        .LS_FIELD(ground)
+        .LS_FIELD(sun)
+        .LS_FIELD(sunDirection)
+        .LS_FIELD(sunSize)
+        .LS_FIELD(stars);
 }
 
 void RenderSettings::describe(TypeBuilder<RenderSettings>& t) {
-    t.field("skybox", &RenderSettings::skybox)
-        .field("ambientLight", &RenderSettings::ambientLight)
-        .field("fog", &RenderSettings::fog)
-        .field("fogColor", &RenderSettings::fogColor)
-        .field("fogDensity", &RenderSettings::fogDensity)
-        .field("fogStartDistance", &RenderSettings::fogStartDistance)
-        .field("fogEndDistance", &RenderSettings::fogEndDistance);
+    t.LS_FIELD(skybox)
+        .LS_FIELD(ambientLight)
+        .LS_FIELD(fog)
+        .LS_FIELD(fogColor)
+        .LS_FIELD(fogDensity)
+        .LS_FIELD(fogStartDistance)
+        .LS_FIELD(fogEndDistance);
 }
 
 void RenderSettings::onActivated() { RenderWorld::add(gameObject().engine()->system<RenderWorld>().settings, this); }

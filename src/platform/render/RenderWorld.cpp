@@ -27,12 +27,12 @@ RenderWorld* RenderWorld::current() {
 }
 
 void registerRenderComponents(Registry& registry) {
-    registry.add<Camera>("Camera");
-    registry.add<Light>("Light");
-    registry.add<MeshRenderer>("MeshRenderer");
-    registry.add<LineRenderer>("LineRenderer");
-    registry.add<ParticleSystem>("ParticleSystem");
-    registry.add<RenderSettings>("RenderSettings");
+    registry.add<Camera>();
+    registry.add<Light>();
+    registry.add<MeshRenderer>();
+    registry.add<LineRenderer>();
+    registry.add<ParticleSystem>();
+    registry.add<RenderSettings>();
 }
 
 }  // namespace platform

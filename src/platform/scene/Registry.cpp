@@ -1,10 +1,23 @@
 #include "platform/scene/Registry.hpp"
 
+#include <cxxabi.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include "platform/core/Log.hpp"
 
 namespace platform {
+
+std::string Registry::classNameOf(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                     std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    const size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
 
 const FieldInfo* TypeInfo::field(const std::string& n) const {
     for (auto& f : fields)

@@ -1,18 +1,20 @@
 #pragma once
-// The component registry. Each component type describes itself once:
+// The component registry. Each component type describes itself once, each field by its name:
 //
 //   void Rifle::describe(TypeBuilder<Rifle>& t) {
-//       t.field("fireRate", &Rifle::fireRate)          // numbers, strings, vectors, colours, enums
-//        .field("muzzle", &Rifle::muzzle)              // Ref<T>: a path in the scene, "./Muzzle" in a prefab
-//        .field("shotSound", &Rifle::shotSound)        // std::shared_ptr<Asset>: an asset name
-//        .field("onEmpty", &Rifle::onEmpty)            // SceneEvent<...>: bindings to methods by name
+//       t.LS_FIELD(fireRate)                           // numbers, strings, vectors, colours, enums
+//        .LS_FIELD(muzzle)                             // Ref<T>: a path in the scene, "./Muzzle" in a prefab
+//        .LS_FIELD(shotSound)                          // std::shared_ptr<Asset>: an asset name
+//        .LS_FIELD(onEmpty)                            // SceneEvent<...>: bindings to methods by name
+//        .field("rifleType", &Rifle::type)             // a scene name that differs from the member
 //        .method("Reload", &Rifle::Reload);            // callable by name, with 0 or 1 argument
 //   }
-//   registry.add<Rifle>("Rifle");
+//   registry.add<Rifle>();                             // registered as "Rifle", its class name
 //
 // The scene loader, the clone of instantiate, scene events, animation events and the content
-// checker all work from these descriptions.
+// checker all work from these descriptions. Component headers include only Describe.hpp.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -64,13 +66,33 @@ enum class FieldKind { Value, Reference, Asset, Event, Struct, List };
 struct FieldInfo {
     std::string name;
     FieldKind kind = FieldKind::Value;
+
     // Reads the field of the object at `self` from JSON; false after reporting an error.
-    std::function<bool(void* self, const json::Value& v, LoadContext& ctx, const std::string& path)> read;
+    bool read(void* self, const json::Value& v, LoadContext& ctx, const std::string& path) const {
+        return readFn(*this, self, v, ctx, path);
+    }
     // Copies the field from `src` to `dst`, remapping references into the cloned tree.
-    std::function<void(void* dst, const void* src, const CloneMap& map)> copy;
-    // Number fields only (null otherwise): direct access for animation tracks and tweens.
-    std::function<void(void* self, float value)> setNumber;
-    std::function<float(const void* self)> getNumber;
+    void copy(void* dst, const void* src, const CloneMap& map) const { copyFn(*this, dst, src, map); }
+
+    // Plain functions, one pair per field type, that reach the member through `access`: a
+    // pointer to data member, or a property's setter and getter.
+    using ReadFn = bool (*)(const FieldInfo&, void* self, const json::Value&, LoadContext&, const std::string& path);
+    using CopyFn = void (*)(const FieldInfo&, void* dst, const void* src, const CloneMap&);
+    ReadFn readFn = nullptr;
+    CopyFn copyFn = nullptr;
+    alignas(void*) unsigned char access[2 * sizeof(void*)] = {};
+
+    template <class A>
+    void setAccess(const A& a) {
+        static_assert(sizeof(A) <= sizeof(access) && std::is_trivially_copyable_v<A>);
+        std::memcpy(access, &a, sizeof(A));
+    }
+    template <class A>
+    A getAccess() const {
+        A a;
+        std::memcpy(&a, access, sizeof(A));
+        return a;
+    }
 };
 
 struct MethodInfo {
@@ -129,17 +151,17 @@ class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
+    using Type = T;
+
+    // A member under a scene name; `t.LS_FIELD(ammo)` is the usual form when the two agree.
     template <class M>
     TypeBuilder& field(const std::string& name, M T::*member) {
         FieldInfo f;
         f.name = name;
         f.kind = FieldCodec<M>::kind;
-        f.read = [member](void* self, const json::Value& v, LoadContext& ctx, const std::string& path) {
-            return FieldCodec<M>::read(fromSelf<T>(self)->*member, v, ctx, path);
-        };
-        f.copy = [member](void* dst, const void* src, const CloneMap& map) {
-            FieldCodec<M>::copy(fromSelf<T>(dst)->*member, fromSelf<T>(src)->*member, map);
-        };
+        f.setAccess(member);
+        f.readFn = &readMember<M>;
+        f.copyFn = &copyMember<M>;
         detail::noteFieldType<M>();
         replaceOrAdd(info_.fields, std::move(f));
         return *this;
@@ -147,18 +169,13 @@ public:
 
     // A field read through a setter (for values that need checks or side effects).
     template <class V>
-    TypeBuilder& property(const std::string& name, std::function<void(T&, const V&)> set,
-                          std::function<V(const T&)> get) {
+    TypeBuilder& property(const std::string& name, void (*set)(T&, const V&), V (*get)(const T&)) {
         FieldInfo f;
         f.name = name;
         f.kind = FieldCodec<V>::kind;
-        f.read = [set](void* self, const json::Value& v, LoadContext& ctx, const std::string& path) {
-            V value{};
-            if (!FieldCodec<V>::read(value, v, ctx, path)) return false;
-            set(*fromSelf<T>(self), value);
-            return true;
-        };
-        f.copy = [set, get](void* dst, const void* src, const CloneMap&) { set(*fromSelf<T>(dst), get(*fromSelf<T>(src))); };
+        f.setAccess(Accessors<V>{set, get});
+        f.readFn = &readProperty<V>;
+        f.copyFn = &copyProperty<V>;
         detail::noteFieldType<V>();
         replaceOrAdd(info_.fields, std::move(f));
         return *this;
@@ -186,6 +203,34 @@ public:
     }
 
 private:
+    template <class V>
+    struct Accessors {
+        void (*set)(T&, const V&);
+        V (*get)(const T&);
+    };
+    template <class M>
+    static bool readMember(const FieldInfo& f, void* self, const json::Value& v, LoadContext& ctx,
+                           const std::string& path) {
+        return FieldCodec<M>::read(fromSelf<T>(self)->*f.getAccess<M T::*>(), v, ctx, path);
+    }
+    template <class M>
+    static void copyMember(const FieldInfo& f, void* dst, const void* src, const CloneMap& map) {
+        const auto member = f.getAccess<M T::*>();
+        FieldCodec<M>::copy(fromSelf<T>(dst)->*member, fromSelf<T>(src)->*member, map);
+    }
+    template <class V>
+    static bool readProperty(const FieldInfo& f, void* self, const json::Value& v, LoadContext& ctx,
+                             const std::string& path) {
+        V value{};
+        if (!FieldCodec<V>::read(value, v, ctx, path)) return false;
+        f.getAccess<Accessors<V>>().set(*fromSelf<T>(self), value);
+        return true;
+    }
+    template <class V>
+    static void copyProperty(const FieldInfo& f, void* dst, const void* src, const CloneMap&) {
+        const auto a = f.getAccess<Accessors<V>>();
+        a.set(*fromSelf<T>(dst), a.get(*fromSelf<T>(src)));
+    }
     template <class P>
     static std::decay_t<P> convertArg(const Arg& a) {
         using D = std::decay_t<P>;
@@ -220,6 +265,9 @@ private:
     TypeInfo& info_;
 };
 
+// Describes member `m` of the type being described under its own name: t.LS_FIELD(fireRate).
+#define LS_FIELD(m) field(#m, &std::remove_reference_t<decltype(t)>::Type::m)
+
 template <class T>
 concept Describable = requires(TypeBuilder<T>& b) { T::describe(b); };
 
@@ -227,6 +275,13 @@ class Registry {
 public:
     static Registry& instance();
 
+    // Registers a component under its class name without namespaces ("Sniper::RateSystem" is
+    // "RateSystem" in scene files).
+    template <class T>
+    TypeInfo& add() {
+        return add<T>(classNameOf(typeid(T)));
+    }
+    // Registers a component under a scene name that differs from its class name.
     template <class T>
     TypeInfo& add(const std::string& name) {
         static_assert(std::is_base_of_v<Component, T>, "register components; plain structs use describeStruct");
@@ -262,6 +317,9 @@ public:
         }();
         return info;
     }
+
+    // The class name of a type, without namespaces or enclosing classes.
+    static std::string classNameOf(const std::type_info& type);
 
 private:
     TypeInfo& slot(const std::string& name, std::type_index type);

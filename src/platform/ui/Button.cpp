@@ -5,9 +5,9 @@ namespace platform {
 
 void Button::describe(TypeBuilder<Button>& t) {
     t.base<Selectable>()
-        .field("onClick", &Button::onClick)
-        .field("onDown", &Button::onDown)
-        .field("onUp", &Button::onUp)
+        .LS_FIELD(onClick)
+        .LS_FIELD(onDown)
+        .LS_FIELD(onUp)
         .method("press", &Button::press);
 }
 

@@ -11,9 +11,9 @@
 namespace platform {
 
 void Canvas::describe(TypeBuilder<Canvas>& t) {
-    t.field("sortingOrder", &Canvas::sortingOrder)
-        .field("overrideSorting", &Canvas::overrideSorting)
-        .field("scaleFactor", &Canvas::scaleFactor);
+    t.LS_FIELD(sortingOrder)
+        .LS_FIELD(overrideSorting)
+        .LS_FIELD(scaleFactor);
 }
 
 float Canvas::effectiveScaleFactor() const {

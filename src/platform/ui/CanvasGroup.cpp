@@ -10,10 +10,10 @@
 namespace platform {
 
 void CanvasGroup::describe(TypeBuilder<CanvasGroup>& t) {
-    t.field("alpha", &CanvasGroup::alpha)
-        .field("interactable", &CanvasGroup::interactable)
-        .field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
-        .field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+    t.LS_FIELD(alpha)
+        .LS_FIELD(interactable)
+        .LS_FIELD(blocksRaycasts)
+        .LS_FIELD(ignoreParentGroups);
 }
 
 namespace {

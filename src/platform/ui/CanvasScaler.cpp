@@ -19,10 +19,10 @@ const std::vector<std::pair<const char*, ScaleMode>>& scaleModeNames() {
 const std::vector<std::pair<const char*, ScaleMode>>& enumNames(ScaleMode) { return scaleModeNames(); }
 
 void CanvasScaler::describe(TypeBuilder<CanvasScaler>& t) {
-    t.field("uiScaleMode", &CanvasScaler::uiScaleMode)
-        .field("referenceResolution", &CanvasScaler::referenceResolution)
-        .field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
-        .field("scaleFactor", &CanvasScaler::scaleFactor);
+    t.LS_FIELD(uiScaleMode)
+        .LS_FIELD(referenceResolution)
+        .LS_FIELD(matchWidthOrHeight)
+        .LS_FIELD(scaleFactor);
 }
 
 float CanvasScaler::scaleFactorFor(const Vec2& screen) const {

@@ -9,7 +9,7 @@
 namespace platform {
 
 void Graphic::describe(TypeBuilder<Graphic>& t) {
-    t.field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);
+    t.LS_FIELD(color).LS_FIELD(raycastTarget);
 }
 
 RectTransform* Graphic::rectTransform() const { return getComponent<RectTransform>(); }

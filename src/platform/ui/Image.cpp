@@ -23,13 +23,13 @@ const std::vector<std::pair<const char*, FillMethod>>& enumNames(FillMethod) {
 
 void Image::describe(TypeBuilder<Image>& t) {
     t.base<Graphic>()
-        .field("sprite", &Image::sprite)
+        .LS_FIELD(sprite)
         .field("imageType", &Image::type)  // "type" names the component in scene files
-        .field("fillMethod", &Image::fillMethod)
-        .field("fillOrigin", &Image::fillOrigin)
-        .field("fillAmount", &Image::fillAmount)
-        .field("fillClockwise", &Image::fillClockwise)
-        .field("preserveAspect", &Image::preserveAspect);
+        .LS_FIELD(fillMethod)
+        .LS_FIELD(fillOrigin)
+        .LS_FIELD(fillAmount)
+        .LS_FIELD(fillClockwise)
+        .LS_FIELD(preserveAspect);
 }
 
 float Image::clampedFill() const { return std::isfinite(fillAmount) ? std::clamp(fillAmount, 0.0f, 1.0f) : 0.0f; }

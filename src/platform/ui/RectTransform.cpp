@@ -19,11 +19,11 @@ RectTransform::FrozenLayout::FrozenLayout() { ++g_frozen; }
 RectTransform::FrozenLayout::~FrozenLayout() { --g_frozen; }
 
 void RectTransform::describe(TypeBuilder<RectTransform>& t) {
-    t.field("anchorMin", &RectTransform::anchorMin)
-        .field("anchorMax", &RectTransform::anchorMax)
-        .field("pivot", &RectTransform::pivot)
-        .field("anchoredPosition", &RectTransform::anchoredPosition)
-        .field("sizeDelta", &RectTransform::sizeDelta)
+    t.LS_FIELD(anchorMin)
+        .LS_FIELD(anchorMax)
+        .LS_FIELD(pivot)
+        .LS_FIELD(anchoredPosition)
+        .LS_FIELD(sizeDelta)
         .method("stretchToParent", &RectTransform::stretchToParent);
 }
 

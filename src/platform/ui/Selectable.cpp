@@ -16,19 +16,19 @@ const std::vector<std::pair<const char*, Transition>>& enumNames(Transition) {
 }
 
 void ColorBlock::describe(TypeBuilder<ColorBlock>& t) {
-    t.field("normalColor", &ColorBlock::normalColor)
-        .field("highlightedColor", &ColorBlock::highlightedColor)
-        .field("pressedColor", &ColorBlock::pressedColor)
-        .field("disabledColor", &ColorBlock::disabledColor)
-        .field("colorMultiplier", &ColorBlock::colorMultiplier)
-        .field("fadeDuration", &ColorBlock::fadeDuration);
+    t.LS_FIELD(normalColor)
+        .LS_FIELD(highlightedColor)
+        .LS_FIELD(pressedColor)
+        .LS_FIELD(disabledColor)
+        .LS_FIELD(colorMultiplier)
+        .LS_FIELD(fadeDuration);
 }
 
 void Selectable::describe(TypeBuilder<Selectable>& t) {
-    t.field("interactable", &Selectable::interactable)
-        .field("transition", &Selectable::transition)
-        .field("colors", &Selectable::colors)
-        .field("targetGraphic", &Selectable::targetGraphic)
+    t.LS_FIELD(interactable)
+        .LS_FIELD(transition)
+        .LS_FIELD(colors)
+        .LS_FIELD(targetGraphic)
         .method("setInteractable", &Selectable::setInteractable);
 }
 

@@ -18,13 +18,13 @@ const std::vector<std::pair<const char*, SliderDirection>>& enumNames(SliderDire
 
 void Slider::describe(TypeBuilder<Slider>& t) {
     t.base<Selectable>()
-        .field("minValue", &Slider::minValue)
-        .field("maxValue", &Slider::maxValue)
-        .field("wholeNumbers", &Slider::wholeNumbers)
-        .field("direction", &Slider::direction)
-        .field("fillRect", &Slider::fillRect)
-        .field("handleRect", &Slider::handleRect)
-        .field("onValueChanged", &Slider::onValueChanged)
+        .LS_FIELD(minValue)
+        .LS_FIELD(maxValue)
+        .LS_FIELD(wholeNumbers)
+        .LS_FIELD(direction)
+        .LS_FIELD(fillRect)
+        .LS_FIELD(handleRect)
+        .LS_FIELD(onValueChanged)
         // Stored as given; it is clamped to the range once every field is read (at start).
         .property<float>(
             "value", [](Slider& s, const float& v) { s.value_ = std::isfinite(v) ? v : 0.0f; },

@@ -25,11 +25,11 @@ const std::vector<std::pair<const char*, FontStyle>>& enumNames(FontStyle) {
 
 void Text::describe(TypeBuilder<Text>& t) {
     t.base<Graphic>()
-        .field("text", &Text::text)
-        .field("fontSize", &Text::fontSize)
-        .field("fontStyle", &Text::fontStyle)
-        .field("alignment", &Text::alignment)
-        .field("lineSpacing", &Text::lineSpacing)
+        .LS_FIELD(text)
+        .LS_FIELD(fontSize)
+        .LS_FIELD(fontStyle)
+        .LS_FIELD(alignment)
+        .LS_FIELD(lineSpacing)
         .method("setText", &Text::setText);
 }
 

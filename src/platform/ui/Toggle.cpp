@@ -6,7 +6,7 @@
 namespace platform {
 
 void ToggleGroup::describe(TypeBuilder<ToggleGroup>& t) {
-    t.field("allowSwitchOff", &ToggleGroup::allowSwitchOff).method("setAllTogglesOff", &ToggleGroup::setAllTogglesOff);
+    t.LS_FIELD(allowSwitchOff).method("setAllTogglesOff", &ToggleGroup::setAllTogglesOff);
 }
 
 void ToggleGroup::registerToggle(Toggle& t) {
@@ -49,10 +49,10 @@ std::vector<Toggle*> ToggleGroup::activeToggles() const {
 
 void Toggle::describe(TypeBuilder<Toggle>& t) {
     t.base<Selectable>()
-        .field("isOn", &Toggle::isOn)
-        .field("graphic", &Toggle::graphic)
-        .field("group", &Toggle::group)
-        .field("onValueChanged", &Toggle::onValueChanged)
+        .LS_FIELD(isOn)
+        .LS_FIELD(graphic)
+        .LS_FIELD(group)
+        .LS_FIELD(onValueChanged)
         .method("setIsOn", &Toggle::setIsOn)
         .method("setIsOnWithoutNotify", &Toggle::setIsOnWithoutNotify);
 }

@@ -15,17 +15,17 @@
 namespace platform {
 
 void registerUiComponents(Registry& registry) {
-    registry.add<RectTransform>("RectTransform");
-    registry.add<Canvas>("Canvas");
-    registry.add<CanvasScaler>("CanvasScaler");
-    registry.add<CanvasGroup>("CanvasGroup");
-    registry.add<Image>("Image");
-    registry.add<Text>("Text");
-    registry.add<Button>("Button");
-    registry.add<Toggle>("Toggle");
-    registry.add<ToggleGroup>("ToggleGroup");
-    registry.add<Slider>("Slider");
-    registry.add<ScrollRect>("ScrollRect");
+    registry.add<RectTransform>();
+    registry.add<Canvas>();
+    registry.add<CanvasScaler>();
+    registry.add<CanvasGroup>();
+    registry.add<Image>();
+    registry.add<Text>();
+    registry.add<Button>();
+    registry.add<Toggle>();
+    registry.add<ToggleGroup>();
+    registry.add<Slider>();
+    registry.add<ScrollRect>();
 }
 
 }  // namespace platform
