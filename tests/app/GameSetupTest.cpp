@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "../support/ScratchDir.hpp"
 #include "app/GameSetup.hpp"
 #include "economy/Constants.hpp"
 #include "economy/WeaponList.hpp"
@@ -13,9 +14,8 @@
 // A fresh install must be able to fire: starting the game seeds every weapon's magazine and
 // maximum zoom before any scene reads them, and a second start changes nothing.
 TEST(GameSetup, FreshInstallGetsEveryWeaponsStatistics) {
-    const auto dir = std::filesystem::temp_directory_path() / "longshot-gamesetup-test";
-    std::filesystem::remove_all(dir);
-    ASSERT_TRUE(platform::StoredSettings::open(dir.string()));
+    const ScratchDir dir("gamesetup");
+    ASSERT_TRUE(platform::StoredSettings::open(dir.path()));
     const Sniper::WeaponList* weapons = Sniper::WeaponList::Instance();
     ASSERT_NE(weapons, nullptr);
     ASSERT_GT(weapons->count(), 0);
@@ -35,16 +35,14 @@ TEST(GameSetup, FreshInstallGetsEveryWeaponsStatistics) {
     }
     EXPECT_EQ(Sniper::Constants::GetWeaponMagazine(0), 3) << "a later start keeps what was stored";
     platform::StoredSettings::close();
-    std::filesystem::remove_all(dir);
 }
 
 // Global level numbers use the stored chapter sizes. Nothing but the main menu used to write them,
 // so a fresh install read every chapter as one level long; starting the game stores them from the
 // catalogue, and puts right sizes a content update has made stale.
 TEST(GameSetup, StartingStoresTheCataloguesChapterSizes) {
-    const auto dir = std::filesystem::temp_directory_path() / "longshot-gamesetup-sizes";
-    std::filesystem::remove_all(dir);
-    ASSERT_TRUE(platform::StoredSettings::open(dir.string()));
+    const ScratchDir dir("gamesetup");
+    ASSERT_TRUE(platform::StoredSettings::open(dir.path()));
     LevelData::setInstance(nullptr);
     const LevelData* catalogue = LevelData::Instance();
     ASSERT_NE(catalogue, nullptr);
@@ -62,5 +60,4 @@ TEST(GameSetup, StartingStoresTheCataloguesChapterSizes) {
     EXPECT_EQ(Sniper::Constants::GetLevelsInChapter(0), catalogue->levelsInChapter(0));
     EXPECT_FALSE(ChapterSizes::StoreFromCatalogue()) << "sizes already right are left alone";
     platform::StoredSettings::close();
-    std::filesystem::remove_all(dir);
 }

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/ScratchDir.hpp"
 #include "economy/Constants.hpp"
 #include "platform/settings/StoredSettings.hpp"
 
@@ -71,9 +72,9 @@ std::string readBack(const std::string& dir, Progress& out) {
 TEST(CrashTest, SigkillAtRandomMomentsNeverLosesOrBreaksProgress) {
     const fs::path game = gameBinary();
     ASSERT_TRUE(fs::exists(game)) << game << " (set LONGSHOT_BINARY)";
-    std::string pattern = (fs::temp_directory_path() / "longshot-crash-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const std::string dir = pattern;
+    const ScratchDir scratch("crash");
+    ASSERT_TRUE(scratch.ok());
+    const std::string& dir = scratch.path();
 
     const int kills = envInt("LONGSHOT_CRASH_KILLS", 50);
     std::mt19937 rng(static_cast<unsigned>(envInt("LONGSHOT_CRASH_SEED", 1)));
@@ -121,6 +122,4 @@ TEST(CrashTest, SigkillAtRandomMomentsNeverLosesOrBreaksProgress) {
     std::printf("crash test: %d kills survived, progress advanced in %d runs (coins %d, levels unlocked %d)\n", killed,
                 advanced, best.coins, best.unlocked);
     EXPECT_GE(killed, kills);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }

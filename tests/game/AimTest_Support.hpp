@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/FreshInstall.hpp"
 #include "audio/GameSounds.hpp"
 #include "economy/Constants.hpp"
 #include "mission/SessionManager.hpp"
@@ -69,6 +70,7 @@ inline float pitchOf(const Quat& q) {
 }
 
 struct AimFixture : ::testing::Test {
+    std::optional<testsupport::FreshInstall> fresh;
     std::string dir;
     std::unique_ptr<Engine> engine;
     EventSystem* events = nullptr;
@@ -94,30 +96,18 @@ struct AimFixture : ::testing::Test {
     int maxZoom = 6;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "longshot-aim-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        Resources::setContentRoot(LONGSHOT_CONTENT_DIR);
+        fresh.emplace("aim");
+        dir = fresh->dir();
         registerOnce();
-        StoredSettings::open(dir);
-        Screen::reset();
         Screen::setSize(1920, 1080);
-        Input::reset();
-        SessionManager::ResetForTests();
         GameSounds::registerAll();
         engine = std::make_unique<Engine>();
         events = &engine->system<EventSystem>();
-        Time::setTimeScale(1.0f);
     }
 
     void TearDown() override {
         engine.reset();
-        Time::setTimeScale(1.0f);
-        Input::reset();
-        Screen::reset();
-        StoredSettings::close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        fresh.reset();
     }
 
     GameObject* load(const std::string& name, Transform* parent) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/FreshInstall.hpp"
 #include "app/GameSetup.hpp"
 #include "audio/SoundManager.hpp"
 #include "characters/CharacterDamage.hpp"
@@ -88,6 +89,7 @@ struct Person {
 };
 
 struct BulletFixture : ::testing::Test {
+    std::optional<testsupport::FreshInstall> fresh;
     std::string dir;
     std::unique_ptr<Engine> engine;
     GameObject* mainCam = nullptr;
@@ -111,20 +113,15 @@ struct BulletFixture : ::testing::Test {
     virtual int memoryMB() const { return 4096; }
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "longshot-bullet-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        Resources::setContentRoot(LONGSHOT_CONTENT_DIR);
+        fresh.emplace("bullet");
+        dir = fresh->dir();
         registerOnce();
-        StoredSettings::open(dir);
         Random::seed(3);
         Device::overrideSystemMemoryMB(memoryMB());
-        Device::resetVibrationCount();
         ClipEventProbe::sink = &events;
         engine = std::make_unique<Engine>();
         engine->system<PhysicsWorld>();
         engine->system<AudioMixer>();
-        Time::setTimeScale(1.0f);
         Time::setFixedDeltaTime(kStepBefore);
         finishedSub = KillCamSequence::OnKillCamFinished.subscribe([this](bool reached) { finished.push_back(reached); });
         buildStage();
@@ -133,11 +130,7 @@ struct BulletFixture : ::testing::Test {
         finishedSub.reset();
         ClipEventProbe::sink = nullptr;
         engine.reset();
-        Time::setTimeScale(1.0f);
-        Device::overrideSystemMemoryMB(std::nullopt);
-        StoredSettings::close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        fresh.reset();
     }
 
     Ref<AudioSource> source(GameObject& parent, const std::string& name) {

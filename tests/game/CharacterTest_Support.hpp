@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/FreshInstall.hpp"
 #include "app/GameSetup.hpp"
 #include "characters/CharacterComponents.hpp"
 #include "platform/backend/headless/EngineSetup.hpp"
@@ -56,26 +57,21 @@ inline void registerAllOnce() {
 }
 
 struct PeopleFixture : ::testing::Test {
+    std::optional<testsupport::FreshInstall> fresh;
     std::string dir;
     std::unique_ptr<platform::Engine> engine;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "longshot-people-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        platform::Resources::setContentRoot(LONGSHOT_CONTENT_DIR);
+        fresh.emplace("people");
+        dir = fresh->dir();
         registerAllOnce();
-        platform::StoredSettings::open(dir);
         platform::Random::seed(7);
         BulletTimeProbe::requests.clear();
         engine = std::make_unique<platform::Engine>();
-        platform::Time::setTimeScale(1.0f);
     }
     void TearDown() override {
         engine.reset();
-        platform::StoredSettings::close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        fresh.reset();
     }
 
     void runFor(double seconds) { engine->runFor(seconds, 1.0 / 60.0); }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "../support/ScratchDir.hpp"
 #include "EconomyTest_Support.hpp"
 #include "ads/MainMenuRewardedVideo.hpp"
 #include "economy/EconomyManager.hpp"
@@ -157,15 +158,14 @@ TEST_F(StoreTest, CoinsNeverWrap) {
 
 // The game is killed (SIGKILL: no quit, no save on exit) right after a purchase returns.
 TEST_F(StoreTest, APurchaseSurvivesTheProcessBeingKilledRightAfterIt) {
-    const auto dir = std::filesystem::temp_directory_path() / ("longshot-crash-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
+    const ScratchDir dir("crash");
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::close(ready[0]);
-        StoredSettings::open(dir.string());
+        StoredSettings::open(dir.path());
         auto list = WeaponStore::recordsFor(Sniper::WeaponList::Instance()->weapons);
         const bool bought = WeaponStore::buyWeapon(list, 1) == PurchaseResult::Bought;
         const char byte = bought ? 'y' : 'n';
@@ -182,12 +182,11 @@ TEST_F(StoreTest, APurchaseSurvivesTheProcessBeingKilledRightAfterIt) {
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_EQ(byte, 'y');
 
-    ASSERT_TRUE(StoredSettings::open(dir.string()));
+    ASSERT_TRUE(StoredSettings::open(dir.path()));
     EXPECT_EQ(Constants::GetCoins(), 0);
     EXPECT_EQ(Constants::GetWeaponLockStatus(0, 1), 1);
     EXPECT_EQ(Constants::GetWeapon(1), 1);
     StoredSettings::close();
-    std::filesystem::remove_all(dir);
 }
 
 struct MenuTest : StoreTest {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "../support/FreshInstall.hpp"
 #include "economy/WeaponList.hpp"
 #include "mission/LevelData.hpp"
 #include "mission/SessionManager.hpp"
@@ -18,14 +19,10 @@
 
 namespace datatest {
 
+// The process as it starts, with an empty in-memory store (no save folder).
 inline void resetGameState() {
-    platform::StoredSettings::close();
+    testsupport::resetProcessState();
     platform::StoredSettings::deleteAll();
-    platform::Device::overrideSystemMemoryMB(std::nullopt);
-    SessionManager::ResetForTests();
-    LevelData::setInstance(nullptr);
-    Sniper::WeaponList::setInstance(nullptr);
-    SingleSceneTemplate::EconomyManager::clear();
 }
 
 // A content folder of its own; the shipped content comes back afterwards. The asset cache is

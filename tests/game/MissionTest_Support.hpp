@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "../support/FreshInstall.hpp"
 #include "app/GameSetup.hpp"
 #include "audio/GameSounds.hpp"
 #include "mission/LevelData.hpp"
@@ -38,29 +39,19 @@ inline void registerAllOnce() {
 }
 
 struct MissionFixture : ::testing::Test {
+    std::optional<testsupport::FreshInstall> fresh;
     std::string dir;
     std::unique_ptr<platform::Engine> engine;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "longshot-mission-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        platform::Resources::setContentRoot(LONGSHOT_CONTENT_DIR);
+        fresh.emplace("mission");
+        dir = fresh->dir();
         registerAllOnce();
-        platform::StoredSettings::open(dir);
-        platform::Screen::reset();
-        platform::Input::reset();
-        platform::Analytics::clear();
-        SessionManager::ResetForTests();
-        LevelData::setInstance(nullptr);
-        SingleSceneTemplate::EconomyManager::clear();
         newEngine();
     }
     void TearDown() override {
         engine.reset();
-        platform::StoredSettings::close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        fresh.reset();
     }
 
     // A new engine, as after a restart of the game (the stored settings stay open).

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "../support/FreshInstall.hpp"
 #include "app/GameSetup.hpp"
 #include "characters/CharacterBehaviour.hpp"
 #include "characters/ScriptedCharacterDamage.hpp"
@@ -48,6 +49,7 @@ inline platform::EventBinding bindTo(platform::Component& target, const std::str
 }
 
 struct RulesFixture : ::testing::Test {
+    std::optional<testsupport::FreshInstall> fresh;
     std::string dir;
     std::unique_ptr<platform::Engine> engine;
     GamePlayManager* gm = nullptr;
@@ -57,31 +59,20 @@ struct RulesFixture : ::testing::Test {
     platform::Text* hint = nullptr;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "longshot-rules-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        platform::Resources::setContentRoot(LONGSHOT_CONTENT_DIR);
+        fresh.emplace("rules");
+        dir = fresh->dir();
         registerAllOnce();
-        platform::StoredSettings::open(dir);
-        platform::Analytics::clear();
-        SessionManager::ResetForTests();
-        SingleSceneTemplate::EconomyManager::clear();
         LevelScript::enemyReloadCutsceneTriggered = false;
         engine = std::make_unique<platform::Engine>();
         platform::StoredSettings::attach(*engine);
         engine->system<platform::AudioMixer>();
         engine->createObject("Ears").addComponent<platform::AudioListener>();
         longshot::startGame(*engine);
-        platform::Time::setTimeScale(1.0f);
     }
     void TearDown() override {
         GamePlayManager::instance = nullptr;
         engine.reset();
-        LevelData::setInstance(nullptr);
-        platform::Time::setTimeScale(1.0f);
-        platform::StoredSettings::close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        fresh.reset();
     }
 
     // The controller and its level; `configure` sets the level's fields before it opens.

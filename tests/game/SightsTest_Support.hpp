@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "../support/FreshInstall.hpp"
 #include "app/GameSetup.hpp"
 #include "mission/SessionManager.hpp"
 #include "platform/audio/AudioListener.hpp"
@@ -41,32 +42,24 @@ inline void registerAllOnce() {
 }
 
 struct SightsFixture : ::testing::Test {
+    std::optional<testsupport::FreshInstall> fresh;
     std::string dir;
     std::unique_ptr<platform::Engine> engine;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "longshot-sights-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        platform::Resources::setContentRoot(LONGSHOT_CONTENT_DIR);
+        fresh.emplace("sights");
+        dir = fresh->dir();
         registerAllOnce();
-        platform::StoredSettings::open(dir);
-        SessionManager::ResetForTests();
         platform::Random::seed(11);
         LaserScopeCSharp::suspended = false;
         engine = std::make_unique<platform::Engine>();
         engine->system<platform::AudioMixer>();
         engine->createObject("Ears").addComponent<platform::AudioListener>();
-        platform::Time::setTimeScale(1.0f);
     }
     void TearDown() override {
         engine.reset();
         LaserScopeCSharp::suspended = false;
-        SessionManager::ResetForTests();
-        platform::Time::setTimeScale(1.0f);
-        platform::StoredSettings::close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        fresh.reset();
     }
 
     void runFor(double seconds) { engine->runFor(seconds, 1.0 / 60.0); }

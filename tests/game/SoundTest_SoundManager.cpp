@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "../support/ScratchDir.hpp"
 #include "audio/GameSounds.hpp"
 #include "audio/PlaySound.hpp"
 #include "audio/SoundManager.hpp"
@@ -127,9 +128,8 @@ TEST_F(SoundManagerTest, VolumeWritesAreClampedStoredAndReachTheSources) {
 }
 
 TEST_F(SoundManagerTest, MusicVolumeChangesPlayingMusicAtOnceAndSurvivesARestart) {
-    const auto dir = std::filesystem::temp_directory_path() / ("longshot-sound-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    ASSERT_TRUE(StoredSettings::open(dir.string()));
+    const ScratchDir dir("sound");
+    ASSERT_TRUE(StoredSettings::open(dir.path()));
     build();
     SoundManager::SetMusic(Music::GamePlay, MusicState::Play);
     engine.run(3, kDt);
@@ -139,11 +139,10 @@ TEST_F(SoundManagerTest, MusicVolumeChangesPlayingMusicAtOnceAndSurvivesARestart
     EXPECT_FALSE(StoredSettings::hasUnsavedChanges()) << "written to disk at once, not at the next pause";
 
     StoredSettings::close();  // the process ends
-    ASSERT_TRUE(StoredSettings::open(dir.string()));
+    ASSERT_TRUE(StoredSettings::open(dir.path()));
     EXPECT_FLOAT_EQ(StoredSettings::getFloat("Music", -1.0f), 0.42f);
     StoredSettings::deleteAll();
     StoredSettings::close();
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(SoundManagerTest, EachEffectPlaysOnItsOwnSource) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/FreshInstall.hpp"
 #include "economy/Constants.hpp"
 #include "mission/SessionManager.hpp"
 #include "platform/backend/headless/EngineSetup.hpp"
@@ -66,6 +67,7 @@ struct EventLog {
 };
 
 struct WeaponFixture : ::testing::Test {
+    std::optional<testsupport::FreshInstall> fresh;
     std::string dir;
     std::unique_ptr<Engine> engine;
     GameObject* cameraObj = nullptr;
@@ -79,26 +81,19 @@ struct WeaponFixture : ::testing::Test {
     virtual int storedMagazine() const { return 5; }
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "longshot-weapon-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        Resources::setContentRoot(LONGSHOT_CONTENT_DIR);
+        fresh.emplace("weapon");
+        dir = fresh->dir();
         registerOnce();
-        StoredSettings::open(dir);
         SessionManager::currentSelectedGunIndex = 1;
         if (storedMagazine() > 0) Sniper::Constants::SetWeaponMagazine(0, storedMagazine());
         engine = std::make_unique<Engine>();
         engine->system<PhysicsWorld>();
-        Time::setTimeScale(1.0f);
         build();
     }
     void TearDown() override {
         log = EventLog{};
         engine.reset();
-        Time::setTimeScale(1.0f);
-        StoredSettings::close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        fresh.reset();
     }
 
     // Called before the first frame: tests adjust the weapon's editor values here.

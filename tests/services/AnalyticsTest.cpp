@@ -3,7 +3,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "ScratchDir.hpp"
+#include "../support/ScratchDir.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/json/Json.hpp"
 #include "platform/services/Analytics.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ScratchDir.hpp"
+#include "../support/ScratchDir.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/json/Json.hpp"

@@ -7,11 +7,12 @@
 #include <sstream>
 #include <string>
 
-// A fresh directory for one test, removed afterwards.
+// A fresh directory for one test under the test temp dir, removed afterwards; `tag` names it
+// ("longshot-<tag>-XXXXXX") so a leftover tells whose it was.
 class ScratchDir {
 public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "longshot-services-XXXXXX").string();
+    explicit ScratchDir(const std::string& tag = "test") {
+        std::string pattern = (std::filesystem::path(::testing::TempDir()) / ("longshot-" + tag + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data())) path_ = pattern;
     }
     ~ScratchDir() {
@@ -21,6 +22,7 @@ public:
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
 
+    bool ok() const { return !path_.empty(); }
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
     void write(const std::string& name, const std::string& text) const {
