@@ -45,6 +45,7 @@ TEST_F(DamagedContent, TheLoadingScreenNamesTheBrokenFileAndStays) {
         "data/Weapons.json",                    // read before the mission opens
         "scenes/GamePlayScene.json",            // the scene itself
         "prefabs/characters/CivilianMan.json",  // a prefab the scene places
+        "prefabs/levels/Level3.json",           // a level this mission does not play
         "anim/characters/DeathSlow.json",       // a clip its people play
         "audio/voice/KillConfirmed.wav",        // a sound it plays
     };
