@@ -167,7 +167,14 @@ struct PhysicsWorld::Impl {
         float cell = 8.0f;
         float minX = 0, minZ = 0;
         int nx = 0, nz = 0;
-        std::vector<std::vector<int>> cells;
+        // The slots of cell c are items[start[c] .. start[c + 1]), in slot order. Flat arrays
+        // kept between rebuilds: the grid is rebuilt whenever anything moves, which is most frames,
+        // and a vector per cell made that rebuild mostly allocation.
+        std::vector<int> start, items, cursor;
+        struct Placed {
+            int slot, x0, x1, z0, z1;
+        };
+        std::vector<Placed> placed;
         std::vector<int> loose;  // parts of bodies and very large shapes: tested by every ray
         std::vector<uint32_t> stamp;
         std::vector<Vec3> lo, hi;  // bounds per slot, for a cheap reject before the exact test
@@ -360,7 +367,9 @@ struct PhysicsWorld::Impl {
 
     void buildGrid() {
         grid.dirty = false;
-        grid.cells.clear();
+        grid.start.clear();
+        grid.items.clear();
+        grid.placed.clear();
         grid.loose.clear();
         grid.stamp.assign(colliders.size(), 0);
         grid.lo.assign(colliders.size(), Vec3(0.0f));
@@ -384,7 +393,7 @@ struct PhysicsWorld::Impl {
             grid.minZ = lo.z;
             grid.nx = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / grid.cell)) + 1);
             grid.nz = std::max(1, static_cast<int>(std::ceil((hi.z - lo.z) / grid.cell)) + 1);
-            grid.cells.assign(static_cast<size_t>(grid.nx) * grid.nz, {});
+            grid.start.assign(static_cast<size_t>(grid.nx) * grid.nz + 1, 0);
         }
         for (size_t i = 0; i < colliders.size(); ++i) {
             const ColliderSlot* s = colliders[i].get();
@@ -402,9 +411,18 @@ struct PhysicsWorld::Impl {
                 grid.loose.push_back(static_cast<int>(i));
                 continue;
             }
+            grid.placed.push_back({static_cast<int>(i), x0, x1, z0, z1});
             for (int z = z0; z <= z1; ++z)
-                for (int x = x0; x <= x1; ++x) grid.cells[static_cast<size_t>(z) * grid.nx + x].push_back(static_cast<int>(i));
+                for (int x = x0; x <= x1; ++x) ++grid.start[static_cast<size_t>(z) * grid.nx + x + 1];
         }
+        if (grid.nx == 0) return;
+        for (size_t c = 1; c < grid.start.size(); ++c) grid.start[c] += grid.start[c - 1];
+        grid.items.resize(static_cast<size_t>(grid.start.back()));
+        grid.cursor.assign(grid.start.begin(), grid.start.end() - 1);
+        for (const RayGrid::Placed& p : grid.placed)
+            for (int z = p.z0; z <= p.z1; ++z)
+                for (int x = p.x0; x <= p.x1; ++x)
+                    grid.items[static_cast<size_t>(grid.cursor[static_cast<size_t>(z) * grid.nx + x]++)] = p.slot;
     }
     int cellX(float x) const { return std::clamp(static_cast<int>(std::floor((x - grid.minX) / grid.cell)), 0, grid.nx - 1); }
     int cellZ(float z) const { return std::clamp(static_cast<int>(std::floor((z - grid.minZ) / grid.cell)), 0, grid.nz - 1); }
@@ -461,7 +479,8 @@ struct PhysicsWorld::Impl {
         float tX = std::fabs(dir.x) > 1e-12f ? (nextX0 - origin.x) / dir.x : inf;
         float tZ = std::fabs(dir.z) > 1e-12f ? (nextZ0 - origin.z) / dir.z : inf;
         while (x >= 0 && z >= 0 && x < grid.nx && z < grid.nz) {
-            for (int i : grid.cells[static_cast<size_t>(z) * grid.nx + x]) once(i, true);
+            const size_t c = static_cast<size_t>(z) * grid.nx + x;
+            for (int k = grid.start[c]; k < grid.start[c + 1]; ++k) once(grid.items[static_cast<size_t>(k)], true);
             const float exit = std::min(tX, tZ);
             if (best <= exit || exit > t1) return;
             if (tX < tZ) {
