@@ -23,8 +23,10 @@ struct Picker : Behaviour {
         if (pick >= 0 && pick < static_cast<int>(lines.size())) out.push_back(lines[static_cast<size_t>(pick)].get());
     }
     void awake() override {
-        GameObject* g = pick >= 0 && pick < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(pick)].get() : nullptr;
-        journal().push_back(std::string("picker.awake ") + (g && g->getComponent<Probe>() ? "sees its probe" : "sees nothing"));
+        GameObject* g =
+            pick >= 0 && pick < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(pick)].get() : nullptr;
+        journal().push_back(std::string("picker.awake ") +
+                            (g && g->getComponent<Probe>() ? "sees its probe" : "sees nothing"));
     }
 };
 
@@ -59,7 +61,7 @@ struct DeferredContentTest : ::testing::Test {
                 {"name": "Shown", "components": [{"type": "Marker"}]}
              ]},
             {"name": "Manager", "components": [{"type": "Picker", "lines": ["Levels/L1", "Levels/L2"], "pick": )" +
-                                             std::to_string(pick) + R"(}]}
+                                              std::to_string(pick) + R"(}]}
         ]})");
     }
     GameObject* level(const std::string& name) {
@@ -95,7 +97,8 @@ TEST_F(DeferredContentTest, ALineIsAnEmptyStandInUntilActivatedThenBuiltInPlaceA
     EXPECT_EQ(&probe->peer->gameObject(), &l2->transform().find("Inner")->gameObject());
     EXPECT_EQ(l2->transform().localPosition().x, 5.0f);
     EXPECT_TRUE(l2->activeInHierarchy());
-    EXPECT_NE(std::find_if(journal().begin(), journal().end(), [](const std::string& j) { return j.starts_with("L2.awake"); }),
+    EXPECT_NE(std::find_if(journal().begin(), journal().end(),
+                           [](const std::string& j) { return j.starts_with("L2.awake"); }),
               journal().end())
         << "the built level woke with its activation";
 
@@ -138,7 +141,8 @@ TEST_F(DeferredContentTest, AFaultInANeededLineFailsTheLoadAndInAnUnusedOneOnlyI
     ]})");
     SceneLoadResult bad = load("scenes/Game");
     EXPECT_FALSE(bad.ok);
-    EXPECT_EQ(bad.error, "content/prefabs/Broken.json: children[1].components[0].sped: unknown field \"sped\" for Probe");
+    EXPECT_EQ(bad.error,
+              "content/prefabs/Broken.json: children[1].components[0].sped: unknown field \"sped\" for Probe");
     EXPECT_TRUE(engine.roots().empty()) << "a failed load leaves nothing behind";
     EXPECT_TRUE(journal().empty()) << "nothing woke";
 
@@ -159,7 +163,8 @@ TEST_F(DeferredContentTest, AFaultInANeededLineFailsTheLoadAndInAnUnusedOneOnlyI
     EXPECT_TRUE(l2->activeSelf());
     EXPECT_TRUE(l2->components().empty());
     EXPECT_EQ(l2->transform().childCount(), 0u) << "what was built of it is gone";
-    EXPECT_TRUE(log.contains("'L2' stays empty: content/prefabs/Broken.json: children[1].components[0].sped")) << log.lines().front();
+    EXPECT_TRUE(log.contains("'L2' stays empty: content/prefabs/Broken.json: children[1].components[0].sped"))
+        << log.lines().front();
     std::string error;
     EXPECT_TRUE(buildDeferredContent(*l2, &error)) << "not tried again";
 }
@@ -179,22 +184,23 @@ TEST_F(DeferredContentTest, LoadErrorsOfDeferredLines) {
          R"({"objects": [{"name": "Boss"}, {"name": "Levels", "deferChildren": true, "children": [
              {"prefab": "prefabs/Level", "name": "L1", "active": false}]},
              {"name": "M", "components": [{"type": "Probe", "target": "Levels/L1/Inner"}]}]})",
-         "content/scenes/T.json: objects[2].components[0].target: unresolved reference \"Levels/L1/Inner\"; \"Levels/L1\" "
+         "content/scenes/T.json: objects[2].components[0].target: unresolved reference \"Levels/L1/Inner\"; "
+         "\"Levels/L1\" "
          "is built only when it is activated (its parent defers its children), so nothing inside it can be named "
          "from outside it"},
         {"so is a component of one",
          R"({"objects": [{"name": "Boss"}, {"name": "Levels", "deferChildren": true, "children": [
              {"prefab": "prefabs/Level", "name": "L1", "active": false}]},
              {"name": "M", "components": [{"type": "Probe", "peer": "Levels/L1#Probe"}]}]})",
-         "content/scenes/T.json: objects[2].components[0].peer: reference \"Levels/L1#Probe\" does not fit; \"Levels/L1\" "
+         "content/scenes/T.json: objects[2].components[0].peer: reference \"Levels/L1#Probe\" does not fit; "
+         "\"Levels/L1\" "
          "is built only when it is activated (its parent defers its children), so nothing inside it can be named "
          "from outside it"},
         {"a deferred line needs a name",
          R"({"objects": [{"name": "Levels", "deferChildren": true, "children": [
              {"prefab": "prefabs/Level", "active": false}]}]})",
          "content/scenes/T.json: objects[0].children[0].name: a line its parent defers needs a name"},
-        {"the flag is a bool",
-         R"({"objects": [{"name": "Levels", "deferChildren": "yes", "children": []}]})",
+        {"the flag is a bool", R"({"objects": [{"name": "Levels", "deferChildren": "yes", "children": []}]})",
          "content/scenes/T.json: objects[0].deferChildren: expected true or false, found a string"},
     };
     for (const Case& c : cases) {
