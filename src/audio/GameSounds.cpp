@@ -12,6 +12,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "platform/audio/Synth.hpp"
 #include "platform/scene/Resources.hpp"
 
@@ -395,18 +399,19 @@ public:
         return w;
     }
     std::shared_future<Samples> submit(std::function<Samples()> job) {
-        std::packaged_task<Samples()> task(std::move(job));
-        std::shared_future<Samples> done = task.get_future().share();
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (!threads_.empty()) {
+                std::packaged_task<Samples()> task(std::move(job));
+                std::shared_future<Samples> done = task.get_future().share();
                 queue_.push_back(std::move(task));
                 wake_.notify_one();
                 return done;
             }
         }
-        task();  // no thread to be had: made here and now
-        return done;
+        // No thread to be had: made by the first call that needs it, so that what a run never
+        // plays is never made.
+        return std::async(std::launch::deferred, std::move(job)).share();
     }
     ~Workshop() {
         {
@@ -420,7 +425,7 @@ public:
 
 private:
     Workshop() {
-        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned cores = usableCores();
         const unsigned count = std::clamp(cores > 1 ? cores - 1 : 0u, 0u, 3u);
         for (unsigned i = 0; i < count; ++i) {
             try {
@@ -429,6 +434,16 @@ private:
                 break;
             }
         }
+    }
+    // The cores this process may run on: on one core, threads of our own would only take turns
+    // with the game's main loop.
+    static unsigned usableCores() {
+#if defined(__linux__)
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof(set), &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+        return std::thread::hardware_concurrency();
     }
     void work() {
         for (;;) {

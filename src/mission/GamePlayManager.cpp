@@ -162,6 +162,15 @@ int GamePlayManager::PreviousLevel(int chapterIndex) {
 
 int GamePlayManager::levelNumber() const { return SessionManager::currentLevelNumber; }
 
+void GamePlayManager::deferredContentNeeded(std::vector<GameObject*>& out) {
+    // The same choice awake() makes a moment later; built in the load, a damaged level stops the
+    // load with the file's name instead of opening a mission without its level.
+    SessionManager::SetLevelFromStoredSelection();
+    const int n = levelNumber();
+    if (n >= 0 && n < static_cast<int>(levelsArr.size()))
+        if (GameObject* level = levelsArr[static_cast<size_t>(n)].get()) out.push_back(level);
+}
+
 void GamePlayManager::awake() {
     instance = this;
     SessionManager::SetLevelFromStoredSelection();

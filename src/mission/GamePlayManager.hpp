@@ -198,6 +198,8 @@ public:
     bool refused() const { return refused_; }
 
     void awake() override;
+    // The mission's own level, built with the scene; the others wait as empty lines.
+    void deferredContentNeeded(std::vector<platform::GameObject*>& out) override;
     void onEnable() override;
     void start() override;
     void update() override;

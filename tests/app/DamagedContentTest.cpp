@@ -41,12 +41,16 @@ struct DamagedContent : missiontest::MissionFixture {
 }  // namespace
 
 TEST_F(DamagedContent, TheLoadingScreenNamesTheBrokenFileAndStays) {
+    // Assets stay cached by name for the whole process, so each case damages a file that no
+    // earlier case has read whole: the mission's level is built last in the load, after the
+    // scene's own sounds.
     const char* const files[] = {
         "data/Weapons.json",                    // read before the mission opens
         "scenes/GamePlayScene.json",            // the scene itself
         "prefabs/characters/CivilianMan.json",  // a prefab the scene places
-        "anim/characters/DeathSlow.json",       // a clip its people play
+        "prefabs/levels/Level3.json",           // a level this mission does not play
         "audio/voice/KillConfirmed.wav",        // a sound it plays
+        "anim/characters/DeathSlow.json",       // a clip its people play
     };
     for (const char* file : files) {
         SCOPED_TRACE(file);

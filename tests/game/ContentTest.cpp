@@ -183,7 +183,7 @@ TEST_F(Content, EveryPrefabBuildsOnItsOwn) {
 // Every level the catalogue marks as built has its level object in the gameplay scene (with its
 // level script, and no two entries sharing one) and its dossier slot.
 TEST_F(Content, EveryBuiltLevelHasItsLevelObjectAndDossierSlot) {
-    loadGameplay();
+    loadGameplayWithEveryLevel();
     GamePlayManager* gm = GamePlayManager::instance.get();
     ASSERT_NE(gm, nullptr);
     const LevelData* data = LevelData::Instance();
@@ -207,7 +207,7 @@ TEST_F(Content, EveryBuiltLevelHasItsLevelObjectAndDossierSlot) {
 // A kill target above the level's countable kills can never be won; one below it wins the
 // level with enemies left standing. Either way the catalogue and the scene disagree.
 TEST_F(Content, EachLevelHoldsTheKillsItsCatalogueEntryAsksFor) {
-    loadGameplay();
+    loadGameplayWithEveryLevel();
     GamePlayManager* gm = GamePlayManager::instance.get();
     ASSERT_NE(gm, nullptr);
     const LevelData* data = LevelData::Instance();
@@ -228,7 +228,7 @@ TEST_F(Content, EachLevelHoldsTheKillsItsCatalogueEntryAsksFor) {
 // An AI enemy that counts towards the kill target but may not spawn leaves the level unwinnable on
 // the runs it stays away; one on layer 23 counts for nothing and may come or not.
 TEST_F(Content, EveryCountableAiEnemyIsAlwaysPresent) {
-    loadGameplay();
+    loadGameplayWithEveryLevel();
     GamePlayManager* gm = GamePlayManager::instance.get();
     ASSERT_NE(gm, nullptr);
     const LevelData* data = LevelData::Instance();
@@ -324,7 +324,7 @@ TEST_F(Content, TheFiringPositionSeesEveryRequiredTarget) {
 }
 
 TEST_F(Content, TheChapterCarriesItsSpecialTargets) {
-    loadGameplay();
+    loadGameplayWithEveryLevel();
     GamePlayManager* gm = GamePlayManager::instance.get();
     ASSERT_NE(gm, nullptr);
     int headshotOnly = 0, escapers = 0, waves = 0, alerted = 0, nights = 0, detectors = 0, witnesses = 0;

@@ -115,7 +115,7 @@ struct LevelSummary : missiontest::MissionFixture {};
 }  // namespace
 
 TEST_F(LevelSummary, TheFirstChaptersPeopleRoutesAndRulesAreAsCommitted) {
-    loadGameplay();
+    loadGameplayWithEveryLevel();
     GamePlayManager* gm = GamePlayManager::instance.get();
     ASSERT_NE(gm, nullptr);
     ASSERT_GE(gm->levelsArr.size(), kSummarisedLevels);

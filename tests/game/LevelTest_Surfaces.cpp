@@ -143,7 +143,7 @@ struct LevelSurfaces : missiontest::MissionFixture {};
 }  // namespace
 
 TEST_F(LevelSurfaces, NoTwoDifferentlyColouredFacesShareAPlaneWhereTheyOverlap) {
-    loadGameplay();
+    loadGameplayWithEveryLevel();
     GamePlayManager* gm = GamePlayManager::instance.get();
     ASSERT_NE(gm, nullptr);
     ASSERT_FALSE(gm->levelsArr.empty());

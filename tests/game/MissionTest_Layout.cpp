@@ -155,7 +155,7 @@ bool close(const Color& a, const Color& b) {
 }  // namespace
 
 TEST_F(MissionFixture, WhatTheBriefingsAndDossiersSayOfTheTargetIsWhatTheLevelShows) {
-    loadGameplay();
+    loadGameplayWithEveryLevel();
     GamePlayManager* gm = GamePlayManager::instance.get();
     ASSERT_NE(gm, nullptr);
     const LevelData* catalogue = LevelData::Instance();

@@ -1,3 +1,4 @@
+#include "characters/ScriptedCharacterDamage.hpp"
 #include "mission/GamePlayManager.hpp"
 #include "mission/LevelScript.hpp"
 #include "mission/ObjectiveScreen.hpp"
@@ -39,4 +40,37 @@ TEST_F(MissionFixture, GameplaySceneOpensTheStoredLevelAtItsFiringPosition) {
 TEST_F(MissionFixture, LoadingSceneLoads) {
     auto r = scenes().loadSceneNow("LoadingScene");
     ASSERT_TRUE(r.ok) << r.error;
+}
+
+// The gameplay scene builds only the level its mission plays; any other level stays an empty
+// line until something activates it, and then gets the scene's wiring like the played one.
+TEST_F(MissionFixture, OnlyTheMissionsLevelIsBuiltAndAnotherIsWiredOnceWhenActivated) {
+    loadGameplay();  // a fresh install plays the first level
+    auto* gm = GamePlayManager::instance.get();
+    ASSERT_NE(gm, nullptr);
+    ASSERT_GE(gm->levelsArr.size(), 2u);
+    GameObject* played = gm->levelsArr[0].get();
+    GameObject* other = gm->levelsArr[1].get();
+    ASSERT_TRUE(played && other);
+    EXPECT_EQ(gm->currentLevelScript.get(), played->getComponent<LevelScript>());
+    EXPECT_GT(played->transform().childCount(), 0u);
+    EXPECT_TRUE(other->components().empty()) << "a level the mission does not play is not built";
+    EXPECT_EQ(other->transform().childCount(), 0u);
+    for (size_t i = 2; i < gm->levelsArr.size(); ++i)
+        if (GameObject* g = gm->levelsArr[i].get()) EXPECT_TRUE(g->components().empty()) << g->name();
+
+    auto deathsWired = [&](GameObject& level) {
+        auto damages = level.getComponentsInChildren<ScriptedCharacterDamage>(true);
+        EXPECT_FALSE(damages.empty()) << level.name();
+        for (auto* d : damages) {
+            int toController = 0;
+            for (const auto& b : d->OnDie.bindings)
+                toController += b.target.get() == gm && b.method == "ScriptedCharacterDamage_onDie";
+            EXPECT_EQ(toController, 1) << level.name() << "/" << d->gameObject().name();
+        }
+    };
+    deathsWired(*played);
+    other->setActive(true);
+    ASSERT_NE(other->getComponent<LevelScript>(), nullptr);
+    deathsWired(*other);
 }

@@ -11,6 +11,7 @@
 #include "../support/FreshInstall.hpp"
 #include "app/GameSetup.hpp"
 #include "audio/GameSounds.hpp"
+#include "mission/GamePlayManager.hpp"
 #include "mission/LevelData.hpp"
 #include "mission/SessionManager.hpp"
 #include "mission/SingleSceneTemplateEconomyManager.hpp"
@@ -18,6 +19,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/scene/Registry.hpp"
 #include "platform/scene/Resources.hpp"
+#include "platform/scene/SceneLoader.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/services/Analytics.hpp"
 #include "platform/settings/StoredSettings.hpp"
@@ -70,6 +72,19 @@ struct MissionFixture : ::testing::Test {
         auto r = scenes().loadSceneNow("GamePlayScene");
         ASSERT_TRUE(r.ok) << r.error;
         engine->run(2);
+    }
+
+    // The gameplay scene builds only the level its mission plays; checks that look into every
+    // level build the others too, as their activation would.
+    void loadGameplayWithEveryLevel() {
+        loadGameplay();
+        GamePlayManager* gm = GamePlayManager::instance.get();
+        ASSERT_NE(gm, nullptr);
+        for (auto& level : gm->levelsArr)
+            if (level) {
+                std::string error;
+                ASSERT_TRUE(platform::buildDeferredContent(*level, &error)) << error;
+            }
     }
 
     platform::GameObject* find(const std::string& path) const {

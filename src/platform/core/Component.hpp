@@ -43,6 +43,11 @@ public:
     // destroy() was called; the component goes at the end of the frame.
     bool destroyQueued() const { return destroyQueued_; }
 
+    // Objects with deferred content (see GameObject::deferredContent) that this component needs
+    // built before it wakes. The scene loader asks once its references are set and builds them in
+    // the same load, so a fault in them fails the load instead of the first frame.
+    virtual void deferredContentNeeded(std::vector<GameObject*>& out) { (void)out; }
+
 protected:
     // Engine-side notifications for plain components: the object (or the component) became
     // active and enabled, or stopped being so. Physics and render components register here.

@@ -129,6 +129,8 @@ public:
 
     // Calls a registered method by name on a component; installed by the scene layer.
     std::function<bool(Component&, const std::string&)> methodInvoker;
+    // Builds an object's deferred content as it is first activated; installed by the scene layer.
+    std::function<void(GameObject&)> deferredContentBuilder;
     // Called as the application pauses or quits, after the behaviours (stored settings save here).
     std::vector<std::function<void(bool)>> onPause;
     std::vector<std::function<void()>> onQuit;

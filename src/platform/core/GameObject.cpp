@@ -42,6 +42,9 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
+    // Built before the flag changes, so the new content wakes with the object as if it had
+    // always been there.
+    if (active && deferredContent_ && engine_ && engine_->deferredContentBuilder) engine_->deferredContentBuilder(*this);
     activeSelf_ = active;
     if (engine_) engine_->refresh(*this);
 }

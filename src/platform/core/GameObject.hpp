@@ -39,6 +39,11 @@ public:
     bool activeInHierarchy() const;
     void setActive(bool active);
 
+    // Content the scene loader has not built yet (a child of a "deferChildren" parent): it is
+    // built in place the first time the object is activated. Opaque to everything but the loader.
+    const std::shared_ptr<void>& deferredContent() const { return deferredContent_; }
+    void setDeferredContent(std::shared_ptr<void> content) { deferredContent_ = std::move(content); }
+
     // Components, in the order they were added (the Transform is not in this list).
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
@@ -123,6 +128,7 @@ private:
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     Engine* engine_ = nullptr;
+    std::shared_ptr<void> deferredContent_;
 };
 
 template <class T>

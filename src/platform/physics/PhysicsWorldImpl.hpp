@@ -172,7 +172,14 @@ struct PhysicsWorld::Impl {
         float cell = 8.0f;
         float minX = 0, minZ = 0;
         int nx = 0, nz = 0;
-        std::vector<std::vector<int>> cells;
+        // The slots of cell c are items[start[c] .. start[c + 1]), in slot order. Flat arrays
+        // kept between rebuilds: the grid is rebuilt whenever anything moves, which is most frames,
+        // and a vector per cell made that rebuild mostly allocation.
+        std::vector<int> start, items, cursor;
+        struct Placed {
+            int slot, x0, x1, z0, z1;
+        };
+        std::vector<Placed> placed;
         std::vector<int> loose;  // parts of bodies and very large shapes: tested by every ray
         std::vector<uint32_t> stamp;
         std::vector<Vec3> lo, hi;  // bounds per slot, for a cheap reject before the exact test
@@ -365,7 +372,8 @@ struct PhysicsWorld::Impl {
         float tX = std::fabs(dir.x) > 1e-12f ? (nextX0 - origin.x) / dir.x : inf;
         float tZ = std::fabs(dir.z) > 1e-12f ? (nextZ0 - origin.z) / dir.z : inf;
         while (x >= 0 && z >= 0 && x < grid.nx && z < grid.nz) {
-            for (int i : grid.cells[static_cast<size_t>(z) * grid.nx + x]) once(i, true);
+            const size_t c = static_cast<size_t>(z) * grid.nx + x;
+            for (int k = grid.start[c]; k < grid.start[c + 1]; ++k) once(grid.items[static_cast<size_t>(k)], true);
             const float exit = std::min(tX, tZ);
             if (best <= exit || exit > t1) return;
             if (tX < tZ) {

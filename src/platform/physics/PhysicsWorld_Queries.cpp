@@ -14,7 +14,9 @@ bool PhysicsWorld::Impl::rayCandidate(const ColliderSlot& s) const {
 
 void PhysicsWorld::Impl::buildGrid() {
     grid.dirty = false;
-    grid.cells.clear();
+    grid.start.clear();
+    grid.items.clear();
+    grid.placed.clear();
     grid.loose.clear();
     grid.stamp.assign(colliders.size(), 0);
     grid.lo.assign(colliders.size(), Vec3(0.0f));
@@ -38,7 +40,7 @@ void PhysicsWorld::Impl::buildGrid() {
         grid.minZ = lo.z;
         grid.nx = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / grid.cell)) + 1);
         grid.nz = std::max(1, static_cast<int>(std::ceil((hi.z - lo.z) / grid.cell)) + 1);
-        grid.cells.assign(static_cast<size_t>(grid.nx) * grid.nz, {});
+        grid.start.assign(static_cast<size_t>(grid.nx) * grid.nz + 1, 0);
     }
     for (size_t i = 0; i < colliders.size(); ++i) {
         const ColliderSlot* s = colliders[i].get();
@@ -56,10 +58,19 @@ void PhysicsWorld::Impl::buildGrid() {
             grid.loose.push_back(static_cast<int>(i));
             continue;
         }
+        grid.placed.push_back({static_cast<int>(i), x0, x1, z0, z1});
         for (int z = z0; z <= z1; ++z)
             for (int x = x0; x <= x1; ++x)
-                grid.cells[static_cast<size_t>(z) * grid.nx + x].push_back(static_cast<int>(i));
+                ++grid.start[static_cast<size_t>(z) * grid.nx + x + 1];
     }
+    if (grid.nx == 0) return;
+    for (size_t c = 1; c < grid.start.size(); ++c) grid.start[c] += grid.start[c - 1];
+    grid.items.resize(static_cast<size_t>(grid.start.back()));
+    grid.cursor.assign(grid.start.begin(), grid.start.end() - 1);
+    for (const RayGrid::Placed& p : grid.placed)
+        for (int z = p.z0; z <= p.z1; ++z)
+            for (int x = p.x0; x <= p.x1; ++x)
+                grid.items[static_cast<size_t>(grid.cursor[static_cast<size_t>(z) * grid.nx + x]++)] = p.slot;
 }
 
 // --- Queries -------------------------------------------------------------------------------

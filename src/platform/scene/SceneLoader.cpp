@@ -20,6 +20,27 @@ constexpr int kMaxDepth = 200;
 std::string join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
 std::string index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
 
+// A line of a "deferChildren" parent, kept with everything its build needs: the words of the
+// file it is written in, the "./" root of that file, and the "wire" lists of the entries above it.
+struct DeferredLine {
+    struct Wire {
+        const SceneFile* file;
+        std::shared_ptr<const void> keep;
+        Ref<GameObject> root;
+        json::Value bindings;
+        std::string path;
+    };
+    const SceneFile* file = nullptr;
+    std::shared_ptr<const void> keep;
+    Ref<GameObject> root;  // what "./" starts from where the line is written; null in a scene file
+    bool hadRoot = false;
+    json::Value entry;
+    std::string path;
+    int depth = 0;
+    std::vector<std::string> stack;
+    std::vector<Wire> wires;  // outermost first
+};
+
 bool isHeaderKey(const std::string& k) {
     return k == "name" || k == "tag" || k == "layer" || k == "active" || k == "position" || k == "rotation" ||
            k == "scale";
@@ -80,6 +101,40 @@ public:
         });
     }
 
+    // Builds a deferred line into its placeholder. On failure the placeholder is left empty (and
+    // no longer deferred, so that it is not tried again at every activation).
+    SceneLoadResult buildDeferred(GameObject& g) {
+        SceneLoadResult result;
+        if (!g.deferredContent()) {
+            result.ok = true;
+            return result;
+        }
+        // What the line's header made of the stand-in, put back if the build fails halfway.
+        const std::string name = g.name(), tag = g.tag();
+        const int layer = g.layer();
+        const Vec3 position = g.transform().localPosition(), scale = g.transform().localScale();
+        const Quat rotation = g.transform().localRotation();
+        {
+            std::optional<Engine::ActivationBatch> batch(std::in_place, engine_);
+            if (!buildInto(g) || !resolveAll()) {
+                while (!g.components().empty()) engine_.destroyImmediate(*g.components().back());
+                while (g.transform().childCount() > 0) engine_.destroyImmediate(g.transform().child(0)->gameObject());
+                g.setName(name);
+                g.setTag(tag);
+                g.setLayer(layer);
+                g.transform().setLocalPosition(position);
+                g.transform().setLocalRotation(rotation);
+                g.transform().setLocalScale(scale);
+                batch.reset();
+                result.error = error_;
+                return result;
+            }
+        }
+        result.ok = true;
+        result.roots.emplace_back(&g);
+        return result;
+    }
+
     // --- LoadContext ---------------------------------------------------------------------
     void error(const std::string& path, const std::string& problem) override { fail(*scope_, path, problem); }
 
@@ -111,6 +166,49 @@ private:
 
     bool ok() const { return error_.empty(); }
 
+    // Asks every component built so far which deferred objects it needs before it wakes, and
+    // builds those into this load.
+    bool buildNeededContent() {
+        std::vector<GameObject*> wanted;
+        std::vector<Transform*> todo;
+        for (auto& r : created_)
+            if (GameObject* g = r.get()) todo.push_back(&g->transform());
+        while (!todo.empty()) {
+            Transform* t = todo.back();
+            todo.pop_back();
+            for (auto& c : t->gameObject().components())
+                if (c) c->deferredContentNeeded(wanted);
+            for (size_t i = 0; i < t->childCount(); ++i) todo.push_back(t->child(i));
+        }
+        for (GameObject* g : wanted)
+            if (g && g->deferredContent() && !buildInto(*g)) return false;
+        return resolveAll();
+    }
+
+    bool buildInto(GameObject& g) {
+        auto line = std::static_pointer_cast<DeferredLine>(g.deferredContent());
+        g.setDeferredContent(nullptr);
+        if (line->hadRoot && !line->root)
+            return failRaw(line->file->label + ": " + line->path + ": the object its paths start from is gone");
+        auto savedScope = scope_;
+        auto savedStack = stack_;
+        stack_ = line->stack;
+        scope_ = std::make_shared<Scope>(Scope{line->file, line->keep, line->root.get()});
+        reuse_ = &g;
+        std::vector<GameObject*> out;
+        buildEntry(line->entry, line->path, g.transform().parent(), out, line->depth, false);
+        reuse_ = nullptr;
+        // The wires above the line reach its content now that it exists, innermost first as in
+        // a build done at once.
+        for (auto it = line->wires.rbegin(); it != line->wires.rend() && ok(); ++it) {
+            scope_ = std::make_shared<Scope>(Scope{it->file, it->keep, it->root.get()});
+            wire(g, it->bindings, it->path);
+        }
+        scope_ = savedScope;
+        stack_ = std::move(savedStack);
+        return ok();
+    }
+
     bool fail(const Scope& scope, const std::string& path, const std::string& problem) {
         if (error_.empty()) error_ = scope.file->label + (path.empty() ? "" : ": " + path) + ": " + problem;
         return false;
@@ -130,7 +228,7 @@ private:
         SceneLoadResult result;
         {
             std::optional<Engine::ActivationBatch> batch(std::in_place, engine_);
-            if (build() && ok()) resolveAll();
+            if (build() && ok() && resolveAll()) buildNeededContent();
             if (!ok()) {
                 // Nothing has woken yet: take the half-built objects down without a callback.
                 for (auto it = created_.rbegin(); it != created_.rend(); ++it)
@@ -154,6 +252,11 @@ private:
     }
 
     GameObject& make(const std::string& name, Transform* parent) {
+        if (GameObject* r = reuse_) {  // a deferred line is built into the object that stood for it
+            reuse_ = nullptr;
+            r->setName(name);
+            return *r;
+        }
         GameObject& g = engine_.createObject(name, parent);
         if (parent == loader_.parent_) created_.emplace_back(&g);
         return g;
@@ -188,7 +291,7 @@ private:
 
     GameObject* buildPlain(json::Value e, const std::string& path, Transform* parent, int depth, bool fileRoot) {
         for (const std::string& k : e.keys())
-            if (!isHeaderKey(k) && k != "components" && k != "children" && k != "wire") {
+            if (!isHeaderKey(k) && k != "components" && k != "children" && k != "wire" && k != "deferChildren") {
                 fail(*scope_, join(path, k), "unknown key \"" + k + "\" in an object entry");
                 return nullptr;
             }
@@ -214,12 +317,70 @@ private:
             for (size_t i = 0; i < list.size(); ++i)
                 if (!addComponent(g, list[i], index(at, i))) return nullptr;
         }
+        bool defer = false;
+        if (e.has("deferChildren")) {
+            auto b = e["deferChildren"].getBool();
+            if (!b) {
+                fail(*scope_, join(path, "deferChildren"), "expected true or false, found " + detail::describeType(e["deferChildren"]));
+                return nullptr;
+            }
+            defer = *b;
+        }
         if (e.has("children")) {
+            if (e.has("wire")) wires_.push_back(Wire{scope_, e["wire"], join(path, "wire")});
             std::vector<GameObject*> kids;
-            if (!buildEntries(e["children"], join(path, "children"), &g.transform(), kids, depth + 1)) return nullptr;
+            const bool built = defer ? deferEntries(e["children"], join(path, "children"), g, kids, depth + 1)
+                                     : buildEntries(e["children"], join(path, "children"), &g.transform(), kids, depth + 1);
+            if (e.has("wire")) wires_.pop_back();
+            if (!built) return nullptr;
         }
         if (e.has("wire") && !wire(g, e["wire"], join(path, "wire"))) return nullptr;
         return &g;
+    }
+
+    // The children of a "deferChildren" parent. A line with "active": false and a name stands as
+    // an empty object with its header until it is activated (or a component asks for it before
+    // waking, see Component::deferredContentNeeded); any other line is built at once. A missing
+    // prefab file is still reported now.
+    bool deferEntries(json::Value list, const std::string& path, GameObject& parent, std::vector<GameObject*>& out,
+                      int depth) {
+        if (!list.isArray()) return fail(*scope_, path, "expected a list, found " + detail::describeType(list));
+        for (size_t i = 0; i < list.size() && ok(); ++i) {
+            json::Value e = list[i];
+            const std::string at = index(path, i);
+            const bool deferrable = e.isObject() && !e.has("include") && e["active"].getBool() == std::optional<bool>(false);
+            if (!deferrable) {
+                buildEntry(e, at, &parent.transform(), out, depth, false);
+                continue;
+            }
+            auto name = e["name"].getString();
+            if (!name) return fail(*scope_, join(at, "name"), "a line its parent defers needs a name");
+            if (e.has("prefab")) {
+                auto pname = e["prefab"].getString();
+                if (!pname || pname->empty())
+                    return fail(*scope_, join(at, "prefab"), "expected a prefab name, found " + detail::describeType(e["prefab"]));
+                const std::string n = SceneFile::normalise(*pname);
+                if (!Resources::resolve(n, {".json"}))
+                    return fail(*scope_, join(at, "prefab"), "no such file " + SceneFile::labelFor(n));
+            }
+            GameObject& g = make(*name, &parent.transform());
+            if (!applyHeader(g, e, at)) return false;
+            auto line = std::make_shared<DeferredLine>();
+            line->file = scope_->file;
+            line->keep = scope_->keep;
+            line->root = Ref<GameObject>(scope_->root);
+            line->hadRoot = scope_->root != nullptr;
+            line->entry = e;
+            line->path = at;
+            line->depth = depth;
+            line->stack = stack_;
+            for (const Wire& w : wires_)
+                line->wires.push_back(DeferredLine::Wire{w.scope->file, w.scope->keep, Ref<GameObject>(w.scope->root),
+                                                         w.bindings, w.path});
+            g.setDeferredContent(std::move(line));
+            out.push_back(&g);
+        }
+        return ok();
     }
 
     GameObject* buildInstance(json::Value e, const std::string& path, Transform* parent, int depth, bool fileRoot) {
@@ -560,17 +721,50 @@ private:
         return nullptr;
     }
 
+    // Where a path from the scene root stops at an object whose content is not built: what the
+    // reference is refused for, or empty.
+    std::string deferredOnPath(const std::string& reference) {
+        std::string p = reference;
+        if (size_t hash = p.rfind('#'); hash != std::string::npos && p.find('/', hash) == std::string::npos) p.resize(hash);
+        if (p == "." || p.starts_with("./")) return {};
+        if (p.starts_with("/")) p.erase(0, 1);
+        const size_t slash = p.find('/');
+        auto it = byName_.find(p.substr(0, slash));
+        if (it == byName_.end() || it->second.empty()) return {};
+        Transform* t = &it->second.front()->transform();
+        std::string walked = p.substr(0, slash);
+        for (size_t start = slash; ; ) {
+            if (t->gameObject().deferredContent())
+                return "; \"" + walked + "\" is built only when it is activated (its parent defers its children), so " +
+                       "nothing inside it can be named from outside it";
+            if (start == std::string::npos) return {};
+            const size_t next = p.find('/', start + 1);
+            const std::string part = p.substr(start + 1, next == std::string::npos ? std::string::npos : next - start - 1);
+            t = t->find(part);
+            if (!t) return {};
+            walked += "/" + part;
+            start = next;
+        }
+    }
+
     bool resolveAll() {
-        if (deferred_.empty()) return true;
-        indexRoots();
-        for (auto& d : deferred_) {
+        if (resolved_ >= deferred_.size()) return true;
+        if (!indexed_) indexRoots();
+        indexed_ = true;
+        for (; resolved_ < deferred_.size(); ++resolved_) {
+            auto& d = deferred_[resolved_];
             if (d.dead) continue;
             std::string typeName;
             GameObject* g = resolvePath(*d.scope, d.reference, typeName);
-            if (!g) return fail(*d.scope, d.path, "unresolved reference \"" + d.reference + "\"");
+            if (!g)
+                return fail(*d.scope, d.path, "unresolved reference \"" + d.reference + "\"" + deferredOnPath(d.reference));
             std::string problem;
-            if (!d.assign(g, typeName, problem))
-                return fail(*d.scope, d.path, problem.empty() ? "reference \"" + d.reference + "\" does not fit" : problem);
+            if (!d.assign(g, typeName, problem)) {
+                const std::string why = deferredOnPath(d.reference);
+                return fail(*d.scope, d.path, !why.empty()    ? "reference \"" + d.reference + "\" does not fit" + why
+                                              : problem.empty() ? "reference \"" + d.reference + "\" does not fit"
+                                                                : problem);
+            }
         }
         return true;
     }
@@ -582,6 +776,15 @@ private:
     std::vector<Ref<GameObject>> created_;
     std::vector<Deferred> deferred_;
     std::unordered_map<std::string, std::vector<GameObject*>> byName_;
+    bool indexed_ = false;
+    size_t resolved_ = 0;  // deferred_ before this index are set
+    GameObject* reuse_ = nullptr;
+    struct Wire {
+        std::shared_ptr<Scope> scope;
+        json::Value bindings;
+        std::string path;
+    };
+    std::vector<Wire> wires_;  // "wire" lists of the entries being built, outermost first
     const Component* owner_ = nullptr;
     const FieldInfo* field_ = nullptr;
     bool appending_ = false;
@@ -593,6 +796,24 @@ SceneLoader::SceneLoader(Engine& engine) : engine_(engine) {
     detail::noteAssetType<Prefab>();
     if (!engine_.methodInvoker)
         engine_.methodInvoker = [](Component& c, const std::string& method) { return callMethod(c, method, Arg::none()); };
+    if (!engine_.deferredContentBuilder)
+        engine_.deferredContentBuilder = [](GameObject& g) {
+            std::string error;
+            if (!buildDeferredContent(g, &error)) Log::error("'" + g.name() + "' stays empty: " + error);
+        };
+}
+
+SceneLoadResult SceneLoader::buildDeferred(GameObject& object) {
+    SceneBuild build(*this);
+    return build.buildDeferred(object);
+}
+
+bool buildDeferredContent(GameObject& object, std::string* error) {
+    if (!object.deferredContent() || !object.engine()) return true;
+    SceneLoader loader(*object.engine());
+    SceneLoadResult r = loader.buildDeferred(object);
+    if (!r && error) *error = r.error;
+    return r.ok;
 }
 
 SceneLoadResult SceneLoader::load(const std::string& name) {

@@ -13,6 +13,13 @@
 //        {"target": "GameManager#GamePlayManager", "method": "ScriptedCharacterDamage_onDie"}]}}  // event of
 //   ]}                                                             // every such component below
 //
+// "deferChildren": true on an object entry builds each child line that has a name and
+// "active": false as an empty stand-in with that header; the line itself is built into the
+// stand-in the first time it is activated, or in the same load when a component asks for it
+// before waking (Component::deferredContentNeeded). The parent's "wire" (and those above it)
+// still reaches what is built. A reference from outside such a line into its content is refused
+// with a load error; a reference to the stand-in itself is good, and stays good once it is built.
+//
 // Prefab parameters are described in PrefabParams.hpp. A component entry or override may add to a
 // scene event instead of replacing it: {"OnDie+": [{"target": ..., "method": ...}]}.
 //
@@ -64,6 +71,9 @@ public:
     SceneLoadResult loadFromText(const std::string& name, const std::string& text);
     // Builds a prefab's root object (and everything under it).
     SceneLoadResult instantiate(const Prefab& prefab);
+    // Builds the content of an object whose parent deferred it, in place: the object keeps its
+    // identity, so what refers to it stays good. Nothing to do for any other object.
+    SceneLoadResult buildDeferred(GameObject& object);
 
 private:
     bool preloadFile(const std::string& name, const std::string& from, std::vector<std::string>& seen,
@@ -78,5 +88,9 @@ private:
     std::map<std::string, std::shared_ptr<const Prefab>> expanded_;  // prefabs with parameters, by values
     friend class SceneBuild;
 };
+
+// Builds `object`'s deferred content now if it has any, as its first activation would (tools and
+// tests that look into every level). False, with the load's message, when it cannot be built.
+bool buildDeferredContent(GameObject& object, std::string* error = nullptr);
 
 }  // namespace platform
