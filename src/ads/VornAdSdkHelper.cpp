@@ -39,9 +39,21 @@ bool defaultAddHeaderCoins(int amount) {
 void VornAdSdkHelper::describe(TypeBuilder<VornAdSdkHelper>& t) {
     t.field("index", &VornAdSdkHelper::index)
         .field("once", &VornAdSdkHelper::once)
+        .field("rewardOnCompletedVideo", &VornAdSdkHelper::rewardOnCompletedVideo)
         .method("WatchVideoButtonClicked", &VornAdSdkHelper::WatchVideoButtonClicked)
-        .method("RewardedVideoComplete", &VornAdSdkHelper::RewardedVideoComplete);
+        .method("RewardedVideoComplete", &VornAdSdkHelper::RewardedVideoComplete)
+        .method("PlayRewardedVideo", &VornAdSdkHelper::PlayRewardedVideo);
 }
+
+void VornAdSdkHelper::onEnable() {
+    // Each offer sits on its own panel: a video watched while that panel is closed (a revive, the
+    // double reward) pays nothing here.
+    if (rewardOnCompletedVideo) completed_ = SubscribeRewardedVideoCompleted([this] { RewardedVideoComplete(); });
+}
+
+void VornAdSdkHelper::onDisable() { completed_ = Subscription(); }
+
+void VornAdSdkHelper::PlayRewardedVideo() { ShowRewardedVideo(); }
 
 void VornAdSdkHelper::ShowInterstitial(int placement) {
     if (!Engine::currentOrNull()) return;

@@ -131,6 +131,7 @@ void WeaponBehavior::describe(TypeBuilder<WeaponBehavior>& t) {
         .field("useTracers", &WeaponBehavior::useTracers)
         .field("initialSilentShots", &WeaponBehavior::initialSilentShots)
         .field("weaponMesh", &WeaponBehavior::weaponMesh)
+        .field("onShot", &WeaponBehavior::onShot)
         .field("fireModeSelectable", &WeaponBehavior::fireModeSelectable)
         .field("bulletSlowMotion", &WeaponBehavior::bulletSlowMotion)
         .field("GunsTip", &WeaponBehavior::GunsTip)
@@ -593,6 +594,7 @@ void WeaponBehavior::Fire() {
         ++bulletsJustFired;
         if (!thirdPerson(cameraRig_.get())) showMuzzleFlash();
         if (spawnShell) startRoutine(EjectShell());
+        onShot.invoke();
     }
     shootStartTime = now;
     shooting = true;

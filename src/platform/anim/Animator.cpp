@@ -14,6 +14,7 @@ namespace platform {
 void Animator::describe(TypeBuilder<Animator>& t) {
     t.field("controller", &Animator::controller)
         .field("speed", &Animator::speed)
+        .field("unscaledTime", &Animator::unscaledTime)
         .methodRaw("setTrigger", [](Animator& a, const Arg& arg) { a.setTrigger(arg.s); })
         .methodRaw("resetTrigger", [](Animator& a, const Arg& arg) { a.resetTrigger(arg.s); })
         .methodRaw("play", [](Animator& a, const Arg& arg) { a.play(arg.s); });
@@ -128,7 +129,19 @@ int Animator::stateIndex(const std::string& name, const char* what) const {
     return i;
 }
 
+void Animator::leave(int state) {
+    if (state < 0 || static_cast<size_t>(state) >= built_->states.size()) return;
+    const std::string& method = built_->states[static_cast<size_t>(state)].onExit;
+    if (method.empty()) return;
+    AnimationEvent exit;
+    exit.method = method;
+    const std::vector<const AnimationEvent*> fired{&exit};
+    sendAnimationEvents(*this, "Animator", fired, unanswered_);
+}
+
 void Animator::switchTo(int state, float normalizedTime) {
+    const int left = current_;
+    const int fading = next_;
     for (auto& s : states_) {
         s->enabled = false;
         s->weight = 0.0f;
@@ -139,6 +152,8 @@ void Animator::switchTo(int state, float normalizedTime) {
     s.begin();
     s.weight = 1.0f;
     if (normalizedTime > 0.0f && std::isfinite(normalizedTime)) s.setNormalizedTime(normalizedTime);
+    if (left != state) leave(left);
+    if (fading >= 0 && fading != state && fading != left) leave(fading);
 }
 
 void Animator::play(const std::string& state, float normalizedTime) {
@@ -209,8 +224,10 @@ void Animator::startTransition(const AnimatorTransition& t) {
     if (next_ >= 0 && next_ != t.to) {
         // A new fade while one runs: the state that was fading in takes over at once.
         states_[static_cast<size_t>(current_)]->enabled = false;
+        const int left = current_;
         current_ = next_;
         states_[static_cast<size_t>(current_)]->weight = 1.0f;
+        leave(left);
     }
     next_ = t.to;
     AnimationState& n = *states_[static_cast<size_t>(next_)];
@@ -261,6 +278,7 @@ void Animator::tick(float dt) {
     if (!std::isfinite(scaled) || scaled < 0.0f) scaled = 0.0f;
     evaluate();
     std::vector<const AnimationEvent*> fired;
+    int left = -1;
     states_[static_cast<size_t>(current_)]->advance(scaled, fired);
     if (next_ >= 0) {
         states_[static_cast<size_t>(next_)]->advance(scaled, fired);
@@ -271,12 +289,15 @@ void Animator::tick(float dt) {
         if (f >= 1.0f) {
             states_[static_cast<size_t>(current_)]->enabled = false;
             states_[static_cast<size_t>(current_)]->weight = 0.0f;
+            left = current_;
             current_ = next_;
             next_ = -1;
         }
     }
     writePose();
     sendAnimationEvents(*this, "Animator", fired, unanswered_);
+    // After the clip's own events: a state's last event comes before its exit.
+    leave(left);
 }
 
 void Animator::onActivated() {
