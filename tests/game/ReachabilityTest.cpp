@@ -57,7 +57,7 @@ const std::map<std::string, std::string> kNotPlacedYet = {
     {"SingleSceneTemplate.LevelSelection", "the template level selection screen"},
     {"SingleSceneTemplate.Store", "the template coin store screen"},
     {"LevelUnlock", "the template level selection's level buttons"},
-    {"LevelContentRatio", "a scrolling list of level cards; every card list of the menus fits one screen"},
+    {"LevelContentRatio", "the template level selection's scrolling card list; the menu's own card lists fit one screen"},
     {"CoinScript", "the close button of the menu's coin dialog"},
     {"UpgradeType", "the upgrade-type buttons of the weapon screen"},
     {"PlayerData", "the economy's player record on the menu"},

@@ -132,11 +132,19 @@ int Animator::stateIndex(const std::string& name, const char* what) const {
 void Animator::leave(int state) {
     if (state < 0 || static_cast<size_t>(state) >= built_->states.size()) return;
     const std::string& method = built_->states[static_cast<size_t>(state)].onExit;
-    if (method.empty()) return;
-    AnimationEvent exit;
-    exit.method = method;
-    const std::vector<const AnimationEvent*> fired{&exit};
-    sendAnimationEvents(*this, "Animator", fired, unanswered_);
+    if (!method.empty()) exits_.push_back(method);
+}
+
+void Animator::sendExits() {
+    // Sent once the machine is settled: a receiver may switch controllers or states itself.
+    std::vector<std::string> pending;
+    pending.swap(exits_);
+    for (const std::string& method : pending) {
+        AnimationEvent exit;
+        exit.method = method;
+        const std::vector<const AnimationEvent*> fired{&exit};
+        sendAnimationEvents(*this, "Animator", fired, unanswered_);
+    }
 }
 
 void Animator::switchTo(int state, float normalizedTime) {
@@ -158,6 +166,7 @@ void Animator::switchTo(int state, float normalizedTime) {
 
 void Animator::play(const std::string& state, float normalizedTime) {
     if (int i = stateIndex(state, "play"); i >= 0) switchTo(i, normalizedTime);
+    sendExits();
 }
 
 void Animator::crossFade(const std::string& state, float seconds) {
@@ -168,6 +177,7 @@ void Animator::crossFade(const std::string& state, float seconds) {
     t.to = i;
     t.duration = seconds;
     startTransition(t);
+    sendExits();
 }
 
 std::string Animator::currentStateName() const {
@@ -294,10 +304,11 @@ void Animator::tick(float dt) {
             next_ = -1;
         }
     }
+    leave(left);
     writePose();
     sendAnimationEvents(*this, "Animator", fired, unanswered_);
     // After the clip's own events: a state's last event comes before its exit.
-    leave(left);
+    sendExits();
 }
 
 void Animator::onActivated() {

@@ -74,8 +74,10 @@ private:
     bool conditionsHold(const AnimatorTransition& t) const;
     void startTransition(const AnimatorTransition& t);
     void switchTo(int state, float normalizedTime);
-    // Sends the state's exit method (if it names one) to the components of this object.
+    // Notes the state's exit method (if it names one); sendExits sends the noted ones to the
+    // components of this object.
     void leave(int state);
+    void sendExits();
     void evaluate();
     void writePose();
 
@@ -90,6 +92,7 @@ private:
     float fadeDuration_ = 0.0f;
     bool resetOnActivate_ = false;
     std::set<std::string> unanswered_;
+    std::vector<std::string> exits_;
 };
 
 }  // namespace platform
