@@ -82,7 +82,8 @@ TEST_F(Placed, TheBodyUpgradeBoughtInTheMenuIsOnTheRifleInTheNextMission) {
     press("UI/ChapterPanel/Chapter1");
     press("UI/LevelPanel/Chapters/Chapter0/Card0");
     press("UI/LevelPanel/SideBar/PlayButton");
-    ASSERT_TRUE(runUntil([&] { return scenes().activeSceneName() == "GamePlayScene" && GamePlayManager::instance; }, 8.0));
+    ASSERT_TRUE(
+        runUntil([&] { return scenes().activeSceneName() == "GamePlayScene" && GamePlayManager::instance; }, 8.0));
     engine->run(2);
     press("UI/ObjectiveScreen/Briefing/StartButton");
     skipOpening();
@@ -103,9 +104,12 @@ TEST_F(Placed, TheThirdCompletedLevelOffersTheRatingAfterTheLevelEndAdvert) {
     ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
     for (int l = 0; l < 3; ++l) {
         SCOPED_TRACE("level card " + std::to_string(l));
-        ASSERT_TRUE(runUntil([&] { return scenes().activeSceneName() == "GamePlayScene" && GamePlayManager::instance &&
-                                          SessionManager::currentLevelNumber == l; },
-                             10.0));
+        ASSERT_TRUE(runUntil(
+            [&] {
+                return scenes().activeSceneName() == "GamePlayScene" && GamePlayManager::instance &&
+                       SessionManager::currentLevelNumber == l;
+            },
+            10.0));
         engine->run(2);
         bot = std::make_unique<longshot::LevelBot>(*engine);
         const longshot::BotResult r = bot->play();
@@ -157,7 +161,10 @@ TEST_F(Placed, TheFailedPanelsSkipVideoOpensTheNextLevel) {
     ASSERT_TRUE(runUntil([&] { return !AdService::instance().card().showing; }, 10.0));
     engine->run(2);
     EXPECT_EQ(Constants::GetCurrentLevelSelected(), 1) << "the skipped level's next one is up";
-    EXPECT_TRUE(runUntil([&] { return scenes().activeSceneName() == "GamePlayScene" && GamePlayManager::instance &&
-                                      SessionManager::currentLevelNumber == 1; },
-                         10.0));
+    EXPECT_TRUE(runUntil(
+        [&] {
+            return scenes().activeSceneName() == "GamePlayScene" && GamePlayManager::instance &&
+                   SessionManager::currentLevelNumber == 1;
+        },
+        10.0));
 }

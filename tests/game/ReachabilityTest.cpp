@@ -25,8 +25,7 @@ namespace {
 
 // Types that no file places because code adds them while the game runs, each with the line that
 // adds it.
-const std::map<std::string, std::string> kAddedByCode = {
-};
+const std::map<std::string, std::string> kAddedByCode = {};
 
 // Types that have no place in a player's game, each with the reason.
 const std::map<std::string, std::string> kNoPlaceInPlay = {
@@ -57,7 +56,8 @@ const std::map<std::string, std::string> kNotPlacedYet = {
     {"SingleSceneTemplate.LevelSelection", "the template level selection screen"},
     {"SingleSceneTemplate.Store", "the template coin store screen"},
     {"LevelUnlock", "the template level selection's level buttons"},
-    {"LevelContentRatio", "the template level selection's scrolling card list; the menu's own card lists fit one screen"},
+    {"LevelContentRatio",
+     "the template level selection's scrolling card list; the menu's own card lists fit one screen"},
     {"CoinScript", "the close button of the menu's coin dialog"},
     {"UpgradeType", "the upgrade-type buttons of the weapon screen"},
     {"PlayerData", "the economy's player record on the menu"},
@@ -198,7 +198,8 @@ TEST_F(Reachability, EveryGameComponentTypeIsPlacedInShippedContent) {
 
     std::vector<std::string> missing;
     for (const std::string& type : gameTypeNames())
-        if (!placed.count(type) && !kAddedByCode.count(type) && !kNoPlaceInPlay.count(type) && !kNotPlacedYet.count(type))
+        if (!placed.count(type) && !kAddedByCode.count(type) && !kNoPlaceInPlay.count(type) &&
+            !kNotPlacedYet.count(type))
             missing.push_back(type);
     std::string list;
     for (const auto& m : missing) list += "\n  " + m;
@@ -224,7 +225,8 @@ TEST_F(Reachability, EverySceneEventAComponentRaisesHasAListener) {
         for (const std::string& name : shippedFiles(folder)) {
             json::Document doc;
             json::ParseError err;
-            ASSERT_TRUE(json::Document::parse(readText(kContent / (name + ".json")), doc, err)) << name << ": " << err.message;
+            ASSERT_TRUE(json::Document::parse(readText(kContent / (name + ".json")), doc, err))
+                << name << ": " << err.message;
             collectBindings(doc.root(), reg, bound);
         }
 
@@ -265,7 +267,8 @@ TEST_F(Reachability, EverySceneEventAComponentRaisesHasAListener) {
     std::string list;
     for (const auto& u : unheard) list += "\n  " + u;
     EXPECT_TRUE(unheard.empty()) << "scene events that nothing listens to:" << list;
-    for (const auto& [key, why] : kHeardOnlyByTests) EXPECT_FALSE(bound.count(key)) << key << " is heard now: take it off the list";
+    for (const auto& [key, why] : kHeardOnlyByTests)
+        EXPECT_FALSE(bound.count(key)) << key << " is heard now: take it off the list";
 }
 
 }  // namespace
