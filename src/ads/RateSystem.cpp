@@ -50,7 +50,8 @@ void RateSystem::describe(TypeBuilder<RateSystem>& t) {
         .method("starCliked", &RateSystem::starCliked)
         .method("RateUsSubmit", &RateSystem::RateUsSubmit)
         .method("NeverClicked", &RateSystem::NeverClicked)
-        .method("ButtonSound", &RateSystem::ButtonSound);
+        .method("ButtonSound", &RateSystem::ButtonSound)
+        .method("Close", &RateSystem::Close);
 }
 
 void RateSystem::onEnable() {
@@ -87,6 +88,11 @@ void RateSystem::RateUsSubmit() {
     if (opensStore(starsRated)) Device::openLink("rateGame");
     setActive(RateUsBox, false);
     setActive(ThanksBox, true);
+}
+
+void RateSystem::Close() {
+    menuClick();
+    gameObject().setActive(false);
 }
 
 void RateSystem::NeverClicked() {

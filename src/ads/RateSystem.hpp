@@ -38,6 +38,7 @@ public:
     void RateUsSubmit();
     void NeverClicked();
     void ButtonSound();
+    void Close();  // not now, or done after the thanks: hides the dialog until its next time
     // Whether a submitted rating opens the store page.
     static bool opensStore(int stars) { return stars > 3; }
 

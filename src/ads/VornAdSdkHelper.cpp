@@ -40,9 +40,21 @@ bool defaultAddHeaderCoins(int amount) {
 void VornAdSdkHelper::describe(TypeBuilder<VornAdSdkHelper>& t) {
     t.LS_FIELD(index)
         .LS_FIELD(once)
+        .LS_FIELD(rewardOnCompletedVideo)
         .method("WatchVideoButtonClicked", &VornAdSdkHelper::WatchVideoButtonClicked)
-        .method("RewardedVideoComplete", &VornAdSdkHelper::RewardedVideoComplete);
+        .method("RewardedVideoComplete", &VornAdSdkHelper::RewardedVideoComplete)
+        .method("PlayRewardedVideo", &VornAdSdkHelper::PlayRewardedVideo);
 }
+
+void VornAdSdkHelper::onEnable() {
+    // Each offer sits on its own panel: a video watched while that panel is closed (a revive, the
+    // double reward) pays nothing here.
+    if (rewardOnCompletedVideo) completed_ = SubscribeRewardedVideoCompleted([this] { RewardedVideoComplete(); });
+}
+
+void VornAdSdkHelper::onDisable() { completed_ = Subscription(); }
+
+void VornAdSdkHelper::PlayRewardedVideo() { ShowRewardedVideo(); }
 
 void VornAdSdkHelper::ShowInterstitial(int placement) {
     if (!Engine::currentOrNull()) return;

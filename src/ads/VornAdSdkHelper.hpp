@@ -33,6 +33,8 @@ public:
 
     int index = -1;     // reward of the next completed video: 0 header coins, 1 skip level
     bool once = false;  // guards the skip-level reward
+    // Takes the service's completed videos while enabled (the offer on screen grants them).
+    bool rewardOnCompletedVideo = false;
 
     static void describe(platform::TypeBuilder<VornAdSdkHelper>& t);
 
@@ -50,6 +52,10 @@ public:
     // --- Gameplay rewarded videos --------------------------------------------------------------
     void WatchVideoButtonClicked(int which);  // click sound; remembers which reward to grant
     void RewardedVideoComplete();
+    void PlayRewardedVideo();  // the offer's button, after WatchVideoButtonClicked
+
+    void onEnable() override;
+    void onDisable() override;
 
     // --- Store and game-service hooks (no action) ----------------------------------------------
     static void ShowAd() {}
@@ -68,4 +74,5 @@ public:
 
 private:
     platform::Routine clearOnceLater();
+    platform::Subscription completed_;
 };

@@ -24,6 +24,7 @@
 #include "platform/backend/headless/Backend.hpp"
 #include "platform/backend/headless/EngineSetup.hpp"
 #include "platform/backend/sdl/SdlBackend.hpp"
+#include "platform/services/AdService.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/kit/PlayerArsenal.hpp"
@@ -723,6 +724,27 @@ Played playOne(GameSession& game, const LevelData& data, int chapter, int level)
 
 }  // namespace
 
+// The result screen as the player sees it once its panels have animated in (--screenshot).
+static bool saveResultScreenshot(GameSession& game, const std::string& path) {
+    auto* window = game.windowed ? static_cast<SdlBackend*>(game.backend.get()) : nullptr;
+    if (!window) {
+        std::fprintf(stderr, "longshot: --screenshot needs a window (leave out --headless)\n");
+        return false;
+    }
+    // The level-end interstitial runs its countdown first.
+    for (int i = 0; i < 90 || (i < 900 && AdService::instance().card().showing); ++i)
+        if (!game.frame()) return false;
+    window->captureNextFrame();
+    if (!game.frame()) return false;
+    std::string error;
+    if (!window->saveScreenshot(path, error)) {
+        std::fprintf(stderr, "longshot: %s\n", error.c_str());
+        return false;
+    }
+    std::printf("result screen written to %s\n", path.c_str());
+    return true;
+}
+
 int runBot(const Options& options) {
     GameSession game;
     std::string error;
@@ -780,6 +802,7 @@ int runBot(const Options& options) {
         std::fprintf(stderr, "longshot: no level was played (%d skipped)\n", skipped);
         return 3;
     }
+    if (!options.screenshot.empty() && !saveResultScreenshot(game, options.screenshot)) return 1;
     if (skipped > 0) std::printf("%d played, %d skipped\n", played, skipped);
     return lost == 0 ? 0 : 1;
 }

@@ -40,6 +40,7 @@ std::string usage() {
            "  --fullscreen           start in fullscreen (F11 toggles while playing)\n"
            "  --no-vsync             do not wait for the display's refresh\n"
            "  --screenshot FILE.png  render --frames N frames (default 60), save a PNG and exit\n"
+           "                         (with --bot --level: the result screen once the level ends)\n"
            "  --headless             run without a window, on a virtual clock of 1/60 s steps\n"
            "  --scene NAME           first scene (default: LoadingScene, which opens the stored level)\n"
            "  --seconds S            stop after S seconds of game-loop time\n"

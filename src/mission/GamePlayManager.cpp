@@ -103,6 +103,7 @@ void GamePlayManager::describe(TypeBuilder<GamePlayManager>& t) {
         .LS_FIELD(playerRigRoot)
         .LS_FIELD(fpsPlayerScript)
         .LS_FIELD(playerWeapons)
+        .LS_FIELD(inputControlHandler)
         .LS_FIELD(gamePlayUIManager)
         .LS_FIELD(objectiveScript)
         .LS_FIELD(headerFooterScript)
@@ -597,13 +598,19 @@ void GamePlayManager::SliderController_OnUpdateXFactor(const std::string& text) 
     if (auto* hud = gamePlayUIManager.get()) hud->UpdateText("ZoomFactor", text);
 }
 
+InputControl* GamePlayManager::inputControls() const {
+    if (InputControl* c = inputControlHandler.get()) return c;
+    GameObject* rig = playerRigRoot.get();
+    return rig ? rig->getComponentInChildren<InputControl>(true) : nullptr;
+}
+
+// The HUD's fire, zoom and reload buttons reach the player's controls only through here.
 void GamePlayManager::GamePlayUIManager_OnButtonDown(GameObject* button) {
-    // The touch look controls take the HUD's fire, zoom and reload buttons from here.
-    Log::debug("HUD button down: " + std::string(button ? button->name() : "none"));
+    if (InputControl* c = inputControls()) c->ButtonDown(button);
 }
 
 void GamePlayManager::GamePlayUIManager_OnButtonUp(GameObject* button) {
-    Log::debug("HUD button up: " + std::string(button ? button->name() : "none"));
+    if (InputControl* c = inputControls()) c->ButtonUp(button);
 }
 
 void GamePlayManager::OnEnableSCOPE() {
@@ -1063,8 +1070,7 @@ void GamePlayManager::ReviveCallBack() {
 }
 
 void GamePlayManager::setPlayerControls(bool on) {
-    GameObject* rig = playerRigRoot.get();
-    InputControl* controls = rig ? rig->getComponentInChildren<InputControl>(true) : nullptr;
+    InputControl* controls = inputControls();
     if (!controls) return;
     if (!on) {
         // What was held at the fatal hit must not stay held under the death view.

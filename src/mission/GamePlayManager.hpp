@@ -27,6 +27,7 @@
 class LevelScript;
 class GamePlayUIManager;
 class ObjectiveScreen;
+class InputControl;
 class HeaderFooter;
 class PauseScrene;
 class LevelCompleteFail;
@@ -47,6 +48,7 @@ public:
     platform::Ref<platform::GameObject> playerRigRoot;
     platform::Ref<platform::PlayerVitals> fpsPlayerScript;
     platform::Ref<platform::PlayerArsenal> playerWeapons;
+    platform::Ref<InputControl> inputControlHandler;  // takes the HUD's fire and reload buttons
     platform::Ref<GamePlayUIManager> gamePlayUIManager;
     platform::Ref<ObjectiveScreen> objectiveScript;
     platform::Ref<HeaderFooter> headerFooterScript;
@@ -221,6 +223,7 @@ private:
     void onBackKey();
     void refreshAmmoReadout();
     void setPlayerControls(bool on);
+    InputControl* inputControls() const;  // the scene's, or the one on the player rig
     platform::Routine updateGameplayUICR();
     platform::Routine startAfterDossier();
     platform::Routine closeDossierOnResume();

@@ -20,7 +20,8 @@ void HeaderFooter::describe(TypeBuilder<HeaderFooter>& t) {
         .LS_FIELD(coinDialog)
         .method("AddCoins", &HeaderFooter::AddCoins)
         .method("SettingsButtonClicked", &HeaderFooter::SettingsButtonClicked)
-        .method("MoreCashButtonClicked", &HeaderFooter::MoreCashButtonClicked);
+        .method("MoreCashButtonClicked", &HeaderFooter::MoreCashButtonClicked)
+        .method("CloseCoinDialog", &HeaderFooter::CloseCoinDialog);
 }
 
 void HeaderFooter::TotalCoins(int value) {
@@ -65,4 +66,9 @@ void HeaderFooter::SettingsButtonClicked() {
 void HeaderFooter::MoreCashButtonClicked() {
     SoundManager::PlayFX(FX::ButtonClick);
     if (auto* d = coinDialog.get()) d->setActive(true);
+}
+
+void HeaderFooter::CloseCoinDialog() {
+    SoundManager::PlayFX(FX::ButtonClick);
+    if (auto* d = coinDialog.get()) d->setActive(false);
 }

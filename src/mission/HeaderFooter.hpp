@@ -30,6 +30,7 @@ public:
 
     void SettingsButtonClicked();
     void MoreCashButtonClicked();
+    void CloseCoinDialog();
 
     void onEnable() override;
     void onDestroy() override;

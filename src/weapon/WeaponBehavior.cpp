@@ -132,6 +132,7 @@ void WeaponBehavior::describe(TypeBuilder<WeaponBehavior>& t) {
         .LS_FIELD(useTracers)
         .LS_FIELD(initialSilentShots)
         .LS_FIELD(weaponMesh)
+        .LS_FIELD(onShot)
         .LS_FIELD(fireModeSelectable)
         .LS_FIELD(bulletSlowMotion)
         .LS_FIELD(GunsTip)
@@ -594,6 +595,7 @@ void WeaponBehavior::Fire() {
         ++bulletsJustFired;
         if (!thirdPerson(cameraRig_.get())) showMuzzleFlash();
         if (spawnShell) startRoutine(EjectShell());
+        onShot.invoke();
     }
     shootStartTime = now;
     shooting = true;

@@ -55,6 +55,7 @@ public:
     static inline WBBulletsUpdate onBulletsUpdate;    // (totalBullets = bulletsPerClip, bulletsLeft)
     static inline WBReloading onReloadingWeapon;      // true when the timed reload starts, false when it ends
     static inline WBFireOneShot onFireOneShot;        // once in the weapon's life, at its first shot
+    platform::SceneEvent<> onShot;                    // every shot fired (not melee): the HUD's scope kick
     static inline FirstShotMissed OnFirstShotMissed;  // a shot hit scenery
     static inline BulletTimeDelegate BulletTimeEffect;
 

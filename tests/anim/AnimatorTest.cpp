@@ -3,6 +3,7 @@
 #include "AnimTestSupport.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/time/Time.hpp"
 
 using namespace platform;
 using namespace animtest;
@@ -130,13 +131,77 @@ TEST_F(AnimatorTest, MissingNamesAreSkippedWithADebugLine) {
     Log::setConsole(true);
 }
 
+// A state's exit hook: the panel entry (once, with an event at its end) and a looping idle, both
+// with a method sent when the machine leaves them.
+struct AnimatorExitTest : AnimatorTest {
+    void SetUp() override {
+        AnimatorTest::SetUp();
+        auto c = std::make_shared<AnimatorController>();
+        c->addParameter("Moving", ParameterType::Bool);
+        auto enter = slide("enter", 0.5f, WrapMode::Once, 0.0f, 1.0f);
+        enter->addEvent(0.5f, "Mark", Arg::ofString("shown"));
+        c->addState("Enter", enter, false);
+        c->addState("Idle", slide("idle", 1.0f, WrapMode::Loop, 1.0f, 1.0f));
+        c->addState("Walk", slide("walk", 1.0f, WrapMode::Loop, 10.0f, 10.0f));
+        c->states[0].onExit = "Hit";
+        c->states[2].onExit = "Hit";
+        c->addTransition("Enter", "Idle").exitTime = 1.0f;
+        c->addCondition(c->addTransition("Idle", "Walk", 0.25f), "Moving", ConditionMode::If);
+        c->addCondition(c->addTransition("Walk", "Idle", 0.25f), "Moving", ConditionMode::IfNot);
+        animator->setController(c);
+    }
+    void TearDown() override { Time::setTimeScale(1.0f); }
+};
+
+TEST_F(AnimatorExitTest, LeavingAStateSendsItsExitMethodOnceAfterItsLastEvent) {
+    engine.run(3, 0.125);
+    EXPECT_EQ(receiver->count("Hit"), 0u) << "still entering";
+    engine.run(2, 0.125);
+    ASSERT_TRUE(animator->isInState("Idle"));
+    ASSERT_EQ(receiver->calls.size(), 2u);
+    EXPECT_EQ(receiver->calls[0].method, "Mark");
+    EXPECT_EQ(receiver->calls[1].method, "Hit");
+    engine.run(8, 0.125);
+    EXPECT_EQ(receiver->count("Hit"), 1u) << "Idle has no exit method";
+
+    // A cross-fade leaves Walk when the fade ends, not when it starts.
+    animator->setBool("Moving", true);
+    engine.run(4, 0.125);
+    ASSERT_TRUE(animator->isInState("Walk"));
+    animator->setBool("Moving", false);
+    engine.run(1, 0.125);
+    EXPECT_TRUE(animator->isInTransition());
+    EXPECT_EQ(receiver->count("Hit"), 1u);
+    engine.run(1, 0.125);
+    EXPECT_TRUE(animator->isInState("Idle"));
+    EXPECT_EQ(receiver->count("Hit"), 2u);
+
+    // A jump away counts too; a jump into the same state does not leave it.
+    animator->play("Walk");
+    animator->play("Walk");
+    EXPECT_EQ(receiver->count("Hit"), 2u);
+    animator->play("Idle");
+    EXPECT_EQ(receiver->count("Hit"), 3u);
+}
+
+TEST_F(AnimatorExitTest, AnUnscaledAnimatorPlaysWhileTheGameIsPaused) {
+    Time::setTimeScale(0.0f);
+    engine.run(6, 0.125);
+    EXPECT_TRUE(animator->isInState("Enter")) << "game time stands still";
+    animator->unscaledTime = true;
+    engine.run(6, 0.125);
+    EXPECT_TRUE(animator->isInState("Idle"));
+    EXPECT_EQ(receiver->count("Mark"), 1u);
+    EXPECT_EQ(receiver->count("Hit"), 1u);
+}
+
 TEST(AnimatorControllerTest, ParsesTheFileFormat) {
     registerAll();
     const char* text = R"({
       "parameters": [{"name": "Speed", "type": "float", "default": 0.5}, {"name": "Dead", "type": "bool"},
                      {"name": "Pose", "type": "int", "default": 2}, {"name": "Hit", "type": "trigger"}],
       "defaultState": "Walk",
-      "states": [{"name": "Idle"}, {"name": "Walk", "speed": 1.5, "loop": true}],
+      "states": [{"name": "Idle"}, {"name": "Walk", "speed": 1.5, "loop": true, "onExit": "Hit"}],
       "transitions": [{"from": "Walk", "to": "Idle", "duration": 0.2, "exitTime": 0.5,
                        "conditions": [{"parameter": "Speed", "less": 0.1}, {"parameter": "Pose", "notEquals": 3}]}],
       "anyState": [{"to": "Idle", "conditions": [{"parameter": "Dead", "equals": false}, {"parameter": "Hit"}]}]
@@ -146,6 +211,8 @@ TEST(AnimatorControllerTest, ParsesTheFileFormat) {
     ASSERT_NE(c, nullptr) << error;
     EXPECT_EQ(c->defaultState, 1);
     EXPECT_FLOAT_EQ(c->states[1].speed, 1.5f);
+    EXPECT_EQ(c->states[0].onExit, "");
+    EXPECT_EQ(c->states[1].onExit, "Hit");
     ASSERT_EQ(c->transitions.size(), 1u);
     EXPECT_FLOAT_EQ(*c->transitions[0].exitTime, 0.5f);
     EXPECT_EQ(c->transitions[0].conditions[1].mode, ConditionMode::NotEqual);
@@ -164,6 +231,7 @@ TEST(AnimatorControllerTest, MalformedControllersFailWithFilePathAndProblem) {
         {R"({"states": []})", "states", "non-empty"},
         {R"({"states": [{"name": "A", "clip": "anim/none/missing"}]})", "states[0].clip", "no such clip"},
         {R"({"states": [{"name": "A"}, {"name": "A"}]})", "states[1].name", "declared twice"},
+        {R"({"states": [{"name": "A", "onExit": ""}]})", "states[0].onExit", "expected a method name"},
         {R"({"parameters": [{"name": "P", "type": "double"}], "states": [{"name": "A"}]})", "parameters[0].type",
          "unknown parameter type"},
         {R"({"states": [{"name": "A"}], "defaultState": "B"})", "defaultState", "no state named"},

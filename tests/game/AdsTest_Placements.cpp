@@ -234,6 +234,36 @@ TEST_F(AdsTest, HeaderCoinsVideoAddsFiftyToTheHeaderTotal) {
     EXPECT_EQ(header.TotalCoins(), 80) << "an unknown index grants nothing";
 }
 
+// The offer on a panel pays only while that panel is open: a video watched for something else
+// after the panel closed (a revive, the double reward) grants no coins from a choice left over.
+TEST_F(AdsTest, AnOfferOnAPanelPaysOnlyWhileThePanelIsOpen) {
+    int coins = 0;
+    VornAdSdkHelper::addHeaderCoins = [&](int amount) {
+        coins += amount;
+        return true;
+    };
+    GameObject& panel = engine.createObject("CoinDialog");
+    panel.setActive(false);
+    auto& helper = panel.addComponent<VornAdSdkHelper>();
+    helper.rewardOnCompletedVideo = true;
+    panel.setActive(true);
+    helper.WatchVideoButtonClicked(0);
+    helper.PlayRewardedVideo();
+    watchToTheEnd();
+    EXPECT_EQ(coins, 50);
+
+    panel.setActive(false);
+    VornAdSdkHelper::ShowRewardedVideo();
+    watchToTheEnd();
+    EXPECT_EQ(coins, 50) << "the panel was closed";
+
+    panel.setActive(true);
+    helper.PlayRewardedVideo();
+    ads->closeCard();  // closed early
+    engine.runFor(0.1, kDt);
+    EXPECT_EQ(coins, 50);
+}
+
 TEST_F(AdsTest, SkipLevelWithoutAMissionControllerDoesNotCrash) {
     auto& helper = engine.createObject("AdHelper").addComponent<VornAdSdkHelper>();
     helper.WatchVideoButtonClicked(1);

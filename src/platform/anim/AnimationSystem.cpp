@@ -35,13 +35,14 @@ void AnimationSystem::remove(Animator& a) { removeFrom(animators_, a); }
 
 void AnimationSystem::tick() {
     const float dt = engine_.clock().state().deltaTime;
+    const float realDt = engine_.clock().state().unscaledDeltaTime;
     // Event receivers may switch animations on or off, or destroy objects: walk copies.
     const auto animations = animations_;
     for (const auto& r : animations)
         if (Animation* a = r.get(); a && a->isActiveAndEnabled()) a->tick(dt);
     const auto animators = animators_;
     for (const auto& r : animators)
-        if (Animator* a = r.get(); a && a->isActiveAndEnabled()) a->tick(dt);
+        if (Animator* a = r.get(); a && a->isActiveAndEnabled()) a->tick(a->unscaledTime ? realDt : dt);
 }
 
 }  // namespace platform

@@ -14,6 +14,7 @@ namespace platform {
 void Animator::describe(TypeBuilder<Animator>& t) {
     t.LS_FIELD(controller)
         .LS_FIELD(speed)
+        .LS_FIELD(unscaledTime)
         .methodRaw("setTrigger", [](Animator& a, const Arg& arg) { a.setTrigger(arg.s); })
         .methodRaw("resetTrigger", [](Animator& a, const Arg& arg) { a.resetTrigger(arg.s); })
         .methodRaw("play", [](Animator& a, const Arg& arg) { a.play(arg.s); });
@@ -128,7 +129,27 @@ int Animator::stateIndex(const std::string& name, const char* what) const {
     return i;
 }
 
+void Animator::leave(int state) {
+    if (state < 0 || static_cast<size_t>(state) >= built_->states.size()) return;
+    const std::string& method = built_->states[static_cast<size_t>(state)].onExit;
+    if (!method.empty()) exits_.push_back(method);
+}
+
+void Animator::sendExits() {
+    // Sent once the machine is settled: a receiver may switch controllers or states itself.
+    std::vector<std::string> pending;
+    pending.swap(exits_);
+    for (const std::string& method : pending) {
+        AnimationEvent exit;
+        exit.method = method;
+        const std::vector<const AnimationEvent*> fired{&exit};
+        sendAnimationEvents(*this, "Animator", fired, unanswered_);
+    }
+}
+
 void Animator::switchTo(int state, float normalizedTime) {
+    const int left = current_;
+    const int fading = next_;
     for (auto& s : states_) {
         s->enabled = false;
         s->weight = 0.0f;
@@ -139,10 +160,13 @@ void Animator::switchTo(int state, float normalizedTime) {
     s.begin();
     s.weight = 1.0f;
     if (normalizedTime > 0.0f && std::isfinite(normalizedTime)) s.setNormalizedTime(normalizedTime);
+    if (left != state) leave(left);
+    if (fading >= 0 && fading != state && fading != left) leave(fading);
 }
 
 void Animator::play(const std::string& state, float normalizedTime) {
     if (int i = stateIndex(state, "play"); i >= 0) switchTo(i, normalizedTime);
+    sendExits();
 }
 
 void Animator::crossFade(const std::string& state, float seconds) {
@@ -153,6 +177,7 @@ void Animator::crossFade(const std::string& state, float seconds) {
     t.to = i;
     t.duration = seconds;
     startTransition(t);
+    sendExits();
 }
 
 std::string Animator::currentStateName() const {
@@ -209,8 +234,10 @@ void Animator::startTransition(const AnimatorTransition& t) {
     if (next_ >= 0 && next_ != t.to) {
         // A new fade while one runs: the state that was fading in takes over at once.
         states_[static_cast<size_t>(current_)]->enabled = false;
+        const int left = current_;
         current_ = next_;
         states_[static_cast<size_t>(current_)]->weight = 1.0f;
+        leave(left);
     }
     next_ = t.to;
     AnimationState& n = *states_[static_cast<size_t>(next_)];
@@ -261,6 +288,7 @@ void Animator::tick(float dt) {
     if (!std::isfinite(scaled) || scaled < 0.0f) scaled = 0.0f;
     evaluate();
     std::vector<const AnimationEvent*> fired;
+    int left = -1;
     states_[static_cast<size_t>(current_)]->advance(scaled, fired);
     if (next_ >= 0) {
         states_[static_cast<size_t>(next_)]->advance(scaled, fired);
@@ -271,12 +299,16 @@ void Animator::tick(float dt) {
         if (f >= 1.0f) {
             states_[static_cast<size_t>(current_)]->enabled = false;
             states_[static_cast<size_t>(current_)]->weight = 0.0f;
+            left = current_;
             current_ = next_;
             next_ = -1;
         }
     }
+    leave(left);
     writePose();
     sendAnimationEvents(*this, "Animator", fired, unanswered_);
+    // After the clip's own events: a state's last event comes before its exit.
+    sendExits();
 }
 
 void Animator::onActivated() {

@@ -23,6 +23,7 @@ public:
     // Scene fields.
     std::shared_ptr<AnimatorController> controller;
     float speed = 1.0f;  // multiplies every state's speed and the cross-fades
+    bool unscaledTime = false;  // runs on real time, also while the game is paused (menus, panels)
 
     // Switches controller; the machine starts over in its default state with default parameters.
     void setController(std::shared_ptr<AnimatorController> c);
@@ -73,6 +74,10 @@ private:
     bool conditionsHold(const AnimatorTransition& t) const;
     void startTransition(const AnimatorTransition& t);
     void switchTo(int state, float normalizedTime);
+    // Notes the state's exit method (if it names one); sendExits sends the noted ones to the
+    // components of this object.
+    void leave(int state);
+    void sendExits();
     void evaluate();
     void writePose();
 
@@ -87,6 +92,7 @@ private:
     float fadeDuration_ = 0.0f;
     bool resetOnActivate_ = false;
     std::set<std::string> unanswered_;
+    std::vector<std::string> exits_;
 };
 
 }  // namespace platform

@@ -32,7 +32,7 @@ int AnimatorController::addParameter(const std::string& n, ParameterType type) {
 }
 
 int AnimatorController::addState(const std::string& n, std::shared_ptr<AnimationClip> clip, bool loop, float speed) {
-    AnimatorStateInfo s{n, std::move(clip), speed, loop};
+    AnimatorStateInfo s{n, std::move(clip), speed, loop, {}};
     if (int i = findState(n); i >= 0) {
         states[static_cast<size_t>(i)] = std::move(s);
         return i;
@@ -122,7 +122,7 @@ struct ControllerReader : JsonFileReader {
 
     bool readState(const json::Value& v, const std::string& path) {
         if (!v.isObject()) return fail(path, "expected an object");
-        if (!onlyKeys(v, path, {"name", "clip", "speed", "loop"})) return false;
+        if (!onlyKeys(v, path, {"name", "clip", "speed", "loop", "onExit"})) return false;
         AnimatorStateInfo s;
         auto n = v["name"].getString();
         if (!n || n->empty()) return fail(at(path, "name"), "expected a state name");
@@ -139,6 +139,11 @@ struct ControllerReader : JsonFileReader {
             }
         }
         if (v.has("speed") && !readNumber(v["speed"], at(path, "speed"), s.speed)) return false;
+        if (v.has("onExit")) {
+            auto m = v["onExit"].getString();
+            if (!m || m->empty()) return fail(at(path, "onExit"), "expected a method name");
+            s.onExit = *m;
+        }
         if (v.has("loop")) {
             loop = v["loop"].getBool();
             if (!loop) return fail(at(path, "loop"), "expected true or false");

@@ -7,7 +7,8 @@
 //                    {"name": "Dead", "type": "bool"}, {"name": "Shoot", "type": "trigger"},
 //                    {"name": "Pose", "type": "int", "default": 0}],
 //     "defaultState": "Idle",                                  (the first state when left out)
-//     "states": [{"name": "Idle", "clip": "anim/humanoid/idle", "speed": 1, "loop": true}],
+//     "states": [{"name": "Idle", "clip": "anim/humanoid/idle", "speed": 1, "loop": true},
+//                {"name": "Enter", "clip": "anim/ui/PanelIn", "onExit": "OnStateExit"}],
 //     "transitions": [{"from": "Idle", "to": "Walk", "duration": 0.25, "exitTime": 0.9,
 //                      "conditions": [{"parameter": "Speed", "greater": 0.1}]}],
 //     "anyState": [{"to": "Death", "duration": 0.1, "conditions": [{"parameter": "Dead", "equals": true}]}]
@@ -56,6 +57,9 @@ struct AnimatorStateInfo {
     std::shared_ptr<AnimationClip> clip;  // may be null: the state holds the pose
     float speed = 1.0f;
     bool loop = false;
+    // A method sent to the components of the animator's object when the machine leaves this
+    // state (a transition or a jump away from it); empty for none.
+    std::string onExit;
 };
 
 class AnimatorController {

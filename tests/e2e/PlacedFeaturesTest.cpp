@@ -1,0 +1,170 @@
+// What the menus and the result screens offer, met the way a player meets it: the body upgrade
+// bought on the weapon screen is on the rifle in the next mission; the third completed level
+// brings the rate prompt after the level-end advert; the failed panel's skip-level video moves
+// on to the next level.
+#include <functional>
+
+#include "BotTest_Support.hpp"
+#include "economy/Constants.hpp"
+#include "platform/anim/Animator.hpp"
+#include "platform/services/AdService.hpp"
+#include "platform/services/WallClock.hpp"
+#include "platform/settings/StoredSettings.hpp"
+
+using namespace platform;
+using Sniper::Constants;
+
+namespace {
+
+struct Placed : bottest::BotFixture {
+    void SetUp() override {
+        bottest::BotFixture::SetUp();
+        WallClock::setFixed(*WallClock::fromUnixSeconds(1'803'000'000));
+    }
+    void TearDown() override {
+        WallClock::reset();
+        bottest::BotFixture::TearDown();
+    }
+    bool runUntil(const std::function<bool()>& done, double seconds) {
+        for (double t = 0; t < seconds; t += 1.0 / 60.0) {
+            if (done()) return true;
+            engine->run(1);
+        }
+        return done();
+    }
+    bool shown(const std::string& path) const {
+        GameObject* g = find(path);
+        return g && g->activeInHierarchy();
+    }
+    void press(const std::string& path) {
+        ASSERT_TRUE(runUntil([&] { return shown(path); }, 3.0)) << path << " never showed";
+        engine->run(2);
+        tap(path);
+        engine->runFor(0.3);
+    }
+    // The level-end panel once its entry has played (the advert follows it).
+    bool panelIn(const std::string& panel) {
+        return runUntil(
+            [&] {
+                GameObject* g = find(panel);
+                auto* a = g ? g->getComponent<Animator>() : nullptr;
+                return a && g->activeInHierarchy() && a->getBool("done");
+            },
+            5.0);
+    }
+    static bool interstitialUp(int placement) {
+        const AdCard& card = AdService::instance().card();
+        return card.showing && card.kind == AdKind::Interstitial && card.placement == placement;
+    }
+};
+
+const std::string kRifle = "PlayerRig/CameraRig/WeaponHolder/Rifle1/Model/BodyParts/";
+
+}  // namespace
+
+TEST_F(Placed, TheBodyUpgradeBoughtInTheMenuIsOnTheRifleInTheNextMission) {
+    ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
+    ASSERT_TRUE(runUntil([&] { return scenes().activeSceneName() == "MainMenu"; }, 8.0));
+    ASSERT_TRUE(runUntil([&] { return shown("Dialogs/DailyBonus"); }, 3.0));
+    press("Dialogs/DailyBonus/Panel/Day1/Ring");
+
+    press("UI/MainPanel/WeaponsButton");
+    press("UI/WeaponPanel/SelectionButtons/UpgradesButton");
+    press("UI/WeaponPanel/UpgradeButtons/Body");
+    const int coins = Constants::GetCoins();
+    press("UI/WeaponPanel/UpgradeButtons/BuyUpgradeButton");
+    ASSERT_LT(Constants::GetCoins(), coins) << "the body upgrade was not bought";
+    press("Dialogs/Purchase/Panel/OkButton");
+    press("UI/WeaponPanel/UpgradeButtons/Back");
+    press("UI/WeaponPanel/BackButton");
+
+    press("UI/MainPanel/PlayButton");
+    press("UI/ChapterPanel/Chapter1");
+    press("UI/LevelPanel/Chapters/Chapter0/Card0");
+    press("UI/LevelPanel/SideBar/PlayButton");
+    ASSERT_TRUE(
+        runUntil([&] { return scenes().activeSceneName() == "GamePlayScene" && GamePlayManager::instance; }, 8.0));
+    engine->run(2);
+    press("UI/ObjectiveScreen/Briefing/StartButton");
+    skipOpening();
+    engine->runFor(1.0);
+
+    ASSERT_TRUE(shown("PlayerRig/CameraRig/WeaponHolder/Rifle1")) << "the equipped rifle is not drawn";
+    EXPECT_TRUE(shown(kRifle + "Body1")) << "the bought body upgrade is not on the rifle";
+    EXPECT_FALSE(shown(kRifle + "Stock"));
+    EXPECT_FALSE(shown(kRifle + "Body2"));
+    // Drawn by the weapon camera, like the rest of the rifle.
+    EXPECT_EQ(find(kRifle + "Body1")->layer(), 20);
+}
+
+// From a fresh install, NEXT after each won level: the first two completions bring only the
+// level-end advert, the third the rate prompt.
+TEST_F(Placed, TheThirdCompletedLevelOffersTheRatingAfterTheLevelEndAdvert) {
+    SessionManager::loadingSceneIndex = SessionManager::SceneNameEnum::GamePlayScene;
+    ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
+    for (int l = 0; l < 3; ++l) {
+        SCOPED_TRACE("level card " + std::to_string(l));
+        ASSERT_TRUE(runUntil(
+            [&] {
+                return scenes().activeSceneName() == "GamePlayScene" && GamePlayManager::instance &&
+                       SessionManager::currentLevelNumber == l;
+            },
+            10.0));
+        engine->run(2);
+        bot = std::make_unique<longshot::LevelBot>(*engine);
+        const longshot::BotResult r = bot->play();
+        ASSERT_TRUE(r.won) << longshot::describeResult(0, l, r);
+        ASSERT_TRUE(panelIn("UI/LevelComplete"));
+        EXPECT_TRUE(interstitialUp(2));
+        ASSERT_TRUE(runUntil([&] { return !AdService::instance().card().showing; }, 10.0));
+        if (l < 2) {
+            EXPECT_FALSE(shown("UI/RateDialog"));
+            press("UI/LevelComplete/Panel/Buttons/NextButton");
+        }
+    }
+    ASSERT_TRUE(shown("UI/RateDialog"));
+    EXPECT_FALSE(shown("UI/LevelComplete/Panel/Sponsored")) << "the prompt takes the sponsored panel's place";
+
+    // Four stars and submit: rated for good, the thanks page, OK closes it.
+    press("UI/RateDialog/Panel/RateUsBox/Stars/Star4");
+    press("UI/RateDialog/Panel/RateUsBox/Buttons/SubmitButton");
+    EXPECT_EQ(StoredSettings::getInt("RatedByUser", 0), 1);
+    press("UI/RateDialog/Panel/ThanksBox/Buttons/OkButton");
+    EXPECT_FALSE(shown("UI/RateDialog"));
+    EXPECT_TRUE(shown("UI/LevelComplete/Panel/Buttons/NextButton"));
+}
+
+TEST_F(Placed, PausingShowsThePauseAdvertOnceThePanelIsIn) {
+    openLevel(0, 1);
+    press("UI/ObjectiveScreen/Briefing/StartButton");
+    engine->runFor(1.5);
+    press("UI/HUD/PauseButton");
+    ASSERT_TRUE(panelIn("UI/PauseScreen")) << "the pause panel plays its entry on a stopped clock";
+    EXPECT_TRUE(interstitialUp(3));
+}
+
+TEST_F(Placed, TheFailedPanelsSkipVideoOpensTheNextLevel) {
+    openLevel(0);
+    ASSERT_TRUE(bot->pressStart());
+    GameObject* passerby = bot->character("Reader");
+    ASSERT_NE(passerby, nullptr);
+    ASSERT_TRUE(bot->shootAt(passerby, longshot::LevelBot::Part::Body));
+    ASSERT_GE(secondsToResult(10.0), 0.0);
+    ASSERT_FALSE(bot->result().won);
+    ASSERT_TRUE(panelIn("UI/LevelFailed"));
+    EXPECT_TRUE(interstitialUp(2));
+    EXPECT_FALSE(shown("UI/RateDialog")) << "no rating on a failed level";
+    ASSERT_TRUE(runUntil([&] { return !AdService::instance().card().showing; }, 10.0));
+
+    press("UI/LevelFailed/Panel/Buttons/SkipButton");
+    ASSERT_TRUE(AdService::instance().card().showing);
+    ASSERT_TRUE(runUntil([&] { return !AdService::instance().card().showing; }, 10.0));
+    engine->run(2);
+    EXPECT_EQ(Constants::GetCurrentLevelSelected(), 1) << "the skipped level's next one is up";
+    EXPECT_TRUE(runUntil(
+        [&] {
+            return scenes().activeSceneName() == "GamePlayScene" && GamePlayManager::instance &&
+                   SessionManager::currentLevelNumber == 1;
+        },
+        10.0));
+}
