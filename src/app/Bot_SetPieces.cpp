@@ -43,6 +43,14 @@ Sniper::CutsceneTweener* runningTour(Engine& engine) {
 }  // namespace
 
 bool LevelBot::passTour(double timeout) {
+    // Most levels have no tour: they are not held up by the frames the start button's tour takes
+    // to come up.
+    GamePlayManager* gm = GamePlayManager::instance.get();
+    LevelScript* level = gm ? gm->currentLevelScript.get() : nullptr;
+    if (!level) return false;
+    const auto tours = level->gameObject().getComponentsInChildren<Sniper::CutsceneTweener>(true);
+    if (std::none_of(tours.begin(), tours.end(), [](const Sniper::CutsceneTweener* t) { return t->playOnce; }))
+        return false;
     for (int i = 0; i < 3 && !runningTour(engine_); ++i) frame();
     if (!runningTour(engine_)) return false;
     Deadline watch = deadline("the first shot of the tour", kTourWatchSeconds);
