@@ -238,6 +238,7 @@ bool LevelBot::pressStart() {
     frame();
     startedAt_ = Time::time();
     passOpening();
+    passTour(30.0);
     Deadline hudUp = deadline("the HUD after the start button", 3.0);
     while (!over(hudUp)) {
         GameObject* hud = find("UI/HUD");
@@ -525,6 +526,7 @@ BotResult LevelBot::result() const {
                     std::replace(r.failText.begin(), r.failText.end(), '\n', ' ');
                 }
     r.shots = shots_;
+    r.setPieceShots = setPieceShots_;
     if (GamePlayManager* gm = GamePlayManager::instance.get())
         if (LevelScript* level = gm->currentLevelScript.get()) r.kills = level->killCount;
     r.seconds = startedAt_ >= 0.0 ? Time::time() - startedAt_ : 0.0;
@@ -548,6 +550,8 @@ BotResult LevelBot::play(double timeout) {
                 break;
             }
         if (!next) {
+            // An enemy car is stopped by its tyres before anyone inside can be reached.
+            if (shootTyre(20.0)) continue;
             frame();
             continue;
         }

@@ -28,6 +28,7 @@ struct BotResult {
     double seconds = 0.0;   // game time from the start button to the result
     int shots = 0;
     int kills = 0;
+    int setPieceShots = 0;  // shots the level asked for that kill nobody (a car's tyre)
     std::string stalled;  // what the bot gave up waiting for when a wait ran out of real time
 };
 
@@ -63,6 +64,9 @@ public:
     bool fireNow(double timeout = 5.0);
     // Turns the view (unzoomed) towards a world point until it is within `degrees`.
     bool lookAt(const platform::Vec3& point, double timeout = 10.0, float degrees = 0.5f);
+    // Shoots a tyre of the level's moving enemy car once one is in sight; false when there is
+    // none or no shot went within `timeout` seconds (Bot_SetPieces.cpp).
+    bool shootTyre(double timeout = 20.0);
     // Lets the game run until a result screen opens or `timeout` passes.
     bool waitForResult(double timeout);
     // The whole level: start, then shoot every enemy that must die until a result shows.
@@ -126,6 +130,11 @@ private:
     // out, then the wait the lock asks for), so that the mission is ready to play.
     void passOpening();
     bool zoomOut(double timeout);
+    // A level's opening camera tour: watched for a moment, then skipped through its button
+    // (Bot_SetPieces.cpp). False when there was none or it did not end.
+    bool passTour(double timeout);
+    platform::GameObject* tyreInSight() const;
+    bool rayOnTyre(platform::GameObject* tyre) const;
     void playTutorial(double timeout);
 
     platform::Engine& engine_;
@@ -135,6 +144,7 @@ private:
     bool looking_ = false;
     platform::Vec2 lookStart_{0.0f}, lookAt_{0.0f};
     int shots_ = 0;
+    int setPieceShots_ = 0;
     int lastBullets_ = -1;
     double startedAt_ = -1.0;
     double lastShotAt_ = -100.0;

@@ -18,7 +18,12 @@ void CutsceneTweener::describe(TypeBuilder<CutsceneTweener>& t) {
     t.LS_FIELD(cameraObject)
         .LS_FIELD(CameraTransform)
         .LS_FIELD(fader)
-        .LS_FIELD(faderTweenManager);
+        .LS_FIELD(faderTweenManager)
+        .LS_FIELD(playOnce)
+        .LS_FIELD(SkipCutscene)
+        .LS_FIELD(OnTourEnd)
+        .method("Play", &CutsceneTweener::Play)
+        .method("SkipCutScene", &CutsceneTweener::SkipCutScene);
 }
 
 const TransitionTween* CutsceneTweener::shot(int i) const {
@@ -29,13 +34,22 @@ const TransitionTween* CutsceneTweener::shot(int i) const {
 
 void CutsceneTweener::onEnable() {
     index = 0;
-    // An empty tour, or one without a camera, has nothing to show.
-    if (!cameraObject || CameraTransform.empty()) return;
+    if (playOnce) {
+        if (finished_) return;
+        beginLevelTour();
+    }
+    // An empty tour, or one without a camera, has nothing to show; one before a level hands over
+    // at once, so that the level still starts.
+    if (!cameraObject || CameraTransform.empty()) {
+        if (playOnce) finish();
+        return;
+    }
     // Shots with a missing transform are passed over; the tour starts at the first whole one.
     const int n = static_cast<int>(CameraTransform.size());
     while (index < n && !shot(index)) ++index;
     if (index >= n) {
         index = 0;
+        if (playOnce) finish();
         return;
     }
     placeAtStart(index);
@@ -72,9 +86,15 @@ void CutsceneTweener::shotDone() {
     if (Image* f = fader.get()) f->gameObject().setActive(true);
     // The next whole shot, wrapping round; a tour of one shot replays it.
     const int n = static_cast<int>(CameraTransform.size());
+    const int was = index;
     for (int step = 0; step < n; ++step) {
         index = (index + 1) % n;
         if (shot(index)) break;
+    }
+    // A tour before a level ends when it comes round to its first shot again.
+    if (playOnce && index <= was) {
+        startRoutine(endAfterFade());
+        return;
     }
     startRoutine(nextShot());
 }

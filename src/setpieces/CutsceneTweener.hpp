@@ -1,6 +1,7 @@
 #pragma once
 // A camera tour: the camera glides through a list of shots, with a fade to black between them,
-// for as long as the tour's object is enabled.
+// for as long as the tour's object is enabled. A level may open with a tour (`playOnce`): it
+// shows each shot once, can be skipped through its button, and hands over to the level once.
 #include <vector>
 
 #include "platform/core/Component.hpp"
@@ -29,6 +30,16 @@ public:
     platform::Ref<platform::Image> fader;
     platform::Ref<TweenManager> faderTweenManager;
     int index = 0;
+    // A tour before a level: each shot once, with the HUD hidden, then `OnTourEnd`.
+    bool playOnce = false;
+    platform::Ref<platform::GameObject> SkipCutscene;  // the skip button, shown while the tour runs
+    // Raised once when a tour that plays once ends or is skipped: the level starts from it.
+    platform::SceneEvent<> OnTourEnd;
+
+    // Opens the tour (the level's start event when it has one).
+    void Play();
+    void SkipCutScene();
+    bool finished() const { return finished_; }
 
     void onEnable() override;
     void onDisable() override;
@@ -42,8 +53,14 @@ private:
     void playShot();
     void shotDone();
     platform::Routine nextShot();
+    // The tour before a level (CutsceneTweener_Level.cpp).
+    void beginLevelTour();
+    platform::Routine endAfterFade();
+    void finish();
+    void showHud(bool on);
 
     platform::Sequence sequence_;
+    bool finished_ = false;
 };
 
 }  // namespace Sniper

@@ -26,8 +26,9 @@ TEST_F(FirstChapter, BotWinsEveryBuiltLevel) {
             SCOPED_TRACE(longshot::describeResult(c, l, r));
             EXPECT_TRUE(r.won) << longshot::describeResult(c, l, r);
             EXPECT_EQ(r.kills, data->levelAt(c, l)->enemiesToKill);
-            // Only the people who had to go went: no shot was wasted on a passer-by.
-            EXPECT_LE(r.shots, r.kills);
+            // Only the people who had to go went: no shot was wasted on a passer-by (a shot the
+            // level asks for, such as a car's tyre, kills nobody and is not one).
+            EXPECT_LE(r.shots, r.kills + r.setPieceShots);
             // The last kill was the slow bullet's, and the game came back to normal speed. A shot
             // into an AI enemy's body part is never handed to the slow bullet, so a level that
             // holds them may end without it.

@@ -170,3 +170,112 @@ TEST_F(Tour, AnEmptyTourDoesNothingAndShotsWithMissingTransformsArePassedOver) {
     engine->runFor(3.5);
     EXPECT_EQ(tour->index, 1) << "the broken shot is never played";
 }
+
+namespace {
+
+// A level that opens with a tour: the start button opens it, its end or its SKIP starts the level.
+struct LevelTour : Tour {
+    LevelScript* script = nullptr;
+    GameObject* skip = nullptr;
+    int started = 0;
+
+    void buildLevel(int shots) {
+        GameObject& level = engine->createObject("Level");
+        script = &level.addComponent<LevelScript>();
+        script->HasCutscene = true;
+        script->OnStartGame.addListener([this] { ++started; });
+        std::vector<Sniper::TransitionTween> list;
+        for (int i = 0; i < shots; ++i) {
+            Sniper::TransitionTween s;
+            s.startingTransform = Ref<Transform>(mark({0, 0, 10.0f * i}));
+            s.endingTransform = Ref<Transform>(mark({0, 0, 10.0f * i + 5}));
+            s.tweenDuration = 2.0f;
+            list.push_back(s);
+        }
+        cam = &engine->createObject("TourCamera");
+        GameObject& f = engine->createObject("Fader");
+        fader = &f.addComponent<Image>();
+        f.setActive(false);
+        skip = &engine->createObject("Skip");
+        skip->setActive(false);
+        GameObject& g = engine->createObject("Tour");
+        g.setActive(false);
+        tour = &g.addComponent<Sniper::CutsceneTweener>();
+        tour->cameraObject = Ref<Transform>(&cam->transform());
+        tour->fader = Ref<Image>(fader);
+        tour->CameraTransform = std::move(list);
+        tour->playOnce = true;
+        tour->SkipCutscene = Ref<GameObject>(skip);
+        tour->OnTourEnd.bindings.push_back(EventBinding{Ref<Component>(script), "startGame", false, Arg()});
+        script->OnGameStartCutScene.bindings.push_back(EventBinding{Ref<Component>(tour), "Play", false, Arg()});
+        engine->run(1);
+        script->OnClick_StartGame();
+    }
+};
+
+}  // namespace
+
+TEST_F(LevelTour, ShowsEachShotOnceThenStartsTheLevel) {
+    buildLevel(3);
+    EXPECT_TRUE(tour->gameObject().activeSelf());
+    EXPECT_TRUE(skip->activeSelf());
+    EXPECT_EQ(started, 0);
+    // Three shots of 2 s, each followed by a black second, then a fade of 1 s into the next: the
+    // level starts 11 s in, a black second after the last shot.
+    engine->runFor(2.5);
+    EXPECT_EQ(tour->index, 1);
+    engine->runFor(6.0);
+    EXPECT_EQ(tour->index, 2);
+    EXPECT_EQ(started, 0);
+    engine->runFor(2.4);
+    EXPECT_EQ(started, 0);
+    engine->runFor(0.2);
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(script->started());
+    EXPECT_FALSE(tour->gameObject().activeSelf());
+    EXPECT_FALSE(skip->activeSelf());
+    EXPECT_FALSE(fader->gameObject().activeSelf());
+    engine->runFor(10.0);
+    EXPECT_EQ(started, 1) << "the tour does not come round again";
+}
+
+// A skip at any point (in a shot, in the black between two, with the end), or twice, starts the
+// level once.
+TEST_F(LevelTour, SkipDuringEachShotOrTwiceStartsTheLevelOnce) {
+    for (double at : {0.0, 1.0, 2.5, 3.5, 5.0, 6.5, 9.0, 10.98}) {
+        SCOPED_TRACE(at);
+        newEngine();
+        marks.clear();
+        started = 0;
+        buildLevel(3);
+        engine->runFor(at);
+        tour->SkipCutScene();
+        tour->SkipCutScene();
+        engine->runFor(12.0);
+        EXPECT_EQ(started, 1);
+        EXPECT_FALSE(tour->gameObject().activeSelf());
+        EXPECT_FALSE(skip->activeSelf());
+        EXPECT_FALSE(fader->gameObject().activeSelf());
+        tour->Play();
+        engine->runFor(4.0);
+        EXPECT_FALSE(tour->gameObject().activeSelf()) << "a finished tour does not open again";
+        EXPECT_EQ(started, 1);
+    }
+}
+
+TEST_F(LevelTour, OneShotPlaysOnceAndAnEmptyTourStartsTheLevelAtOnce) {
+    buildLevel(1);
+    engine->runFor(2.1);
+    EXPECT_NEAR(cam->transform().position().z, 5.0f, 1e-3f);
+    EXPECT_EQ(started, 0);
+    engine->runFor(1.0);
+    EXPECT_EQ(started, 1);
+
+    newEngine();
+    marks.clear();
+    started = 0;
+    buildLevel(0);
+    engine->run(2);
+    EXPECT_EQ(started, 1) << "nothing to show: the level is not held up";
+    EXPECT_FALSE(skip->activeSelf());
+}
