@@ -10,6 +10,7 @@
 #include "mission/LevelScript.hpp"
 #include "mission/SingleSceneTemplateConstants.hpp"
 #include "platform/kit/PlayerVitals.hpp"
+#include "platform/nav/NavAgent.hpp"
 
 using namespace platform;
 
@@ -63,6 +64,7 @@ TEST_F(OldTown, AWideShotSendsTheCourierToTheBackOfTheCabinAndHeRidesOnToTheTopS
         if (local.z < startLocal.z - 3.0f) reachedBack = true;
     }
     EXPECT_TRUE(reachedBack) << "the courier did not run to the back of the cabin";
+    EXPECT_EQ(courier->_currentAnimstate, CharacterAnimEnum::Suitcase_idle) << "he runs on the spot at the back";
 
     // Nobody stops him: the cabin reaches the top station and he is gone.
     ASSERT_GT(secondsToResult(60.0), 0.0) << "no result after the cabin's ride";
@@ -85,6 +87,11 @@ TEST_F(OldTown, TheRobbersHoldTheirFireForFourSecondsAfterTheyBurstInThenShootAt
     robbers.erase(std::remove_if(robbers.begin(), robbers.end(), [](AI* ai) { return ai->gameObject().layer() == 23; }),
                   robbers.end());
     ASSERT_EQ(robbers.size(), 3u);
+    for (AI* ai : robbers) {
+        ASSERT_NE(ai->agent.get(), nullptr);
+        EXPECT_TRUE(ai->agent->isOnNavMesh()) << ai->gameObject().name() << " stands off the square's mesh";
+        EXPECT_EQ(ai->shootRange, 0.0f) << ai->gameObject().name() << " is dangerous from the start";
+    }
     PlayerVitals* vitals = GamePlayManager::instance->fpsPlayerScript.get();
     ASSERT_NE(vitals, nullptr);
     const float full = vitals->maximumHitPoints;
