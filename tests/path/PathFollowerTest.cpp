@@ -246,6 +246,21 @@ TEST_F(PathTest, ExplicitPointsLiveInThePathObjectsSpace) {
     EXPECT_FLOAT_EQ(path.length(), 16.0f);
 }
 
+TEST_F(PathTest, ARouteThatMovesCarriesItsFollowerAlong) {
+    follower.startFollowing();
+    for (int i = 1; i <= 6; ++i) {
+        // The route climbs and slides back between frames, as a walkway in a moving cabin does.
+        pathObject.transform().setPosition({0.0f, 2.0f * i, -1.0f * i});
+        runFor(kDt);
+    }
+    // Six metres along the route, wherever the route has gone.
+    expectVec(at(), pathObject.transform().position() + Vec3(4, 0, 2));
+    pathObject.transform().setPosition({5, 5, 5});
+    runFor(1.0);
+    EXPECT_EQ(ends, 1);
+    expectVec(at(), Vec3(9, 5, 9));
+}
+
 TEST_F(PathTest, WithoutAPathItStaysIdle) {
     LogCapture logs;
     follower.path = nullptr;

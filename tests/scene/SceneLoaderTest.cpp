@@ -182,6 +182,20 @@ TEST_F(SceneLoaderTest, SceneEventCallsBoundMethodsWithTheirFixedArgument) {
     EXPECT_EQ(component<Counter>("Receiver")->lastWord, "go");
 }
 
+TEST_F(SceneLoaderTest, AnEnumerationArgumentIsWrittenByNameOrNumber) {
+    content.write("scenes/Moods.json", R"({"objects": [
+        {"name": "ByName", "components": [{"type": "Trigger", "onFire": [{"target": "Receiver", "method": "Feel", "argument": "Furious"}]}]},
+        {"name": "ByNumber", "components": [{"type": "Trigger", "onFire": [{"target": "Receiver", "method": "Feel", "argument": 1}]}]},
+        {"name": "Receiver", "components": [{"type": "Counter"}]}
+    ]})");
+    SceneLoadResult r = load("scenes/Moods");
+    ASSERT_TRUE(r.ok) << r.error;
+    component<Trigger>("ByName")->onFire.invoke();
+    EXPECT_EQ(component<Counter>("Receiver")->mood, Mood::Furious);
+    component<Trigger>("ByNumber")->onFire.invoke();
+    EXPECT_EQ(component<Counter>("Receiver")->mood, Mood::Cross);
+}
+
 TEST_F(SceneLoaderTest, ReferencesDoNotReachObjectsTheLoadWasToldToIgnore) {
     GameObject& stale = engine.createObject("Target");
     content.write("scenes/Fresh.json", R"({"objects": [{"name": "Seeker", "components": [{"type": "Probe", "target": "Target"}]}]})");
@@ -255,6 +269,11 @@ const ErrorCase kErrorCases[] = {
          "onFire": [{"target": "B#Counter", "method": "Explode"}]}]}, {"name": "B", "components": [{"type": "Counter"}]}]})"}},
      "scenes/T",
      "content/scenes/T.json: objects[0].components[0].onFire[0].target: Counter has no method Explode"},
+    {"event argument naming no value of the enumeration",
+     {{"scenes/T.json", R"({"objects": [{"name": "A", "components": [{"type": "Trigger",
+         "onFire": [{"target": "B#Counter", "method": "Feel", "argument": "Sulky"}]}]}, {"name": "B", "components": [{"type": "Counter"}]}]})"}},
+     "scenes/T",
+     "content/scenes/T.json: objects[0].components[0].onFire[0].target: argument of Counter.Feel: unknown value \"Sulky\""},
     {"include cycle",
      {{"scenes/T.json", R"({"objects": [{"name": "A"}, {"include": "scenes/parts/B"}]})"},
       {"scenes/parts/B.json", R"({"objects": [{"include": "scenes/T"}]})"}},

@@ -55,14 +55,22 @@ struct Probe : Behaviour {
     void onDestroy() override { note("onDestroy"); }
 };
 
+enum class Mood { Calm = 0, Cross = 1, Furious = 2 };
+inline std::vector<std::pair<std::string, Mood>> enumNames(Mood) {
+    return {{"Calm", Mood::Calm}, {"Cross", Mood::Cross}, {"Furious", Mood::Furious}};
+}
+
 struct Counter : Behaviour {
     int total = 0;
     std::string lastWord;
+    Mood mood = Mood::Calm;
     void Add(int n) { total += n; }
     void Bump() { ++total; }
     void Say(std::string w) { lastWord = std::move(w); }
+    void Feel(Mood m) { mood = m; }
     static void describe(TypeBuilder<Counter>& t) {
         t.LS_FIELD(total).method("Add", &Counter::Add).method("Bump", &Counter::Bump).method("Say", &Counter::Say);
+        t.method("Feel", &Counter::Feel);
     }
 };
 

@@ -66,6 +66,7 @@ void PathFollower::startFollowing() {
     direction_ = 1;
     lastReached_ = -1;
     pathPoint_ = transform().position() - offset;
+    pathLocal_ = p->transform().inverseTransformPoint(pathPoint_);
 }
 
 void PathFollower::pause() {
@@ -106,6 +107,9 @@ void PathFollower::advance(float seconds) {
     }
     const size_t routeLength = n + (p->closed && n > 1 ? 1 : 0);
     if (target_ >= routeLength) target_ = routeLength - 1;
+    // The follower keeps its place on the route in the route's own space, so that a route that
+    // moves (a walkway inside a moving cabin) carries it along.
+    pathPoint_ = p->transform().transformPoint(pathLocal_);
 
     const float v = std::isfinite(speed) ? std::max(speed, 0.0f) : 0.0f;
     float budget = v * std::max(seconds, 0.0f);
@@ -133,6 +137,7 @@ void PathFollower::advance(float seconds) {
         if (!path.get()) return;  // a handler took the path away
     }
     if (run_ != run) return;  // restarted or stopped by a handler: it has placed itself
+    if (WaypointPath* now = path.get()) pathLocal_ = now->transform().inverseTransformPoint(pathPoint_);
     transform().setPosition(pathPoint_ + offset);
     if (orientToPath) {
         if (state_ == State::Moving) {

@@ -14,6 +14,8 @@
 // is and forgets the progress, so that the next startFollowing() begins again at waypoint 0.
 // With orientToPath the object turns to face where it goes, at turnSpeed degrees per second
 // (0 turns at once).
+// A route that moves while it is followed carries its follower with it: the follower's place on
+// the route is kept in the path object's space.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -90,6 +92,7 @@ private:
     int lastReached_ = -1;
     uint32_t run_ = 0;  // changes with every start and stop, so handlers can restart safely
     Vec3 pathPoint_{0.0f};
+    Vec3 pathLocal_{0.0f};  // pathPoint_ in the path object's space
 };
 
 }  // namespace platform

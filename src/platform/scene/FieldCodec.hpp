@@ -10,8 +10,6 @@ bool readFloat(float& dst, const json::Value& v, LoadContext& ctx, const std::st
 bool readFloats(float* dst, int n, const json::Value& v, LoadContext& ctx, const std::string& path, bool allowFewer);
 bool readColor(Color& dst, const json::Value& v, LoadContext& ctx, const std::string& path);
 std::string describeType(const json::Value& v);
-template <class E>
-concept HasEnumNames = requires(E e) { enumNames(e); };
 }  // namespace detail
 
 template <class T>

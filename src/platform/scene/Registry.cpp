@@ -280,6 +280,14 @@ bool readEventBindings(std::vector<EventBinding>& dst, const json::Value& v, Loa
                                    problem = c->typeName() + " has no method " + methodName;
                                    return false;
                                }
+                               const EventBinding& slot = (*list)[slotIndex];
+                               if (const MethodInfo* m = t->method(methodName); slot.hasArgument && m->checkArg) {
+                                   const std::string wrong = m->checkArg(slot.argument);
+                                   if (!wrong.empty()) {
+                                       problem = "argument of " + c->typeName() + "." + methodName + ": " + wrong;
+                                       return false;
+                                   }
+                               }
                                (*list)[slotIndex].target = Ref<Component>(c);
                                return true;
                            });

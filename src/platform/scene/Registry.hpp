@@ -98,6 +98,8 @@ struct FieldInfo {
 struct MethodInfo {
     std::string name;
     std::function<void(void* self, const Arg& arg)> call;
+    // What is wrong with a fixed argument for this method ("" when it suits); null when any does.
+    std::function<std::string(const Arg& arg)> checkArg;
 };
 
 struct TypeInfo {
@@ -141,6 +143,8 @@ namespace detail {
 // them without anyone registering a loader first.
 template <class M>
 void noteFieldType();
+template <class E>
+concept HasEnumNames = requires(E e) { enumNames(e); };
 }  // namespace detail
 
 // Logs a description that uses a key the scene format keeps for itself.
@@ -186,7 +190,19 @@ public:
     }
     template <class P>
     TypeBuilder& method(const std::string& name, void (T::*fn)(P)) {
-        return addMethod(name, [fn](void* self, const Arg& a) { (fromSelf<T>(self)->*fn)(convertArg<P>(a)); });
+        using D = std::decay_t<P>;
+        std::function<std::string(const Arg&)> check;
+        if constexpr (std::is_enum_v<D> && detail::HasEnumNames<D>) {
+            // An enumeration is written by name in a scene; a name it does not know is a load error.
+            check = [](const Arg& a) -> std::string {
+                if (a.kind != Arg::Kind::String) return "";
+                for (auto& [n, e] : enumNames(D{}))
+                    if (a.s == n) return "";
+                return "unknown value \"" + a.s + "\"";
+            };
+        }
+        return addMethod(name, [fn](void* self, const Arg& a) { (fromSelf<T>(self)->*fn)(convertArg<P>(a)); },
+                         std::move(check));
     }
     // Any callable taking (T&, const Arg&), for methods that want the raw argument.
     TypeBuilder& methodRaw(const std::string& name, std::function<void(T&, const Arg&)> fn) {
@@ -235,7 +251,13 @@ private:
     static std::decay_t<P> convertArg(const Arg& a) {
         using D = std::decay_t<P>;
         if constexpr (std::is_same_v<D, bool>) return a.kind == Arg::Kind::Bool ? a.b : a.i != 0 || a.f != 0;
-        else if constexpr (std::is_enum_v<D>) return static_cast<D>(a.kind == Arg::Kind::Float ? static_cast<int>(a.f) : a.i);
+        else if constexpr (std::is_enum_v<D>) {
+            if constexpr (detail::HasEnumNames<D>)
+                if (a.kind == Arg::Kind::String)
+                    for (auto& [n, e] : enumNames(D{}))
+                        if (a.s == n) return e;
+            return static_cast<D>(a.kind == Arg::Kind::Float ? static_cast<int>(a.f) : a.i);
+        }
         else if constexpr (std::is_integral_v<D>) return static_cast<D>(a.kind == Arg::Kind::Float ? static_cast<int>(a.f) : a.i);
         else if constexpr (std::is_floating_point_v<D>) return static_cast<D>(a.kind == Arg::Kind::Int || a.kind == Arg::Kind::Bool ? static_cast<float>(a.i) : a.f);
         else if constexpr (std::is_same_v<D, std::string>) return a.kind == Arg::Kind::String ? a.s : (a.kind == Arg::Kind::Int ? std::to_string(a.i) : a.s);
@@ -243,13 +265,15 @@ private:
         else if constexpr (std::is_same_v<D, Ref<GameObject>>) return a.obj;
         else static_assert(sizeof(D) == 0, "unsupported method argument type");
     }
-    TypeBuilder& addMethod(const std::string& name, std::function<void(void*, const Arg&)> call) {
+    TypeBuilder& addMethod(const std::string& name, std::function<void(void*, const Arg&)> call,
+                           std::function<std::string(const Arg&)> check = {}) {
         for (auto& m : info_.methods)
             if (m.name == name) {
                 m.call = std::move(call);
+                m.checkArg = std::move(check);
                 return *this;
             }
-        info_.methods.push_back({name, std::move(call)});
+        info_.methods.push_back({name, std::move(call), std::move(check)});
         return *this;
     }
     static void replaceOrAdd(std::vector<FieldInfo>& list, FieldInfo f) {
