@@ -80,7 +80,7 @@ std::string balanceCsv(const std::vector<BalanceRow>& rows) {
     return out;
 }
 
-std::string balanceSvg(const std::vector<BalanceRow>& rows) {
+std::string balanceSvg(const std::vector<BalanceRow>& rows, const std::string& title) {
     const int n = static_cast<int>(rows.size());
     const double slot = 28.0, left = 70.0, top = 70.0, plotH = 300.0;
     const double width = std::max(720.0, left + slot * std::max(n, 1) + 40.0);
@@ -97,7 +97,7 @@ std::string balanceSvg(const std::vector<BalanceRow>& rows) {
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(width) + "\" height=\"" + num(height) +
          "\" viewBox=\"0 0 " + num(width) + " " + num(height) + "\" font-family=\"sans-serif\" font-size=\"11\">\n";
     s += "<rect x=\"0\" y=\"0\" width=\"" + num(width) + "\" height=\"" + num(height) + "\" fill=\"#ffffff\"/>\n";
-    s += "<text x=\"" + num(left) + "\" y=\"24\" font-size=\"16\" font-weight=\"bold\">Coins over the campaign</text>\n";
+    s += "<text x=\"" + num(left) + "\" y=\"24\" font-size=\"16\" font-weight=\"bold\">" + xmlText(title) + "</text>\n";
     // Legend.
     s += "<g class=\"legend\">"
          "<line x1=\"" + num(left) + "\" y1=\"42\" x2=\"" + num(left + 20) + "\" y2=\"42\" stroke=\"#1f5fa8\" stroke-width=\"2\"/>"
@@ -113,7 +113,7 @@ std::string balanceSvg(const std::vector<BalanceRow>& rows) {
     // Mission backgrounds: replays and losses.
     for (int i = 0; i < n; ++i) {
         const BalanceRow& r = rows[static_cast<size_t>(i)];
-        const char* cls = r.replay ? "replay" : r.result != "won" ? "lost" : nullptr;
+        const char* cls = r.replay ? "replay" : r.result == "lost" || r.result == "unfinished" ? "lost" : nullptr;
         if (!cls) continue;
         s += std::string("<rect class=\"") + cls + "\" x=\"" + num(x(i)) + "\" y=\"" + num(top) + "\" width=\"" +
              num(slot) + "\" height=\"" + num(plotH) + "\" fill=\"" + (r.replay ? "#ffe0b0" : "#e4e4e4") + "\"/>\n";
@@ -175,15 +175,16 @@ std::string balanceSvg(const std::vector<BalanceRow>& rows) {
     return s;
 }
 
-bool writeBalanceReport(const std::string& dir, const std::vector<BalanceRow>& rows, std::string& error) {
+bool writeBalanceReport(const std::string& dir, const std::vector<BalanceRow>& rows, std::string& error,
+                        const std::string& base, const std::string& title) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
         error = "cannot make " + dir + ": " + ec.message();
         return false;
     }
-    const std::pair<const char*, std::string> files[] = {{"balance.csv", balanceCsv(rows)},
-                                                         {"balance.svg", balanceSvg(rows)}};
+    const std::pair<std::string, std::string> files[] = {{base + ".csv", balanceCsv(rows)},
+                                                         {base + ".svg", balanceSvg(rows, title)}};
     for (const auto& [name, text] : files) {
         const std::filesystem::path path = std::filesystem::path(dir) / name;
         std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -15,7 +15,7 @@ struct BalanceRow {
     int chapter = 0;
     int level = 0;
     std::string name;           // the level's title
-    std::string result;         // "won", "lost", or "unfinished"
+    std::string result;         // "won", "lost", "unfinished", or "planned"
     bool replay = false;        // played again for coins
     bool retry = false;         // played again after a loss
     int requiredGun = 0;
@@ -31,9 +31,10 @@ struct BalanceRow {
 // The CSV text: a header line, then one line per row.
 std::string balanceCsv(const std::vector<BalanceRow>& rows);
 // The chart as a standalone SVG document.
-std::string balanceSvg(const std::vector<BalanceRow>& rows);
-// Writes DIR/balance.csv and DIR/balance.svg, making DIR when needed. False with a message naming
-// the file when one cannot be written.
-bool writeBalanceReport(const std::string& dir, const std::vector<BalanceRow>& rows, std::string& error);
+std::string balanceSvg(const std::vector<BalanceRow>& rows, const std::string& title = "Coins over the campaign");
+// Writes DIR/balance.csv and DIR/balance.svg (or BASE.csv and BASE.svg), making DIR when needed.
+// False with a message naming the file when one cannot be written.
+bool writeBalanceReport(const std::string& dir, const std::vector<BalanceRow>& rows, std::string& error,
+                        const std::string& base = "balance", const std::string& title = "Coins over the campaign");
 
 }  // namespace longshot

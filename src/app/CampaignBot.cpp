@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/Bot.hpp"
+#include "app/CampaignPlan.hpp"
 #include "app/GameSetup.hpp"
 #include "economy/Constants.hpp"
 #include "economy/EconomyManager.hpp"
@@ -499,7 +500,21 @@ int runCampaign(const Options& options) {
             std::fprintf(stderr, "longshot: %s\n", error.c_str());
             return 1;
         }
-        std::printf("balance report written to %s (balance.csv, balance.svg)\n", options.reportDir.c_str());
+        // Beside what was played, the plan for the whole catalogue, built or not.
+        Sniper::PlanInput in;
+        if (!campaignPlanInput(in, error)) {
+            std::fprintf(stderr, "longshot: no economy plan: %s\n", error.c_str());
+            return 1;
+        }
+        const Sniper::EconomyPlan plan = Sniper::planCampaign(in);
+        if (!writeBalanceReport(options.reportDir, planRows(in, plan), error, "plan",
+                                "Coins over the campaign: the plan for every level, built or not")) {
+            std::fprintf(stderr, "longshot: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("%s", Sniper::describePlan(plan).c_str());
+        std::printf("balance report written to %s (balance.csv, balance.svg; the plan: plan.csv, plan.svg)\n",
+                    options.reportDir.c_str());
     }
     return ok ? 0 : 1;
 }

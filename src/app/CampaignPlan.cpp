@@ -61,7 +61,7 @@ bool campaignPlanInput(Sniper::PlanInput& in, std::string& error) {
         const auto& levels = catalogue->chapters[static_cast<size_t>(c)].levels;
         for (int l = 0; l < static_cast<int>(levels.size()); ++l) {
             const Level& lv = levels[static_cast<size_t>(l)];
-            in.levels.push_back({c, l, lv.rewardCoins, lv.requiredGun});
+            in.levels.push_back({c, l, lv.rewardCoins, lv.requiredGun, lv.name});
         }
     }
     for (const Sniper::WeaponData& w : weapons->weapons) in.weaponPrices.push_back(w.unlockPrice);
@@ -82,6 +82,30 @@ bool campaignPlanInput(Sniper::PlanInput& in, std::string& error) {
     for (const auto& model : Template::weaponsEconomyModels)
         in.shopPrices.push_back(model.weaponAtributes.empty() ? 0 : model.weaponAtributes[0].price);
     return true;
+}
+
+std::vector<BalanceRow> planRows(const Sniper::PlanInput& in, const Sniper::EconomyPlan& plan) {
+    std::vector<BalanceRow> rows;
+    for (const Sniper::PlanStep& s : plan.steps) {
+        BalanceRow r;
+        r.chapter = s.chapter;
+        r.level = s.level;
+        if (s.global >= 0 && s.global < static_cast<int>(in.levels.size())) {
+            r.name = in.levels[static_cast<size_t>(s.global)].name;
+            r.requiredGun = in.levels[static_cast<size_t>(s.global)].requiredGun;
+        }
+        r.result = "planned";
+        r.replay = s.replay;
+        r.coinsBefore = s.coinsBefore;
+        r.coinsAfter = s.coinsAfter;
+        if (s.upgradeSpent > 0) r.purchases.push_back("an upgrade (" + std::to_string(s.upgradeSpent) + ")");
+        for (const Sniper::PlanPurchase& p : s.purchases)
+            r.purchases.push_back("weapon " + std::to_string(p.weapon) + " (" + std::to_string(p.price) + ")");
+        rows.push_back(std::move(r));
+    }
+    int replays = 0;
+    for (BalanceRow& r : rows) r.replays = replays += r.replay ? 1 : 0;
+    return rows;
 }
 
 }  // namespace longshot

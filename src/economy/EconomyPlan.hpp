@@ -27,6 +27,7 @@ struct PlanLevel {
     int level = 0;  // within the chapter
     int rewardCoins = 0;
     int requiredGun = 0;
+    std::string name;  // for reports
 };
 
 struct PlanInput {

@@ -16,7 +16,7 @@ namespace {
 PlanInput chapter(const std::vector<int>& rewards, const std::vector<int>& guns, std::vector<int> prices) {
     PlanInput in;
     for (size_t i = 0; i < rewards.size(); ++i)
-        in.levels.push_back({0, static_cast<int>(i), rewards[i], guns[i]});
+        in.levels.push_back({0, static_cast<int>(i), rewards[i], guns[i], "L" + std::to_string(i)});
     in.weaponPrices = std::move(prices);
     return in;
 }
@@ -127,6 +127,14 @@ TEST(EconomyPlan, TheSpecialStepAndTheWalkthroughSpendOnTheFirstMenuVisit) {
     EXPECT_EQ(plan.weapons[0].bought, 4);
     EXPECT_EQ(plan.weapons[0].lead, 4) << "600 coins covered it from the start";
     EXPECT_EQ(plan.videos, 0);
+    // The report draws the same plan: both purchases on the fifth mission, none lost.
+    const auto rows = longshot::planRows(in, plan);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[4].purchases, (std::vector<std::string>{"an upgrade (200)", "weapon 1 (500)"}));
+    EXPECT_EQ(rows[4].requiredGun, 1);
+    const std::string svg = longshot::balanceSvg(rows);
+    EXPECT_EQ(svg.find("class=\"lost\""), std::string::npos);
+    EXPECT_NE(svg.find("weapon 1 (500)"), std::string::npos);
 
     // Too dear for the step: the screen would have to give the difference.
     in.weaponPrices = {0, 900};
