@@ -23,11 +23,21 @@ std::string xmlText(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
             default:
                 // Control characters have no place in XML 1.0 text.
                 if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n') out += c;
@@ -72,8 +82,8 @@ std::string balanceCsv(const std::vector<BalanceRow>& rows) {
     for (const BalanceRow& r : rows) {
         out += std::to_string(++mission) + "," + std::to_string(r.chapter) + "," + std::to_string(r.level) + "," +
                csvField(r.name) + "," + csvField(r.result) + "," + (r.replay ? "1" : "0") + "," +
-               (r.retry ? "1" : "0") + "," + std::to_string(r.requiredGun) + "," + std::to_string(r.coinsBefore) +
-               "," + std::to_string(r.coinsAfter) + "," + csvField(joined(r.purchases, "; ")) + "," +
+               (r.retry ? "1" : "0") + "," + std::to_string(r.requiredGun) + "," + std::to_string(r.coinsBefore) + "," +
+               std::to_string(r.coinsAfter) + "," + csvField(joined(r.purchases, "; ")) + "," +
                std::to_string(r.energyBefore) + "," + std::to_string(r.energyAfter) + "," +
                std::to_string(r.energyWaitSeconds) + "," + std::to_string(r.replays) + "\n";
     }
@@ -100,16 +110,35 @@ std::string balanceSvg(const std::vector<BalanceRow>& rows, const std::string& t
     s += "<text x=\"" + num(left) + "\" y=\"24\" font-size=\"16\" font-weight=\"bold\">" + xmlText(title) + "</text>\n";
     // Legend.
     s += "<g class=\"legend\">"
-         "<line x1=\"" + num(left) + "\" y1=\"42\" x2=\"" + num(left + 20) + "\" y2=\"42\" stroke=\"#1f5fa8\" stroke-width=\"2\"/>"
-         "<text x=\"" + num(left + 24) + "\" y=\"46\">coins</text>"
-         "<circle cx=\"" + num(left + 80) + "\" cy=\"42\" r=\"5\" fill=\"#d62728\"/>"
-         "<text x=\"" + num(left + 90) + "\" y=\"46\">purchase</text>"
-         "<line x1=\"" + num(left + 160) + "\" y1=\"36\" x2=\"" + num(left + 160) + "\" y2=\"48\" stroke=\"#2ca02c\" stroke-dasharray=\"4 3\" stroke-width=\"2\"/>"
-         "<text x=\"" + num(left + 166) + "\" y=\"46\">a better gun is required</text>"
-         "<rect x=\"" + num(left + 320) + "\" y=\"36\" width=\"14\" height=\"12\" fill=\"#ffe0b0\"/>"
-         "<text x=\"" + num(left + 338) + "\" y=\"46\">replay for coins</text>"
-         "<rect x=\"" + num(left + 440) + "\" y=\"36\" width=\"14\" height=\"12\" fill=\"#e4e4e4\"/>"
-         "<text x=\"" + num(left + 458) + "\" y=\"46\">lost</text></g>\n";
+         "<line x1=\"" +
+         num(left) + "\" y1=\"42\" x2=\"" + num(left + 20) +
+         "\" y2=\"42\" stroke=\"#1f5fa8\" stroke-width=\"2\"/>"
+         "<text x=\"" +
+         num(left + 24) +
+         "\" y=\"46\">coins</text>"
+         "<circle cx=\"" +
+         num(left + 80) +
+         "\" cy=\"42\" r=\"5\" fill=\"#d62728\"/>"
+         "<text x=\"" +
+         num(left + 90) +
+         "\" y=\"46\">purchase</text>"
+         "<line x1=\"" +
+         num(left + 160) + "\" y1=\"36\" x2=\"" + num(left + 160) +
+         "\" y2=\"48\" stroke=\"#2ca02c\" stroke-dasharray=\"4 3\" stroke-width=\"2\"/>"
+         "<text x=\"" +
+         num(left + 166) +
+         "\" y=\"46\">a better gun is required</text>"
+         "<rect x=\"" +
+         num(left + 320) +
+         "\" y=\"36\" width=\"14\" height=\"12\" fill=\"#ffe0b0\"/>"
+         "<text x=\"" +
+         num(left + 338) +
+         "\" y=\"46\">replay for coins</text>"
+         "<rect x=\"" +
+         num(left + 440) +
+         "\" y=\"36\" width=\"14\" height=\"12\" fill=\"#e4e4e4\"/>"
+         "<text x=\"" +
+         num(left + 458) + "\" y=\"46\">lost</text></g>\n";
     // Mission backgrounds: replays and losses.
     for (int i = 0; i < n; ++i) {
         const BalanceRow& r = rows[static_cast<size_t>(i)];

@@ -14,18 +14,18 @@ namespace longshot {
 struct BalanceRow {
     int chapter = 0;
     int level = 0;
-    std::string name;           // the level's title
-    std::string result;         // "won", "lost", "unfinished", or "planned"
-    bool replay = false;        // played again for coins
-    bool retry = false;         // played again after a loss
+    std::string name;     // the level's title
+    std::string result;   // "won", "lost", "unfinished", or "planned"
+    bool replay = false;  // played again for coins
+    bool retry = false;   // played again after a loss
     int requiredGun = 0;
-    int coinsBefore = 0;        // at the start of the mission, after what was bought on the way
-    int coinsAfter = 0;         // once its result screen paid
+    int coinsBefore = 0;                 // at the start of the mission, after what was bought on the way
+    int coinsAfter = 0;                  // once its result screen paid
     std::vector<std::string> purchases;  // bought on the way to this mission
-    int energyBefore = 0;       // bars when PLAY was pressed
-    int energyAfter = 0;        // bars when the mission was over
-    int energyWaitSeconds = 0;  // game time spent waiting for a bar on the way
-    int replays = 0;            // replays for coins so far, this one included
+    int energyBefore = 0;                // bars when PLAY was pressed
+    int energyAfter = 0;                 // bars when the mission was over
+    int energyWaitSeconds = 0;           // game time spent waiting for a bar on the way
+    int replays = 0;                     // replays for coins so far, this one included
 };
 
 // The CSV text: a header line, then one line per row.

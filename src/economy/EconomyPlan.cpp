@@ -168,8 +168,9 @@ private:
             pw.lead = pw.affordableAfter < 0 ? 0 : pw.firstRequired - pw.affordableAfter;
             if (pw.lead > in_.maxLead)
                 problem("weapon " + std::to_string(pw.weapon) + " (" + std::to_string(pw.price) +
-                        " coins) is affordable after level " + levelName(in_.levels[static_cast<size_t>(pw.affordableAfter)]) +
-                        ", " + std::to_string(pw.lead) + " levels before it is first needed");
+                        " coins) is affordable after level " +
+                        levelName(in_.levels[static_cast<size_t>(pw.affordableAfter)]) + ", " +
+                        std::to_string(pw.lead) + " levels before it is first needed");
         }
     }
 
@@ -188,12 +189,13 @@ private:
         if (!in_.shopPrices.empty()) {
             const size_t n = std::min(in_.shopPrices.size(), in_.weaponPrices.size());
             if (in_.shopPrices.size() != in_.weaponPrices.size())
-                problem("the game data's shop lists " + std::to_string(in_.shopPrices.size()) + " weapons, the weapon list " +
-                        std::to_string(in_.weaponPrices.size()));
+                problem("the game data's shop lists " + std::to_string(in_.shopPrices.size()) +
+                        " weapons, the weapon list " + std::to_string(in_.weaponPrices.size()));
             for (size_t w = 0; w < n; ++w)
                 if (in_.shopPrices[w] != in_.weaponPrices[w])
                     problem("weapon " + std::to_string(w) + " costs " + std::to_string(in_.weaponPrices[w]) +
-                            " in the weapon list but " + std::to_string(in_.shopPrices[w]) + " in the game data's shop");
+                            " in the weapon list but " + std::to_string(in_.shopPrices[w]) +
+                            " in the game data's shop");
         }
     }
 

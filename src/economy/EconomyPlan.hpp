@@ -59,8 +59,8 @@ struct PlanStep {
     int chapter = 0;
     int level = 0;
     bool replay = false;
-    int coinsBefore = 0;  // after what was bought on the way to it
-    int coinsAfter = 0;   // with its reward
+    int coinsBefore = 0;                  // after what was bought on the way to it
+    int coinsAfter = 0;                   // with its reward
     std::vector<PlanPurchase> purchases;  // bought on the way to this mission
     int upgradeSpent = 0;                 // the walkthrough's upgrade, when it was bought on the way
 };
@@ -68,14 +68,14 @@ struct PlanStep {
 struct PlanWeapon {
     int weapon = 0;
     int price = 0;
-    int firstRequired = -1;  // global level that first asks for it (or a better one); -1: never
+    int firstRequired = -1;    // global level that first asks for it (or a better one); -1: never
     int affordableAfter = -1;  // first win after which the balance covered it; -1: never before it was bought
     int bought = -1;           // global level first played with it; -1: never bought
     int lead = 0;              // firstRequired - affordableAfter: 1 means the coins came with the level before
 };
 
 struct EconomyPlan {
-    std::vector<PlanStep> steps;    // every mission played, replays included, in order
+    std::vector<PlanStep> steps;      // every mission played, replays included, in order
     std::vector<PlanWeapon> weapons;  // weapons 1.. in index order
     int replays = 0;
     int videos = 0;  // times the rules leave no way on but a rewarded video

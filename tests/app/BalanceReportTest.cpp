@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -19,8 +20,9 @@ std::vector<BalanceRow> fixture() {
     std::vector<BalanceRow> rows(3);
     rows[0] = {0, 0, "Red Jacket", "won", false, false, 0, 600, 700, {}, 8, 7, 0, 0};
     rows[1] = {0, 0, "Red Jacket", "won", true, false, 0, 700, 800, {"R&D <Mk \"2\">, boxed (500)"}, 7, 6, 120, 1};
-    rows[2] = {0, 1, "Courier, \"the\"", "lost", false, false, 1, 300, 300, {"Marksman SR (900)", "an upgrade (200)"},
-               6, 5, 0, 1};
+    rows[2] = {
+        0, 1, "Courier, \"the\"", "lost", false, false, 1, 300, 300, {"Marksman SR (900)", "an upgrade (200)"}, 6, 5,
+        0, 1};
     return rows;
 }
 
@@ -45,7 +47,8 @@ std::string wellFormedProblem(const std::string& xml) {
         if (std::count(tag.begin(), tag.end(), '"') % 2) return "an odd number of quotes in <" + tag + ">";
         if (tag[0] == '/') {
             const std::string name = tag.substr(1);
-            if (open.empty() || open.back() != name) return "</" + name + "> closes " + (open.empty() ? "nothing" : open.back());
+            if (open.empty() || open.back() != name)
+                return "</" + name + "> closes " + (open.empty() ? "nothing" : open.back());
             open.pop_back();
         } else if (tag.back() != '/') {
             open.push_back(tag.substr(0, tag.find_first_of(" \n\t")));
@@ -99,8 +102,7 @@ TEST(BalanceReport, CsvHasOneRowPerMissionAndQuotesWhatNeedsIt) {
               "energy_before,energy_after,energy_wait_s,replays");
     EXPECT_EQ(rows[1], "1,0,0,Red Jacket,won,0,0,0,600,700,,8,7,0,0");
     EXPECT_EQ(rows[2], "2,0,0,Red Jacket,won,1,0,0,700,800,\"R&D <Mk \"\"2\"\">, boxed (500)\",7,6,120,1");
-    EXPECT_EQ(rows[3],
-              "3,0,1,\"Courier, \"\"the\"\"\",lost,0,0,1,300,300,Marksman SR (900); an upgrade (200),6,5,0,1");
+    EXPECT_EQ(rows[3], "3,0,1,\"Courier, \"\"the\"\"\",lost,0,0,1,300,300,Marksman SR (900); an upgrade (200),6,5,0,1");
 }
 
 TEST(BalanceReport, WritesBothFilesAndSaysWhyWhenItCannot) {
