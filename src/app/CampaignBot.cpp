@@ -415,6 +415,7 @@ bool CampaignBot::playMission(int chapter, int level, Play kind) {
 
 bool CampaignBot::run(double gameSecondsLimit) {
     auto& scenes = engine_.system<SceneManager>();
+    lastCoins_ = Constants::GetCoins();  // a fresh install's balance is no earning
     if (!scenes.loadSceneNow("LoadingScene").ok || !toMenu()) {
         std::fprintf(stderr, "longshot: the main menu did not open\n");
         return false;
