@@ -103,6 +103,8 @@ std::string describeResult(int chapter, int level, const BotResult& r) {
                   r.shots, r.kills);
     std::string line = buf;
     if (r.finished && !r.won && !r.failText.empty()) line += " (\"" + r.failText + "\")";
+    if (r.revives > 0) line += ", revived " + std::to_string(r.revives) + (r.revives == 1 ? " time" : " times");
+    if (r.revivesDeclined > 0) line += ", turned the revive down";
     if (!r.finished && !r.stalled.empty()) line += "; gave up waiting for " + r.stalled;
     return line;
 }
@@ -459,9 +461,22 @@ bool LevelBot::fireNow(double timeout) {
 bool LevelBot::takeRevive() {
     Vec2 revive;
     if (!onScreen("UI/ReviveDialog/Panel/Buttons/ReviveButton", revive)) return false;
+    endLook();
+    if (declineRevives_) {
+        // Playing without videos: the mission is lost, and the result screen follows.
+        Vec2 decline;
+        if (!onScreen("UI/ReviveDialog/Panel/Buttons/DeclineButton", decline)) return false;
+        Log::debug("bot: killed; declining the revive");
+        tapDown(kButtonFinger, decline);
+        frame();
+        tapUp(kButtonFinger, decline);
+        frame();
+        ++revivesDeclined_;
+        return true;
+    }
     // Shot down: take the video revive and carry on.
     Log::debug("bot: killed; taking the revive");
-    endLook();
+    ++revives_;
     tapDown(kButtonFinger, revive);
     frame();
     tapUp(kButtonFinger, revive);
@@ -527,6 +542,8 @@ BotResult LevelBot::result() const {
                 }
     r.shots = shots_;
     r.setPieceShots = setPieceShots_;
+    r.revives = revives_;
+    r.revivesDeclined = revivesDeclined_;
     if (GamePlayManager* gm = GamePlayManager::instance.get())
         if (LevelScript* level = gm->currentLevelScript.get()) r.kills = level->killCount;
     r.seconds = startedAt_ >= 0.0 ? Time::time() - startedAt_ : 0.0;

@@ -29,6 +29,8 @@ struct BotResult {
     int shots = 0;
     int kills = 0;
     int setPieceShots = 0;  // shots the level asked for that kill nobody (a car's tyre)
+    int revives = 0;          // revive videos taken
+    int revivesDeclined = 0;  // revive offers turned down (the bot plays without videos)
     std::string stalled;  // what the bot gave up waiting for when a wait ran out of real time
 };
 
@@ -60,6 +62,8 @@ public:
     // When the player is down and the revive is offered, presses REVIVE and waits for the game
     // to go on; false when no revive was on screen.
     bool takeRevive();
+    // From now on the revive offer is turned down instead: the mission is then lost.
+    void declineRevives(bool decline) { declineRevives_ = decline; }
     // Fires one shot wherever the view points (after the weapon is ready).
     bool fireNow(double timeout = 5.0);
     // Turns the view (unzoomed) towards a world point until it is within `degrees`.
@@ -145,6 +149,9 @@ private:
     platform::Vec2 lookStart_{0.0f}, lookAt_{0.0f};
     int shots_ = 0;
     int setPieceShots_ = 0;
+    int revives_ = 0;
+    int revivesDeclined_ = 0;
+    bool declineRevives_ = false;
     int lastBullets_ = -1;
     double startedAt_ = -1.0;
     double lastShotAt_ = -100.0;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/Bot.hpp"
+#include "app/CampaignPlan.hpp"
 #include "app/GameSetup.hpp"
 #include "economy/Constants.hpp"
 #include "economy/EconomyManager.hpp"
@@ -43,12 +44,41 @@ std::string describeCampaign(const CampaignTotals& t) {
     char buf[512];
     std::snprintf(buf, sizeof buf,
                   "campaign: %d levels won, %d lost, %d skipped (not built); coins earned %d, spent %d; videos watched "
-                  "%d; missions replayed %d",
-                  t.won, t.lost, t.skipped, t.coinsEarned, t.coinsSpent, t.videos, t.replays);
+                  "%d; missions replayed %d; retried after a loss %d; missions played %d",
+                  t.won, t.lost, t.skipped, t.coinsEarned, t.coinsSpent, t.videos, t.replays, t.retries, t.missions);
     return buf;
 }
 
 CampaignBot::CampaignBot(Engine& engine) : engine_(engine) { engine_.system<EventSystem>(); }
+
+namespace {
+std::string label(int chapter, int level) { return std::to_string(chapter) + ":" + std::to_string(level); }
+}  // namespace
+
+int CampaignBot::energy() const {
+    return Sniper::TimeManagement::instance ? Sniper::TimeManagement::instance->energy().bars : 0;
+}
+
+std::vector<CampaignWeapon> CampaignBot::weapons() const {
+    std::vector<CampaignWeapon> out;
+    const Sniper::WeaponList* list = Sniper::WeaponList::Instance();
+    const LevelData* data = LevelData::Instance();
+    if (!list) return out;
+    for (int w = 1; w < list->count(); ++w) {
+        CampaignWeapon cw;
+        cw.weapon = w;
+        cw.name = list->at(w)->shownName();
+        if (w < static_cast<int>(boughtFor_.size())) cw.boughtBefore = boughtFor_[static_cast<size_t>(w)];
+        for (int c = 0; data && c < data->chapterCount() && cw.firstRequired.empty(); ++c)
+            for (int l = 0; l < data->levelsInChapter(c); ++l)
+                if (data->levelAt(c, l)->requiredGun >= w) {
+                    cw.firstRequired = label(c, l);
+                    break;
+                }
+        out.push_back(cw);
+    }
+    return out;
+}
 
 bool CampaignBot::built(int chapter, int level) {
     // The catalogue says which levels are built (and read without a problem).
@@ -143,6 +173,7 @@ void CampaignBot::followWeaponTutorial() {
         {"UI/WeaponPanel/UpgradeButtons/Scope/Pointer", "UI/WeaponPanel/UpgradeButtons/Scope"},
         {"UI/WeaponPanel/UpgradeButtons/BuyUpgradeButton/Pointer", "UI/WeaponPanel/UpgradeButtons/BuyUpgradeButton"},
         {"UI/WeaponPanel/UpgradeButtons/Back/Pointer", "UI/WeaponPanel/UpgradeButtons/Back"}};
+    const int coinsBefore = Constants::GetCoins();
     for (double t = 0; t < 30.0 && shown("Dialogs/WeaponTutorial"); t += kStep) {
         bool tapped = false;
         for (const auto& step : kSteps)
@@ -156,6 +187,9 @@ void CampaignBot::followWeaponTutorial() {
         if (!tapped) engine_.run(1);
     }
     noteCoins();
+    // The walkthrough's buy step spends real coins: the report lists it with the next mission.
+    if (Constants::GetCoins() < coinsBefore)
+        bought_.push_back("an upgrade (" + std::to_string(coinsBefore - Constants::GetCoins()) + ")");
     std::printf("weapon tutorial: %s\n", shown("Dialogs/WeaponTutorial") ? "stuck" : "followed to the end");
     if (shown("UI/WeaponPanel/BackButton")) tap("UI/WeaponPanel/BackButton");
 }
@@ -192,7 +226,7 @@ bool CampaignBot::openLevel(int chapter, int level) {
 
 bool CampaignBot::getEnergy() {
     // The energy video first; without one, wait for a bar in game time (the wall clock follows it).
-    if (shown("Dialogs/EnergyDialog/Panel/VideoButton")) {
+    if (!noVideos_ && shown("Dialogs/EnergyDialog/Panel/VideoButton")) {
         const int before = Sniper::TimeManagement::instance ? Sniper::TimeManagement::instance->energy().bars : 0;
         tap("Dialogs/EnergyDialog/Panel/VideoButton");
         for (double t = 0; t < 60.0 && AdService::instance().card().showing; t += kStep) engine_.run(1);
@@ -211,6 +245,7 @@ bool CampaignBot::getEnergy() {
         auto* tm = Sniper::TimeManagement::instance.get();
         if (tm && tm->energy().bars >= tm->levelPlayingCost) {
             std::printf("energy: waited %.0f s for a bar\n", Time::time() - from);
+            energyWait_ += Time::time() - from;
             return true;
         }
         engine_.run(1);
@@ -224,12 +259,14 @@ bool CampaignBot::earnCoins(int needed) {
         std::printf("coins: %d of %d; replaying level %d:%d\n", Constants::GetCoins(), needed, lastWonChapter_,
                     lastWonLevel_);
         if (shown("UI/WeaponPanel")) tap("UI/WeaponPanel/BackButton");
-        if (!playMission(lastWonChapter_, lastWonLevel_, true)) return false;
+        if (!playMission(lastWonChapter_, lastWonLevel_, Play::Replay)) return false;
     }
     return true;
 }
 
 bool CampaignBot::getWeapon(int weapon, std::string& note) {
+    // Replays on the way launch other levels: the purchase belongs to this one.
+    const std::string forLevel = label(currentChapter_, currentLevel_);
     if (!tap("Dialogs/RequiredWeapon/Panel/WeaponsButton")) return false;
     if (!waitFor("UI/WeaponPanel", 2.0)) return false;
     frames(0.5);
@@ -251,7 +288,11 @@ bool CampaignBot::getWeapon(int weapon, std::string& note) {
         noteCoins();
         if (shown("UI/WeaponPanel/SelectionButtons/BuyButton")) return false;
         const Sniper::WeaponList* list = Sniper::WeaponList::Instance();
-        note += ", bought " + (list && list->at(weapon) ? list->at(weapon)->shownName() : std::to_string(weapon));
+        const std::string name = list && list->at(weapon) ? list->at(weapon)->shownName() : std::to_string(weapon);
+        note += ", bought " + name;
+        bought_.push_back(name + " (" + std::to_string(price) + ")");
+        if (boughtFor_.size() <= static_cast<size_t>(weapon)) boughtFor_.resize(static_cast<size_t>(weapon) + 1);
+        boughtFor_[static_cast<size_t>(weapon)] = forLevel;
     }
     if (shown("UI/WeaponPanel/SelectionButtons/EquipButton")) {
         tap("UI/WeaponPanel/SelectionButtons/EquipButton");
@@ -263,8 +304,10 @@ bool CampaignBot::getWeapon(int weapon, std::string& note) {
 
 bool CampaignBot::launch(int chapter, int level, std::string& note) {
     for (int attempt = 0; attempt < 4; ++attempt) {
+        currentChapter_ = chapter;
+        currentLevel_ = level;
         if (!openLevel(chapter, level)) return false;
-        const int before = Sniper::TimeManagement::instance ? Sniper::TimeManagement::instance->energy().bars : 0;
+        energyAtPlay_ = energy();
         tap("UI/LevelPanel/SideBar/PlayButton");
         if (shown("Dialogs/EnergyDialog")) {
             if (!getEnergy()) return false;
@@ -276,11 +319,9 @@ bool CampaignBot::launch(int chapter, int level, std::string& note) {
             if (!getWeapon(lv ? lv->requiredGun : 0, note)) return false;
             continue;
         }
-        const int after = Sniper::TimeManagement::instance ? Sniper::TimeManagement::instance->energy().bars : 0;
-        (void)before;
-        (void)after;
+        // The loading scene's wait, the level's load and its navigation mesh take a while.
         auto& scenes = engine_.system<SceneManager>();
-        for (double t = 0; t < 10.0; t += kStep) {
+        for (double t = 0; t < 30.0; t += kStep) {
             if (scenes.activeSceneName() == "GamePlayScene" && GamePlayManager::instance) return true;
             engine_.run(1);
         }
@@ -295,24 +336,52 @@ bool CampaignBot::nextIsPlayable(int chapter, int level) const {
     return next && built(chapter, level + 1) && next->requiredGun <= Constants::GetCurrentWeapon();
 }
 
-bool CampaignBot::playMission(int chapter, int level, bool replay) {
+bool CampaignBot::playMission(int chapter, int level, Play kind) {
+    const bool replay = kind == Play::Replay;
     std::string note;
     auto& scenes = engine_.system<SceneManager>();
     const bool alreadyOpen = scenes.activeSceneName() == "GamePlayScene" && GamePlayManager::instance &&
                              Constants::GetCurrentChapter() == chapter && Constants::GetCurrentLevelSelected() == level;
     if (alreadyOpen) {
         note = ", reached with NEXT";
+        energyAtPlay_ = energy();  // NEXT costs no energy
     } else if (!launch(chapter, level, note)) {
         std::printf("level %d:%d could not be started from the menu%s\n", chapter, level, note.c_str());
         return false;
     }
     engine_.run(2);
+    const LevelData* catalogue = LevelData::Instance();
+    const Level* played = catalogue ? catalogue->levelAt(chapter, level) : nullptr;
+    BalanceRow row;
+    row.chapter = chapter;
+    row.level = level;
+    row.name = played ? played->name : "";
+    row.requiredGun = played ? played->requiredGun : 0;
+    row.replay = replay;
+    row.retry = kind == Play::Retry;
+    row.coinsBefore = Constants::GetCoins();
+    row.energyBefore = energyAtPlay_;
+    row.energyWaitSeconds = static_cast<int>(energyWait_ + 0.5);
+    row.purchases = std::move(bought_);
+    bought_.clear();
+    energyWait_ = 0.0;
+
     LevelBot bot(engine_);
+    bot.declineRevives(noVideos_);
     const BotResult r = bot.play();
     noteCoins();
-    std::printf("%s%s%s\n", describeResult(chapter, level, r).c_str(), replay ? " (replay)" : "", note.c_str());
+    const char* tag = replay ? " (replay)" : kind == Play::Retry ? " (retry)" : "";
+    std::printf("%s%s%s\n", describeResult(chapter, level, r).c_str(), tag, note.c_str());
     std::fflush(stdout);
+    ++totals_.missions;
+    totals_.videos += r.revives;
     if (replay) ++totals_.replays;
+    if (kind == Play::Retry) ++totals_.retries;
+    row.result = !r.finished ? "unfinished" : r.won ? "won" : "lost";
+    row.coinsAfter = Constants::GetCoins();
+    row.energyAfter = energy();
+    row.replays = totals_.replays;
+    rows_.push_back(std::move(row));
     if (r.won) {
         const LevelData* data = LevelData::Instance();
         const Level* lv = data ? data->levelAt(chapter, level) : nullptr;
@@ -346,6 +415,7 @@ bool CampaignBot::playMission(int chapter, int level, bool replay) {
 
 bool CampaignBot::run(double gameSecondsLimit) {
     auto& scenes = engine_.system<SceneManager>();
+    lastCoins_ = Constants::GetCoins();  // a fresh install's balance is no earning
     if (!scenes.loadSceneNow("LoadingScene").ok || !toMenu()) {
         std::fprintf(stderr, "longshot: the main menu did not open\n");
         return false;
@@ -378,8 +448,11 @@ bool CampaignBot::run(double gameSecondsLimit) {
                 continue;
             }
             bool won = false;
+            bool lost = false;  // a launch that never reached the mission is no loss
             for (int tries = 0; tries < 3 && !won; ++tries) {
-                won = playMission(c, l, tries > 0);
+                const int before = totals_.missions;
+                won = playMission(c, l, lost ? Play::Retry : Play::First);
+                lost = lost || (!won && totals_.missions > before);
                 if (!won && !scenes.activeSceneName().empty() && scenes.activeSceneName() != "MainMenu") break;
             }
             if (won) {
@@ -392,7 +465,16 @@ bool CampaignBot::run(double gameSecondsLimit) {
         }
     }
     noteCoins();
+    for (const CampaignWeapon& w : weapons())
+        std::printf("weapon %d %s: %s, first required at level %s\n", w.weapon, w.name.c_str(),
+                    w.boughtBefore.empty() ? "not bought" : ("bought for level " + w.boughtBefore).c_str(),
+                    w.firstRequired.empty() ? "none" : w.firstRequired.c_str());
+    std::printf("coins at the end: %d\n", Constants::GetCoins());
     std::printf("%s\n", describeCampaign(totals_).c_str());
+    if (maxReplays_ >= 0 && totals_.replays > maxReplays_) {
+        std::printf("campaign: %d replays for coins, more than the %d allowed\n", totals_.replays, maxReplays_);
+        ok = false;
+    }
     std::fflush(stdout);
     return ok;
 }
@@ -409,7 +491,33 @@ int runCampaign(const Options& options) {
         return 1;
     }
     CampaignBot bot(*game.engine);
-    return bot.run(options.seconds.value_or(3600.0)) ? 0 : 1;
+    if (options.noVideos) {
+        bot.playWithoutVideos(true);
+        bot.limitReplays(3);
+    }
+    const bool ok = bot.run(options.seconds.value_or(3600.0));
+    if (!options.reportDir.empty()) {
+        if (!writeBalanceReport(options.reportDir, bot.rows(), error)) {
+            std::fprintf(stderr, "longshot: %s\n", error.c_str());
+            return 1;
+        }
+        // Beside what was played, the plan for the whole catalogue, built or not.
+        Sniper::PlanInput in;
+        if (!campaignPlanInput(in, error)) {
+            std::fprintf(stderr, "longshot: no economy plan: %s\n", error.c_str());
+            return 1;
+        }
+        const Sniper::EconomyPlan plan = Sniper::planCampaign(in);
+        if (!writeBalanceReport(options.reportDir, planRows(in, plan), error, "plan",
+                                "Coins over the campaign: the plan for every level, built or not")) {
+            std::fprintf(stderr, "longshot: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("%s", Sniper::describePlan(plan).c_str());
+        std::printf("balance report written to %s (balance.csv, balance.svg; the plan: plan.csv, plan.svg)\n",
+                    options.reportDir.c_str());
+    }
+    return ok ? 0 : 1;
 }
 
 }  // namespace longshot

@@ -52,6 +52,9 @@ std::string usage() {
            "  --bot --chapter C      play every level of chapter C; non-zero exit if one is lost\n"
            "                         (--bot without --headless plays in the window at real speed)\n"
            "  --bot --campaign       play the campaign from a fresh install through the menu screens\n"
+           "      --no-videos        ... never taking a rewarded video (energy is waited for); non-zero\n"
+           "                         exit past three replays for coins\n"
+           "      --report DIR       ... and write DIR/balance.csv and DIR/balance.svg (coins per mission)\n"
            "  --now TIME             the wall clock for energy and the daily bonus: 2027-03-01T09:00:00Z,\n"
            "                         or an offset from now such as +26h, -1d, +30m (headless: it then\n"
            "                         runs on with the virtual clock)\n"
@@ -174,6 +177,13 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (a == "--campaign") {
             o.botCampaign = true;  // the whole campaign through the menu screens, from a fresh install
+        } else if (a == "--no-videos") {
+            o.noVideos = true;
+        } else if (a == "--report") {
+            if (need(i, a, v)) {
+                if (v.empty() || v.rfind("--", 0) == 0) r.error = "--report needs a directory";
+                else o.reportDir = v;
+            }
         } else if (a == "--now") {
             std::string why;
             if (need(i, a, v)) {
@@ -190,6 +200,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     if (r.error.empty() && o.monkey && (!o.headless || o.bot)) r.error = "--monkey runs with --headless, without --bot";
     if (r.error.empty() && o.bot && o.botLevel.empty() && !o.botChapter && !o.botCampaign)
         r.error = "--bot needs --level C:L or --chapter C";
+    if (r.error.empty() && (o.noVideos || !o.reportDir.empty()) && !(o.bot && o.botCampaign))
+        r.error = std::string(o.noVideos ? "--no-videos" : "--report") + " goes with --bot --campaign";
     if (r.error.empty() && !o.screenshot.empty() && !screenshotFrames) o.frames = 60;
     return r;
 }

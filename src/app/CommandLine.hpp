@@ -25,6 +25,8 @@ struct Options {
     std::string overviewLevel;  // "C:L" of --overview C:L FILE.png
     std::string overviewFile;
     bool botCampaign = false;    // --campaign
+    bool noVideos = false;       // --no-videos: the campaign bot never takes a rewarded video
+    std::string reportDir;       // --report DIR: the campaign's balance report goes there
     bool noVsync = false;
     std::string now;             // --now: a moment or an offset for the wall clock; empty: the real time
     bool monkey = false;         // random play from the loading scene, checking invariants

@@ -43,7 +43,7 @@ int Constants::PointsToNextLevel(int userLevel) {
 // --- Economy and modes --------------------------------------------------------------------------
 
 void Constants::SetCoins(int coins) { setInt(CURRENT_COINS, coins); }
-int Constants::GetCoins() { return getInt(CURRENT_COINS, 500); }
+int Constants::GetCoins() { return getInt(CURRENT_COINS, kFreshInstallCoins); }
 void Constants::SetFirstTime() { setInt(FIRST_TIME, 1); }
 bool Constants::GetFirstTime() { return getInt(FIRST_TIME, 0) == 0; }
 void Constants::SetTutorialMode(int value) { setInt(TUTORIAL_TIME, value); }

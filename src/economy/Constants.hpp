@@ -74,8 +74,9 @@ public:
     static int PointsToNextLevel(int userLevel);
 
     // --- Economy and modes ----------------------------------------------------------------------
+    static constexpr int kFreshInstallCoins = 500;
     static void SetCoins(int coins);
-    static int GetCoins();  // 500 on a fresh install
+    static int GetCoins();  // kFreshInstallCoins on a fresh install
     static void SetFirstTime();
     static bool GetFirstTime();  // true until SetFirstTime
     static void SetTutorialMode(int value);

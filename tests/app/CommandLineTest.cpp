@@ -14,6 +14,14 @@ TEST(CommandLine, HeadlessRunWithAllFlags) {
     EXPECT_EQ(r.options.dataDir, "/tmp/x");
 }
 
+TEST(CommandLine, TheCampaignWithoutVideosAndItsReport) {
+    auto r = parseCommandLine({"--headless", "--bot", "--campaign", "--no-videos", "--report", "out/balance"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.botCampaign);
+    EXPECT_TRUE(r.options.noVideos);
+    EXPECT_EQ(r.options.reportDir, "out/balance");
+}
+
 TEST(CommandLine, ScreenshotDefaultsToSixtyFrames) {
     auto r = parseCommandLine({"--screenshot", "a.png"});
     ASSERT_EQ(r.error, "");
@@ -40,6 +48,9 @@ TEST(CommandLine, BadValuesGiveOneClearMessage) {
         {{"--bot"}, "--bot needs"},
         {{"--level", "1-2"}, "--level takes"},
         {{"--wat"}, "unknown option"},
+        {{"--headless", "--no-videos"}, "--no-videos goes with --bot --campaign"},
+        {{"--bot", "--chapter", "0", "--report", "out"}, "--report goes with --bot --campaign"},
+        {{"--bot", "--campaign", "--report"}, "needs a value"},
     };
     for (const auto& c : cases) {
         auto r = parseCommandLine(c.args);
@@ -50,7 +61,8 @@ TEST(CommandLine, BadValuesGiveOneClearMessage) {
 TEST(CommandLine, HelpListsEveryFlag) {
     const std::string u = usage();
     for (const char* flag : {"--help", "--window", "--fullscreen", "--screenshot", "--headless", "--scene", "--seconds",
-                             "--frames", "--seed", "--data-dir", "--content", "--bot", "--level", "--chapter"})
+                             "--frames", "--seed", "--data-dir", "--content", "--bot", "--level", "--chapter",
+                             "--no-videos", "--report"})
         EXPECT_NE(u.find(flag), std::string::npos) << flag;
 }
 

@@ -199,7 +199,7 @@ TEST_F(MenuFlow, EnergyBelowTheCostOpensTheEnergyDialogAndLoadsNothing) {
 TEST_F(MenuFlow, ALevelThatNeedsABetterWeaponSaysSo) {
     startGame();
     collectBonus();
-    // Level 4 is the first that asks for a better weapon than the one a fresh install has.
+    // The first level that asks for a better weapon than the one a fresh install has.
     const LevelData* data = LevelData::Instance();
     ASSERT_NE(data, nullptr);
     int target = -1;
