@@ -540,6 +540,7 @@ BotResult LevelBot::play(double timeout) {
     playTutorial(60.0);
     while (!over(mission) && !result().finished) {
         if (takeRevive()) continue;
+        if (playSetPiece()) continue;
         GameObject* next = nullptr;
         for (GameObject* g : requiredTargets())
             if (visible(g)) {

@@ -65,6 +65,10 @@ public:
     bool lookAt(const platform::Vec3& point, double timeout = 10.0, float degrees = 0.5f);
     // Lets the game run until a result screen opens or `timeout` passes.
     bool waitForResult(double timeout);
+    // One shot at a set piece the level is won through (a drone, a tyre, a hanging load, a fuel
+    // barrel, a pane in front of a target), when one calls for it (Bot_SetPieces.cpp). True when
+    // the bot acted, or the mission is already decided and there is nothing left to shoot.
+    bool playSetPiece();
     // The whole level: start, then shoot every enemy that must die until a result shows.
     BotResult play(double timeout = 240.0);
 
@@ -119,6 +123,15 @@ private:
     bool zoomIn(double timeout);
     bool zoomed() const;
     bool weaponReady() const;
+    // Set pieces (Bot_SetPieces.cpp): the one to shoot now and where, whether it still needs a
+    // shot, whether a point of it is in the rifle's sight, and the shot itself.
+    platform::GameObject* setPieceTarget(platform::Vec3& aim) const;
+    bool pieceWanted(platform::GameObject* piece) const;
+    bool pieceInSight(platform::GameObject* piece, const platform::Vec3& point) const;
+    bool rayOnPiece(platform::GameObject* piece) const;
+    bool shootPiece(platform::GameObject* piece, const platform::Vec3& aim, double timeout);
+    // An outcome handler has decided the mission; the result screen is on its way.
+    bool outcomeDecided() const;
     // The first level's opening and its tutorial (Bot_Tutorial.cpp).
     bool openingRunning() const;
     void playOpening(double timeout);
