@@ -608,6 +608,9 @@ bool GameSession::open(const Options& o, std::string& error) {
         w.fullscreen = o.fullscreen;
         w.vsync = !o.noVsync;
         w.title = "Longshot (bot)";
+        // --screenshot with --frames: one frame of the bot's play, on fixed steps, then it stops.
+        w.screenshotPath = o.screenshot;
+        w.screenshotFrames = o.frames.value_or(60);
         backend = std::make_unique<SdlBackend>(w);
     } else {
         backend = std::make_unique<HeadlessBackend>();
@@ -626,7 +629,7 @@ bool GameSession::frame() {
     if (engine->quitRequested() || !backend->beginFrame(dt)) return false;
     engine->step(dt);
     backend->endFrame();
-    return true;
+    return !static_cast<SdlBackend&>(*backend).finished();
 }
 
 LevelBot::Stepper GameSession::stepper() {
