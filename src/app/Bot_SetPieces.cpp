@@ -251,7 +251,7 @@ bool LevelBot::playSetPiece() {
     const bool slow = piece->getComponent<DropHeavyObject>() ||
                       (piece->getComponent<ExplosiveObject>() && !piece->getComponent<Drone>());
     const bool fired = shootPiece(piece, aim, 15.0);
-    Log::debug(std::string("bot: ") + (fired ? "fired at " : "no shot at ") + name);
+    Log::debug(std::string("bot: ") + (fired ? "fired at " : "no shot at ") + name + " t=" + std::to_string(Time::time()));
     // Give the hit a moment to land before choosing again.
     const int frames = fired && slow ? 150 : 30;
     for (int i = 0; i < frames && !result().finished && !stopped_; ++i) frame();
