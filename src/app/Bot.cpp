@@ -491,7 +491,10 @@ bool LevelBot::shootAt(GameObject* character, Part part, double timeout) {
         if (err < 0.3f && weaponReady() && rayOn(who.get(), part)) {
             endLook();
             // The rifle may still be coming up after the level opened; aim again and retry.
-            if (fireNow(1.0)) return true;
+            if (fireNow(1.0)) {
+                lastShotAtPiece_ = false;
+                return true;
+            }
             continue;
         }
         frame();

@@ -83,6 +83,10 @@ public:
     platform::GameObject* character(const std::string& name) const;
     BotResult result() const;
     int shots() const { return shots_; }
+    // Shots the bot put into set pieces (tyres, drones, loads, barrels, panes), and whether its
+    // last shot was one: a level won that way may end with fewer kills and no bullet camera.
+    int setPieceShots() const { return pieceShots_; }
+    bool lastShotAtASetPiece() const { return lastShotAtPiece_; }
     // What the last wait that ran out of real time was waiting for ("" when none did).
     const std::string& stalled() const { return stalled_; }
     // The game can go on no more (the window was closed).
@@ -151,6 +155,8 @@ private:
     int lastBullets_ = -1;
     double startedAt_ = -1.0;
     double lastShotAt_ = -100.0;
+    int pieceShots_ = 0;
+    bool lastShotAtPiece_ = false;
 };
 
 // A game with a scratch data folder (unless --data-dir names one), set up as the application

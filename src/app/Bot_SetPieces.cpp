@@ -227,7 +227,11 @@ bool LevelBot::shootPiece(GameObject* piece, const Vec3& aim, double timeout) {
         const float err = steer(point);
         if (err < 0.3f && weaponReady() && rayOnPiece(what.get())) {
             endLook();
-            if (fireNow(1.0)) return true;
+            if (fireNow(1.0)) {
+                ++pieceShots_;
+                lastShotAtPiece_ = true;
+                return true;
+            }
             continue;
         }
         frame();
