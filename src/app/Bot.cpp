@@ -508,7 +508,10 @@ bool LevelBot::shootAt(GameObject* character, Part part, double timeout) {
         if (err < 0.3f && weaponReady() && rayOn(who.get(), part)) {
             endLook();
             // The rifle may still be coming up after the level opened; aim again and retry.
-            if (fireNow(1.0)) return true;
+            if (fireNow(1.0)) {
+                lastShotAtPiece_ = false;
+                return true;
+            }
             continue;
         }
         frame();
@@ -541,7 +544,7 @@ BotResult LevelBot::result() const {
                     std::replace(r.failText.begin(), r.failText.end(), '\n', ' ');
                 }
     r.shots = shots_;
-    r.setPieceShots = setPieceShots_;
+    r.setPieceShots = pieceShots_;
     r.revives = revives_;
     r.revivesDeclined = revivesDeclined_;
     if (GamePlayManager* gm = GamePlayManager::instance.get())
@@ -560,6 +563,7 @@ BotResult LevelBot::play(double timeout) {
     playTutorial(60.0);
     while (!over(mission) && !result().finished) {
         if (takeRevive()) continue;
+        if (playSetPiece()) continue;
         GameObject* next = nullptr;
         for (GameObject* g : requiredTargets())
             if (visible(g)) {
@@ -629,6 +633,9 @@ bool GameSession::open(const Options& o, std::string& error) {
         w.fullscreen = o.fullscreen;
         w.vsync = !o.noVsync;
         w.title = "Longshot (bot)";
+        // --screenshot with --frames: one frame of the bot's play, on fixed steps, then it stops.
+        w.screenshotPath = o.screenshot;
+        w.screenshotFrames = o.frames.value_or(60);
         backend = std::make_unique<SdlBackend>(w);
     } else {
         backend = std::make_unique<HeadlessBackend>();
@@ -647,7 +654,7 @@ bool GameSession::frame() {
     if (engine->quitRequested() || !backend->beginFrame(dt)) return false;
     engine->step(dt);
     backend->endFrame();
-    return true;
+    return !static_cast<SdlBackend&>(*backend).finished();
 }
 
 LevelBot::Stepper GameSession::stepper() {

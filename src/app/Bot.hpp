@@ -73,6 +73,10 @@ public:
     bool shootTyre(double timeout = 20.0);
     // Lets the game run until a result screen opens or `timeout` passes.
     bool waitForResult(double timeout);
+    // One shot at a set piece the level is won through (a drone, a tyre, a hanging load, a fuel
+    // barrel, a pane in front of a target), when one calls for it (Bot_SetPieces.cpp). True when
+    // the bot acted, or the mission is already decided and there is nothing left to shoot.
+    bool playSetPiece();
     // The whole level: start, then shoot every enemy that must die until a result shows.
     BotResult play(double timeout = 240.0);
 
@@ -87,6 +91,10 @@ public:
     platform::GameObject* character(const std::string& name) const;
     BotResult result() const;
     int shots() const { return shots_; }
+    // Shots the bot put into set pieces (tyres, drones, loads, barrels, panes), and whether its
+    // last shot was one: a level won that way may end with fewer kills and no bullet camera.
+    int setPieceShots() const { return pieceShots_; }
+    bool lastShotAtASetPiece() const { return lastShotAtPiece_; }
     // What the last wait that ran out of real time was waiting for ("" when none did).
     const std::string& stalled() const { return stalled_; }
     // The game can go on no more (the window was closed).
@@ -127,6 +135,15 @@ private:
     bool zoomIn(double timeout);
     bool zoomed() const;
     bool weaponReady() const;
+    // Set pieces (Bot_SetPieces.cpp): the one to shoot now and where, whether it still needs a
+    // shot, whether a point of it is in the rifle's sight, and the shot itself.
+    platform::GameObject* setPieceTarget(platform::Vec3& aim) const;
+    bool pieceWanted(platform::GameObject* piece) const;
+    bool pieceInSight(platform::GameObject* piece, const platform::Vec3& point) const;
+    bool rayOnPiece(platform::GameObject* piece) const;
+    bool shootPiece(platform::GameObject* piece, const platform::Vec3& aim, double timeout);
+    // An outcome handler has decided the mission; the result screen is on its way.
+    bool outcomeDecided() const;
     // The first level's opening and its tutorial (Bot_Tutorial.cpp).
     bool openingRunning() const;
     void playOpening(double timeout);
@@ -148,13 +165,14 @@ private:
     bool looking_ = false;
     platform::Vec2 lookStart_{0.0f}, lookAt_{0.0f};
     int shots_ = 0;
-    int setPieceShots_ = 0;
     int revives_ = 0;
     int revivesDeclined_ = 0;
     bool declineRevives_ = false;
     int lastBullets_ = -1;
     double startedAt_ = -1.0;
     double lastShotAt_ = -100.0;
+    int pieceShots_ = 0;
+    bool lastShotAtPiece_ = false;
 };
 
 // A game with a scratch data folder (unless --data-dir names one), set up as the application

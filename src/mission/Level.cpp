@@ -5,6 +5,7 @@
 #include "mission/Chapter.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/scene/Registry.hpp"
+#include "projectiles/ExplosiveObject.hpp"
 
 void Level::describe(platform::TypeBuilder<Level>& t) {
     t.LS_FIELD(name)
@@ -27,5 +28,8 @@ int CountableKills(const platform::GameObject& levelRoot) {
     // Layer 23 holds the body-part colliders of AI enemies, not enemies of their own.
     for (auto* cd : root.getComponentsInChildren<CharacterDamage>(true))
         if (cd->gameObject().layer() != 23) ++kills;
+    // An enemy vehicle or a drone reports its own destruction, and that counts one kill.
+    for (auto* e : root.getComponentsInChildren<ExplosiveObject>(true))
+        if (e->CarEnemy || e->DroneEnemy) ++kills;
     return kills;
 }

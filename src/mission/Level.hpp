@@ -28,6 +28,7 @@ struct Level {
 
 // The kills a level's scene can give towards its target, by the rules that count them: every
 // scripted enemy that does not have to die by an explosion (a head-shot-only enemy counts: it is
-// won by a head shot), and every AI-driven enemy, reinforcements and second waves included.
+// won by a head shot), every AI-driven enemy, reinforcements and second waves included, and every
+// enemy vehicle or drone that blows up.
 // `enemiesToKill` above this can never be reached.
 int CountableKills(const platform::GameObject& levelRoot);

@@ -11,6 +11,7 @@ struct BotSkips : bottest::BotFixture {};
 
 TEST_F(BotSkips, LevelsThatCannotBePlayedAreNotOpened) {
     auto data = std::make_shared<LevelData>(*LevelData::Instance());
+    data->chapters.at(2).levels.at(0).built = false;  // whatever the shipped catalogue says by now
     data->chapters.at(2).levels.at(1).problem =
         "content/data/LevelData.json: chapters[2].levels[1].rewardCoins: refused";
     LevelData::setInstance(data);
@@ -32,10 +33,17 @@ TEST_F(BotSkips, LevelsThatCannotBePlayedAreNotOpened) {
 
 TEST_F(BotSkips, ABuiltLevelWithoutALevelObjectIsNotPlayedInAnothersPlace) {
     auto data = std::make_shared<LevelData>(*LevelData::Instance());
-    data->chapters.at(2).levels.at(0).built = true;  // the catalogue says so; the scene has no such level
+    // One more level at the end of the campaign: the catalogue says it is built; the scene has no
+    // level object for it.
+    Chapter& last = data->chapters.back();
+    last.levels.push_back(last.levels.front());
+    last.levels.back().built = true;
+    last.levels.back().problem.clear();
     LevelData::setInstance(data);
-    const std::string why = longshot::openLevel(*engine, *data, 2, 0);
-    EXPECT_THAT(why, HasSubstr("no level object for level 2:0 (global number 13)"));
+    const int c = data->chapterCount() - 1, l = data->levelsInChapter(c) - 1;
+    const std::string why = longshot::openLevel(*engine, *data, c, l);
+    EXPECT_THAT(why, HasSubstr("no level object for level " + std::to_string(c) + ":" + std::to_string(l) +
+                               " (global number " + std::to_string(data->globalNumberOf(c, l)) + ")"));
     EXPECT_THAT(why, HasSubstr("no other level is played in its place"));
     // The same level of the first chapter opens.
     EXPECT_EQ(longshot::openLevel(*engine, *data, 0, 5), "");

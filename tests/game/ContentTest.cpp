@@ -17,6 +17,7 @@
 #include "platform/physics/Physics.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/scene/SceneLoader.hpp"
+#include "projectiles/ExplosiveObject.hpp"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -49,7 +50,8 @@ struct Kills {
     int enemies = 0;
     int headshotOnly = 0;
     int aiEnemies = 0;
-    int total() const { return enemies + aiEnemies; }
+    int machines = 0;  // enemy vehicles and drones: each one blown up counts one
+    int total() const { return enemies + aiEnemies + machines; }
 };
 
 Kills countKills(GameObject& level) {
@@ -61,6 +63,7 @@ Kills countKills(GameObject& level) {
     }
     for (auto* cd : level.getComponentsInChildren<CharacterDamage>(true))
         if (cd->gameObject().layer() != 23) ++k.aiEnemies;
+    for (auto* e : level.getComponentsInChildren<ExplosiveObject>(true)) k.machines += e->CarEnemy || e->DroneEnemy;
     return k;
 }
 
@@ -102,6 +105,8 @@ std::vector<GameObject*> requiredTargetsOf(GameObject& level) {
         if (cb->type == CharacterTypeEnum::ENEMY && !cb->isExploded) out.push_back(&cb->gameObject());
     for (auto* cd : level.getComponentsInChildren<CharacterDamage>(true))
         if (cd->gameObject().layer() != 23) out.push_back(&cd->gameObject());
+    for (auto* e : level.getComponentsInChildren<ExplosiveObject>(true))
+        if (e->CarEnemy || e->DroneEnemy) out.push_back(&e->gameObject());
     return out;
 }
 
@@ -264,7 +269,19 @@ TEST_F(Content, CountableKillsFollowTheKillRules) {
     person("Officer", CharacterTypeEnum::POLICE, false, false);
     GameObject* wave = person("Wave", CharacterTypeEnum::ENEMY, false, false);
     wave->setActive(false);
-    EXPECT_EQ(CountableKills(root), 3);
+    // Machines: a jeep and a drone count when they blow up; a fuel barrel is only a means.
+    auto machine = [&](const char* name, bool car, bool drone) {
+        GameObject& g = engine->createObject(name);
+        g.transform().setParent(&root.transform(), false);
+        auto& e = g.addComponent<ExplosiveObject>();
+        e.CarEnemy = car;
+        e.DroneEnemy = drone;
+    };
+    machine("Jeep", true, false);
+    machine("Drone", false, true);
+    machine("Barrel", false, false);
+    EXPECT_EQ(CountableKills(root), 5);
+    EXPECT_EQ(countKills(root).total(), 5);
 }
 
 // Every person either walks a route (a path of two waypoints or more) or keeps a post: stands

@@ -3,6 +3,7 @@
 #include "MissionTest_Support.hpp"
 #include "economy/Constants.hpp"
 #include "mission/GamePlayManager.hpp"
+#include "mission/LevelData.hpp"
 #include "mission/LevelScript.hpp"
 
 using namespace platform;
@@ -142,19 +143,41 @@ INSTANTIATE_TEST_SUITE_P(Cards, SkipLevel,
 // --- Levels the scene does not hold ----------------------------------------------------------------
 
 TEST_F(Progress, ALevelTheSceneDoesNotHoldIsNotPlayedAsAnother) {
+    // The first catalogue level the gameplay scene has no level object for, whichever that is
+    // while the campaign is being written.
+    loadGameplay();
+    ASSERT_NE(gm(), nullptr);
+    const LevelData* data = LevelData::Instance();
+    ASSERT_NE(data, nullptr);
+    int chapter = -1, card = -1, missing = -1;
+    for (int c = 0; c < data->chapterCount() && missing < 0; ++c)
+        for (int l = 0; l < data->levelsInChapter(c) && missing < 0; ++l) {
+            const int g = data->globalNumberOf(c, l);
+            if (g >= static_cast<int>(gm()->levelsArr.size()) || !gm()->levelsArr[static_cast<size_t>(g)]) {
+                chapter = c;
+                card = l;
+                missing = g;
+            }
+        }
+    if (missing < 0) GTEST_SKIP() << "the gameplay scene holds every level of the catalogue";
+    const int heldBefore = std::min(missing, static_cast<int>(gm()->levelsArr.size()));
+    newEngine();
+
     const int coins = Constants::GetCoins();
-    Constants::SetCurrentChapter(2);
-    Constants::SetCurrentLevelSelected(0);
+    Constants::SetCurrentChapter(chapter);
+    Constants::SetCurrentLevelSelected(card);
     SessionManager::loadingSceneIndex = Scene::GamePlayScene;
     ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
     for (int i = 0; i < 60 * 6 && !(scenes().activeSceneName() == "GamePlayScene" && gm()); ++i) engine->run(1);
     ASSERT_NE(gm(), nullptr);
     ASSERT_TRUE(gm()->refused());
-    EXPECT_EQ(SessionManager::currentLevelNumber, 13);
+    EXPECT_EQ(SessionManager::currentLevelNumber, missing);
     EXPECT_FALSE(gm()->currentLevelScript) << "no level object is opened in its place";
-    for (int i = 1; i <= 13; ++i) EXPECT_FALSE(find("Levels/Level" + std::to_string(i))->activeSelf()) << i;
+    for (int i = 0; i < heldBefore; ++i)
+        if (GameObject* level = gm()->levelsArr[static_cast<size_t>(i)].get())
+            EXPECT_FALSE(level->activeSelf()) << level->name();
     EXPECT_FALSE(find("UI/ObjectiveScreen")->activeSelf()) << "no briefing of another level";
-    EXPECT_FALSE(logged("User_Started_14"));
+    EXPECT_FALSE(logged("User_Started_" + std::to_string(missing + 1)));
 
     // Back towards the menu; with no main menu yet the loading scene must not send the player
     // straight back into the same refusal.
