@@ -18,7 +18,7 @@ namespace {
 struct Picker : Behaviour {
     std::vector<Ref<GameObject>> lines;
     int pick = -1;
-    static void describe(TypeBuilder<Picker>& t) { t.field("lines", &Picker::lines).field("pick", &Picker::pick); }
+    static void describe(TypeBuilder<Picker>& t) { t.LS_FIELD(lines).LS_FIELD(pick); }
     void deferredContentNeeded(std::vector<GameObject*>& out) override {
         if (pick >= 0 && pick < static_cast<int>(lines.size())) out.push_back(lines[static_cast<size_t>(pick)].get());
     }
@@ -36,7 +36,7 @@ struct DeferredContentTest : ::testing::Test {
     void SetUp() override {
         registerTestComponents();
         static const bool once = [] {
-            Registry::instance().add<Picker>("Picker");
+            Registry::instance().add<Picker>();
             return true;
         }();
         (void)once;
