@@ -1,12 +1,16 @@
 #include "app/Application.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 
 #include "app/GameSetup.hpp"
 #include "app/Monkey.hpp"
+#include "economy/Constants.hpp"
 #include "frontend/LoadingScene.hpp"
+#include "mission/SessionManager.hpp"
 #include "platform/backend/headless/Backend.hpp"
 #include "platform/backend/headless/EngineSetup.hpp"
 #include "platform/backend/sdl/SdlBackend.hpp"
@@ -78,6 +82,18 @@ int runApplication(const Options& options) {
         return 1;
     }
     startGame(engine);
+    if (!options.botLevel.empty()) {
+        // --level C:L: straight into that mission through the loading scene, as its card's PLAY
+        // would; the choice lasts for this run and the save keeps the player's own.
+        const auto colon = options.botLevel.find(':');
+        auto number = [](const std::string& text) {
+            const long n = std::strtol(text.c_str(), nullptr, 10);
+            return static_cast<int>(std::clamp(n, 0L, 1000000L));
+        };
+        Sniper::Constants::HoldSelectionForThisRun(number(options.botLevel.substr(0, colon)),
+                                                   number(options.botLevel.substr(colon + 1)));
+        SessionManager::loadingSceneIndex = SessionManager::SceneNameEnum::GamePlayScene;
+    }
 
     const std::string first = options.scene.empty() ? "LoadingScene" : options.scene;
     SceneLoadResult loaded = engine.system<SceneManager>().loadSceneNow(first);

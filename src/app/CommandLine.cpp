@@ -47,6 +47,8 @@ std::string usage() {
            "  --seed N               seed for all game randomness (repeatable runs)\n"
            "  --data-dir DIR         where the save file lives (default $XDG_DATA_HOME/longshot)\n"
            "  --content DIR          where the game content lives (default: found automatically)\n"
+           "  --level C:L            open chapter C, level L straight away (also unplayed ones); the\n"
+           "                         choice lasts for this run only and is never saved\n"
            "  --bot --level C:L      play chapter C, level L through the on-screen controls\n"
            "  --bot --chapter C      play every level of chapter C; non-zero exit if one is lost\n"
            "                         (--bot without --headless plays in the window at real speed)\n"
