@@ -21,6 +21,8 @@ public:
     static constexpr float kAfterHandlersSeconds = 0.1f;
 
     platform::Ref<platform::Button> weapon1, weapon2, weapon3, weapon4, play;
+    // The browsing arrows, locked with the other weapons while the step runs.
+    platform::Ref<platform::Button> previousArrow, nextArrow;
     platform::Ref<platform::GameObject> backButton;
     // The weapon-selection walkthrough on the same object, switched on while the rifle is forced.
     platform::Ref<platform::Behaviour> weaponTutorial;
@@ -43,6 +45,8 @@ private:
     platform::Routine setPlayLater(bool interactable);
     void grantShortfall();
     static int coins();
+
+    static bool specialWeaponOwned();
 
     bool running_ = false;
     int granted_ = 0;
