@@ -15,6 +15,7 @@
 #include "platform/backend/headless/EngineSetup.hpp"
 #include "platform/backend/sdl/SdlBackend.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/scene/Registry.hpp"
 #include "platform/scene/Resources.hpp"
@@ -22,12 +23,86 @@
 #include "platform/services/Random.hpp"
 #include "platform/settings/StoredSettings.hpp"
 #include "platform/settings/UserData.hpp"
+#include "platform/ui/EventSystem.hpp"
+#include "platform/ui/Input.hpp"
+#include "platform/ui/RectTransform.hpp"
 
 namespace longshot {
 
 using namespace platform;
 
 namespace {
+
+// --press: taps the named objects in order, each once it is on screen and the screen has been
+// still for a moment, through the same pointer events a finger sends.
+class Presser {
+public:
+    explicit Presser(std::vector<std::string> paths) : paths_(std::move(paths)) {}
+
+    void frame(Engine& engine) {
+        if (next_ >= paths_.size()) return;
+        auto& events = engine.system<EventSystem>();
+        if (down_) {
+            events.pointerUp(kFinger, at_);
+            down_ = false;
+            ++next_;
+            wait_ = kSettleFrames;
+            return;
+        }
+        if (--wait_ > 0) return;
+        if (paths_[next_] == kBackKey) {
+            Input::pressBack();
+            ++next_;
+            wait_ = kSettleFrames;
+            return;
+        }
+        if (paths_[next_].rfind(kShowPrefix, 0) == 0) {
+            // A look at a dialog without the play that brings it up (screenshots of the layout).
+            if (GameObject* shown = find(engine, paths_[next_].substr(kShowPrefix.size()))) shown->setActive(true);
+            else Log::warning("--press: no object " + paths_[next_]);
+            ++next_;
+            wait_ = kSettleFrames;
+            return;
+        }
+        GameObject* g = find(engine, paths_[next_]);
+        auto* rt = g && g->activeInHierarchy() ? g->getComponent<RectTransform>() : nullptr;
+        if (!rt) {
+            if (wait_ < -kGiveUpFrames) {
+                Log::warning("--press: " + paths_[next_] + " never showed; stopping the presses");
+                next_ = paths_.size();
+            }
+            return;
+        }
+        const auto c = rt->worldCorners();
+        at_ = Vec2((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f);
+        events.pointerDown(kFinger, at_);
+        down_ = true;
+    }
+
+    static inline const std::string kBackKey = "BACK_KEY";  // the device back key (Esc)
+    static inline const std::string kShowPrefix = "show:";  // switch an object on instead of tapping
+
+private:
+    static constexpr int kFinger = 0;
+    static constexpr int kSettleFrames = 40;
+    static constexpr int kGiveUpFrames = 600;
+
+    static GameObject* find(Engine& engine, const std::string& path) {
+        for (GameObject* root : engine.roots()) {
+            const std::string& name = root->name();
+            if (path == name) return root;
+            if (path.rfind(name + "/", 0) == 0)
+                if (Transform* t = root->transform().find(path.substr(name.size() + 1))) return &t->gameObject();
+        }
+        return nullptr;
+    }
+
+    std::vector<std::string> paths_;
+    size_t next_ = 0;
+    int wait_ = kSettleFrames;
+    bool down_ = false;
+    Vec2 at_{0.0f};
+};
 
 bool frameBudgetLeft(const Options& o, int frame, double elapsed) {
     if (o.frames) return frame < *o.frames;
@@ -102,6 +177,7 @@ int runApplication(const Options& options) {
         return 1;
     }
 
+    Presser presser(options.presses);
     int frame = 0;
     double elapsed = 0.0;
     const bool screenshotRun = window && !options.screenshot.empty();
@@ -111,6 +187,7 @@ int runApplication(const Options& options) {
         if (!backend->beginFrame(dt)) break;
         engine.step(dt);
         backend->endFrame();
+        presser.frame(engine);
         // Headless, broken content ends the run with one line; a window keeps the error panel up.
         if (options.headless && !LoadingScene::contentError().empty()) {
             std::fprintf(stderr, "longshot: the game cannot start: %s\n", LoadingScene::contentError().c_str());

@@ -41,6 +41,10 @@ std::string usage() {
            "  --no-vsync             do not wait for the display's refresh\n"
            "  --screenshot FILE.png  render --frames N frames (default 60), save a PNG and exit\n"
            "  --headless             run without a window, on a virtual clock of 1/60 s steps\n"
+           "  --press PATH           tap the on-screen object PATH (such as UI/MainPanel/PlayButton) once\n"
+           "                         it shows; repeat to tap several in order (to reach a screen);\n"
+           "                         BACK_KEY presses the device back key (Esc); show:PATH switches\n"
+           "                         the object on, to look at a dialog's layout\n"
            "  --scene NAME           first scene (default: LoadingScene, which opens the stored level)\n"
            "  --seconds S            stop after S seconds of game-loop time\n"
            "  --frames N             stop after N frames\n"
@@ -136,6 +140,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                     o.windowWidth = static_cast<int>(w);
                     o.windowHeight = static_cast<int>(h);
                 }
+            }
+        } else if (a == "--press") {
+            if (need(i, a, v)) {
+                if (v.empty() || v.rfind("--", 0) == 0) r.error = "--press needs an object path such as UI/MainPanel/PlayButton";
+                else o.presses.push_back(v);
             }
         } else if (a == "--screenshot") {
             if (need(i, a, v)) {

@@ -21,6 +21,7 @@
 #include "platform/tween/Tweens.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
+#include "setpieces/Level3SpecialWeaponSelection.hpp"
 
 using namespace platform;
 
@@ -121,7 +122,12 @@ void Menu::onEnable() {
         startRoutine(powerDialogLater());
     }
     // After the fourth mission the weapon screen insists on the second rifle once.
-    const bool weaponBuyStep = StoredSettings::getInt(kWeaponBuyTutorialKey, 0) == 1;
+    bool weaponBuyStep = StoredSettings::getInt(kWeaponBuyTutorialKey, 0) == 1;
+    if (weaponBuyStep && Level3SpecialWeaponSelection::specialWeaponOwned()) {
+        // Bought for the fourth mission already: nothing to insist on, the cards come up as usual.
+        StoredSettings::setInt(kWeaponBuyTutorialKey, 0);
+        weaponBuyStep = false;
+    }
     if (weaponBuyStep) {
         StoredSettings::setInt(kWeaponBuyTutorialKey, 0);
         StoredSettings::setInt(kSpecialStepKey, 1);

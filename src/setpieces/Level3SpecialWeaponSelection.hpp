@@ -39,14 +39,15 @@ public:
 
     void onEnable() override;
 
+    // True when the player owns the second weapon already: the step then has nothing to insist on.
+    static bool specialWeaponOwned();
+
     static void describe(platform::TypeBuilder<Level3SpecialWeaponSelection>& t);
 
 private:
     platform::Routine setPlayLater(bool interactable);
     void grantShortfall();
     static int coins();
-
-    static bool specialWeaponOwned();
 
     bool running_ = false;
     int granted_ = 0;
