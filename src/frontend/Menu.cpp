@@ -123,6 +123,13 @@ void Menu::onEnable() {
     }
     // After the fourth mission the weapon screen insists on the second rifle once.
     bool weaponBuyStep = StoredSettings::getInt(kWeaponBuyTutorialKey, 0) == 1;
+    // A step cut short (the game closed before the rifle was equipped) would otherwise keep the
+    // menu from ever opening on the level cards again: it starts over.
+    if (StoredSettings::getInt(kSpecialStepKey, 0) == 2) {
+        Log::info("menu: the special weapon step was not finished; it starts again");
+        StoredSettings::setInt(kSpecialStepKey, 0);
+        weaponBuyStep = true;
+    }
     if (weaponBuyStep && Level3SpecialWeaponSelection::specialWeaponOwned()) {
         // Bought for the fourth mission already: nothing to insist on, the cards come up as usual.
         StoredSettings::setInt(kWeaponBuyTutorialKey, 0);
