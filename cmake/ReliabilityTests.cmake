@@ -18,14 +18,15 @@ foreach(case "data/Weapons.json;OFF" "scenes/GamePlayScene.json;ON")
   set_tests_properties(damaged_content_${_id} PROPERTIES TIMEOUT 120)
 endforeach()
 
-# The monkey plays two minutes of game time per seed from a fresh data folder; each run is
-# about 20 s under the sanitizers, and they run in parallel. scripts/soak.sh runs many more.
+# The monkey plays three minutes of game time per seed from a fresh data folder (random taps
+# need that long to find their way through the menus into a mission); each run is about 30 s
+# under the sanitizers, and they run in parallel. scripts/soak.sh runs many more.
 foreach(seed 1 2 3)
   # Each run starts from a fresh install: the folder a previous run kept is cleared first.
   add_test(NAME monkey_seed_${seed}_fresh COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/monkey/seed-${seed})
   set_tests_properties(monkey_seed_${seed}_fresh PROPERTIES FIXTURES_SETUP monkey_fresh_${seed})
   add_test(NAME monkey_seed_${seed}
-           COMMAND longshot --headless --monkey --seconds 120 --seed ${seed}
+           COMMAND longshot --headless --monkey --seconds 180 --seed ${seed}
                    --data-dir ${CMAKE_BINARY_DIR}/monkey/seed-${seed})
   set_tests_properties(monkey_seed_${seed} PROPERTIES FIXTURES_REQUIRED monkey_fresh_${seed})
   set_tests_properties(monkey_seed_${seed} PROPERTIES ENVIRONMENT "LONGSHOT_LOG=error" TIMEOUT 300

@@ -110,26 +110,10 @@ std::string describeResult(int chapter, int level, const BotResult& r) {
 }
 
 void prepareSelection(int chapter, int level) {
-    using Sniper::Constants;
-    // The menus write every weapon's stats before the first mission; the bot starts from a
-    // fresh folder, so it writes them the same way from the weapon list.
-    std::string error;
-    if (!Sniper::WeaponList::Instance()) {
-        if (auto list = Sniper::WeaponList::load(error)) Sniper::WeaponList::setInstance(list);
-        else Log::warning("bot: no weapon list: " + error);
-    }
-    if (const Sniper::WeaponList* list = Sniper::WeaponList::Instance())
-        for (int w = 0; w < list->count(); ++w) {
-            const auto& d = list->weapons[static_cast<size_t>(w)];
-            if (Constants::GetWeaponMagazine(w) <= 0) Constants::SetWeaponMagazine(w, d.magazineSize);
-            if (Constants::GetWeaponMaxZoom(w) <= 0) Constants::SetWeaponMaxZoom(w, d.maxZoom);
-        }
-    Constants::SetTutorialMode(0);
-    if (LevelData* data = LevelData::Instance())
-        for (int c = 0; c < data->chapterCount(); ++c)
-            Constants::SetLevelsInChapter(c, static_cast<int>(data->chapters[static_cast<size_t>(c)].levels.size()));
-    Constants::SetCurrentChapter(chapter);
-    Constants::SetCurrentLevelSelected(level);
+    // The level is chosen the way --level chooses it for a player: held for this run only. The
+    // weapons' statistics, the chapter sizes and the tutorial mode are the game's own business
+    // (start-up and the first mission's result), so a fresh folder meets what a player meets.
+    Sniper::Constants::HoldSelectionForThisRun(chapter, level);
 }
 
 LevelBot::LevelBot(Engine& engine, Stepper step) : engine_(engine), step_(std::move(step)) {
@@ -667,6 +651,7 @@ GameSession::~GameSession() {
     backend.reset();
     engine.reset();
     StoredSettings::close();
+    Sniper::Constants::ReleaseSelectionForThisRun();
     if (owned) {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);

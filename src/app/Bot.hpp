@@ -37,8 +37,8 @@ struct BotResult {
 // One line for a played level: "level 0:3 won in 21.4 s, shots 2, kills 2".
 std::string describeResult(int chapter, int level, const BotResult& result);
 
-// Makes a data folder ready for a mission as the menus would leave it: the weapons' stats
-// written, the tutorial done, the chapter sizes known, and the level chosen.
+// Chooses the level the next gameplay scene opens, as the --level launch option does: in memory
+// for this run only, never written to the save. Nothing else of the save is touched.
 void prepareSelection(int chapter, int level);
 
 class LevelBot {

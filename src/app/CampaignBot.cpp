@@ -159,8 +159,28 @@ bool CampaignBot::toMenu() {
     if (!waitForScene("MainMenu", 10.0)) return false;
     frames(1.5);
     collectBonus();
+    followSpecialWeaponStep();
     followWeaponTutorial();
     return true;
+}
+
+void CampaignBot::followSpecialWeaponStep() {
+    // After the fourth mission without the second rifle: its notice, BUY, EQUIP, then PLAY goes on
+    // to the next card.
+    if (!shown("Dialogs/SpecialWeapon")) return;
+    frames(0.5);
+    tap("Dialogs/SpecialWeapon/Panel/ChooseButton");
+    const std::string buttons = "UI/WeaponPanel/SelectionButtons/";
+    waitFor(buttons + "BuyButton/Pointer", 4.0);
+    tap(buttons + "BuyButton");
+    if (shown("Dialogs/Purchase")) tap("Dialogs/Purchase/Panel/OkButton");
+    noteCoins();
+    tap(buttons + "EquipButton");
+    const bool ready = waitFor(buttons + "PlayButton/Pointer", 2.0);
+    std::printf("special weapon step: %s\n", ready ? "second rifle bought and equipped" : "stuck");
+    if (!ready) return;
+    tap(buttons + "PlayButton");
+    waitForScene("GamePlayScene", 10.0);
 }
 
 void CampaignBot::followWeaponTutorial() {

@@ -72,6 +72,7 @@ private:
     bool toMenu();
     void collectBonus();
     void followWeaponTutorial();
+    void followSpecialWeaponStep();
     bool openLevel(int chapter, int level);
     // PLAY on the chosen card, with energy and the required weapon dealt with; true once the
     // mission is open.

@@ -42,12 +42,18 @@ std::string usage() {
            "  --screenshot FILE.png  render --frames N frames (default 60), save a PNG and exit\n"
            "                         (with --bot --level: the result screen once the level ends)\n"
            "  --headless             run without a window, on a virtual clock of 1/60 s steps\n"
+           "  --press PATH           tap the on-screen object PATH (such as UI/MainPanel/PlayButton) once\n"
+           "                         it shows; repeat to tap several in order (to reach a screen);\n"
+           "                         BACK_KEY presses the device back key (Esc); show:PATH switches\n"
+           "                         the object on, to look at a dialog's layout\n"
            "  --scene NAME           first scene (default: LoadingScene, which opens the stored level)\n"
            "  --seconds S            stop after S seconds of game-loop time\n"
            "  --frames N             stop after N frames\n"
            "  --seed N               seed for all game randomness (repeatable runs)\n"
            "  --data-dir DIR         where the save file lives (default $XDG_DATA_HOME/longshot)\n"
            "  --content DIR          where the game content lives (default: found automatically)\n"
+           "  --level C:L            open chapter C, level L straight away (also unplayed ones); the\n"
+           "                         choice lasts for this run only and is never saved\n"
            "  --bot --level C:L      play chapter C, level L through the on-screen controls\n"
            "  --bot --chapter C      play every level of chapter C; non-zero exit if one is lost\n"
            "                         (--bot without --headless plays in the window at real speed)\n"
@@ -138,6 +144,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                     o.windowWidth = static_cast<int>(w);
                     o.windowHeight = static_cast<int>(h);
                 }
+            }
+        } else if (a == "--press") {
+            if (need(i, a, v)) {
+                if (v.empty() || v.rfind("--", 0) == 0) r.error = "--press needs an object path such as UI/MainPanel/PlayButton";
+                else o.presses.push_back(v);
             }
         } else if (a == "--screenshot") {
             if (need(i, a, v)) {

@@ -30,6 +30,7 @@ struct Options {
     bool noVsync = false;
     std::string now;             // --now: a moment or an offset for the wall clock; empty: the real time
     bool monkey = false;         // random play from the loading scene, checking invariants
+    std::vector<std::string> presses;  // --press PATH: buttons to tap in order once each shows
 };
 
 struct ParseResult {

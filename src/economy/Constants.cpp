@@ -80,8 +80,33 @@ void Constants::AddUserPoints(int points) {
 
 // --- Chapters and level cards -------------------------------------------------------------------
 
-void Constants::SetCurrentChapter(int c) { setInt(CURRENT_CHAPTER, c); }
-int Constants::GetCurrentChapter() { return getInt(CURRENT_CHAPTER, 0); }
+namespace {
+struct HeldSelection {
+    bool held = false;
+    int chapter = 0;
+    int level = 0;
+};
+HeldSelection& heldSelection() {
+    static HeldSelection h;
+    return h;
+}
+}  // namespace
+
+void Constants::HoldSelectionForThisRun(int chapter, int level) {
+    heldSelection() = HeldSelection{true, chapter, level};
+    platform::Log::info("playing chapter " + num(chapter) + ", level " + num(level) +
+                        " for this run only; the saved selection is left as it is");
+}
+bool Constants::SelectionHeldForThisRun() { return heldSelection().held; }
+void Constants::ReleaseSelectionForThisRun() { heldSelection() = HeldSelection{}; }
+
+void Constants::SetCurrentChapter(int c) {
+    if (heldSelection().held) heldSelection().chapter = c;
+    else setInt(CURRENT_CHAPTER, c);
+}
+int Constants::GetCurrentChapter() {
+    return heldSelection().held ? heldSelection().chapter : getInt(CURRENT_CHAPTER, 0);
+}
 void Constants::SetUnlockedChapters(int count) { setInt(UNLOCKED_CHAPTERS, count); }
 int Constants::GetUnlockedChapters() { return getInt(UNLOCKED_CHAPTERS, 1); }
 void Constants::SetNextChapter(int value) { setInt(NEXT_CHAPTER, value); }
@@ -103,8 +128,13 @@ int Constants::GetLevelObjectiveNumberStatus(int c, int l, int o) {
 }
 int Constants::GetLevelCardUserLevel(int l) { return getInt(key(LEVEL_CARD_USER_LEVEL, l), 0); }
 int Constants::GetLevelCardRewardCoins(int c, int l) { return getInt(cardKey(LEVEL_CARD_REWARD_COINS, c, l), 0); }
-void Constants::SetCurrentLevelSelected(int l) { setInt(CURRENT_LEVEL_SELECTED, l); }
-int Constants::GetCurrentLevelSelected() { return getInt(CURRENT_LEVEL_SELECTED, 0); }
+void Constants::SetCurrentLevelSelected(int l) {
+    if (heldSelection().held) heldSelection().level = l;
+    else setInt(CURRENT_LEVEL_SELECTED, l);
+}
+int Constants::GetCurrentLevelSelected() {
+    return heldSelection().held ? heldSelection().level : getInt(CURRENT_LEVEL_SELECTED, 0);
+}
 
 // --- Energy -------------------------------------------------------------------------------------
 

@@ -121,6 +121,12 @@ public:
     static int GetLevelCardRewardCoins(int c, int l);
     static void SetCurrentLevelSelected(int l);
     static int GetCurrentLevelSelected();
+    // A developer launch (--level C:L) plays the card it names without touching the player's
+    // save: from then on the chapter and card selection above live in memory for the rest of the
+    // process, and the stored "CURRENT_CHAPTER_" / "CURRENT_LEVEL_SELECTED_" keep their values.
+    static void HoldSelectionForThisRun(int chapter, int level);
+    static bool SelectionHeldForThisRun();
+    static void ReleaseSelectionForThisRun();  // back to the stored selection (tests)
 
     // --- Energy ---------------------------------------------------------------------------------
     static void SetTime(const std::string& text);

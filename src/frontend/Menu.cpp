@@ -22,12 +22,16 @@
 #include "platform/tween/Tweens.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
+#include "setpieces/Level3SpecialWeaponSelection.hpp"
 
 using namespace platform;
 
 namespace Sniper {
 
 namespace {
+const std::string kWeaponBuyTutorialKey = "Weapon_Buy_Tutorial";
+const std::string kSpecialStepKey = "level4weaponupgrade";
+
 void clickSound() {
     if (auto* sm = SoundManager::instance.get()) sm->buttonClickSound();
 }
@@ -53,6 +57,9 @@ void Menu::describe(TypeBuilder<Menu>& t) {
         .LS_FIELD(storeDialog)
         .LS_FIELD(fullPowerFeedback)
         .LS_FIELD(requiredWeaponDialog)
+        .LS_FIELD(level3weaponselectiondialog)
+        .LS_FIELD(Level3WeaponSelectionScreen)
+        .LS_FIELD(specialWeaponSelection)
         .LS_FIELD(requiredWeaponHeading)
         .LS_FIELD(requiredWeaponBody)
         .LS_FIELD(fadeInOut)
@@ -62,6 +69,9 @@ void Menu::describe(TypeBuilder<Menu>& t) {
         .method("PlayTheGame", &Menu::PlayTheGame)
         .method("Ignore", &Menu::Ignore)
         .method("GoToUpgradeFromRequiredWeaponDialog", &Menu::GoToUpgradeFromRequiredWeaponDialog)
+        .method("GoToSpecialCaseUpgradeFromLevel4WeaponUpgradeDialog",
+                &Menu::GoToSpecialCaseUpgradeFromLevel4WeaponUpgradeDialog)
+        .method("PlayFromWeaponScreen", &Menu::PlayFromWeaponScreen)
         .method("GoToUpgrades", &Menu::GoToUpgrades)
         .method("GoToChapterSelection", &Menu::GoToChapterSelection)
         .method("GoBackToMainMenu", &Menu::GoBackToMainMenu)
@@ -112,16 +122,40 @@ void Menu::onEnable() {
         Constants::SetGoToPowerDialog(0);
         startRoutine(powerDialogLater());
     }
+    // After the fourth mission the weapon screen insists on the second rifle once.
+    bool weaponBuyStep = StoredSettings::getInt(kWeaponBuyTutorialKey, 0) == 1;
+    // A step cut short (the game closed before the rifle was equipped) would otherwise keep the
+    // menu from ever opening on the level cards again: it starts over.
+    if (StoredSettings::getInt(kSpecialStepKey, 0) == 2) {
+        Log::info("menu: the special weapon step was not finished; it starts again");
+        StoredSettings::setInt(kSpecialStepKey, 0);
+        weaponBuyStep = true;
+    }
+    if (weaponBuyStep && Level3SpecialWeaponSelection::specialWeaponOwned()) {
+        // Bought for the fourth mission already: nothing to insist on, the cards come up as usual.
+        StoredSettings::setInt(kWeaponBuyTutorialKey, 0);
+        weaponBuyStep = false;
+    }
+    if (weaponBuyStep) {
+        StoredSettings::setInt(kWeaponBuyTutorialKey, 0);
+        StoredSettings::setInt(kSpecialStepKey, 1);
+        StoredSettings::save();
+        if (Behaviour* step = specialWeaponSelection.get()) step->setEnabled(true);
+        GoToUpgrades();
+        setActive(level3weaponselectiondialog, true);
+    }
     // The weapon-upgrade walkthrough is switched on once, after the first completed mission.
     if (!StoredSettings::hasKey(Constants::WEAPON_TUTORIAL) && !Constants::GetTutorialseen() &&
         Constants::GetUnlockedLevels(0) >= 2) {
         Constants::SetWeaponTutorial(1);
         StoredSettings::save();
     }
-    if (Constants::GetWeaponTutorial()) {
+    if (weaponBuyStep) {
+        // The upgrade walkthrough waits for the next opening: one guided screen at a time.
+    } else if (Constants::GetWeaponTutorial()) {
         GoToUpgrades();
         if (EconomyManager* eco = EconomyManager::instance.get()) setActive(eco->weaponTutorialObject, true);
-    } else if (Constants::GetGoToLevelSelection() && StoredSettings::getInt("level4weaponupgrade", 0) == 0) {
+    } else if (Constants::GetGoToLevelSelection() && StoredSettings::getInt(kSpecialStepKey, 0) == 0) {
         Constants::SetGoToLevelSelection(0);
         if (EconomyManager* eco = EconomyManager::instance.get()) eco->ChangeChapter(Constants::GetCurrentChapter());
         if (MainMenuFlow* flow = mainMenuFlow.get()) flow->GoToScreen(static_cast<int>(MenuScreen::LevelSelection));
@@ -222,6 +256,40 @@ void Menu::GoToUpgradeFromRequiredWeaponDialog() {
     screenFlow = ScreenType::WeaponSelection;
     requestedWeapon_ = requiredGunOfSelection();
     if (MainMenuFlow* flow = mainMenuFlow.get()) flow->GoToScreen(static_cast<int>(MenuScreen::WeaponSelection));
+}
+
+int Menu::nextUnplayedCard(int chapter) {
+    const LevelData* data = LevelData::Instance();
+    const int size = data ? data->levelsInChapter(chapter) : 0;
+    if (size <= 0) return 0;
+    // "Unlocked levels" counts the open cards: the newest open one is the one not yet won.
+    return std::clamp(Constants::GetUnlockedLevels(chapter) - 1, 0, size - 1);
+}
+
+void Menu::GoToSpecialCaseUpgradeFromLevel4WeaponUpgradeDialog() {
+    clickSound();
+    StoredSettings::setInt(kSpecialStepKey, 1);
+    if (EconomyManager* eco = EconomyManager::instance.get()) {
+        // The mission after the fourth: the next card the player has not won yet (not the one
+        // after it), so that PLAY on the weapon screen goes on where the player left off.
+        eco->currentChapter = Constants::GetCurrentChapter();
+        eco->currentLevel = nextUnplayedCard(eco->currentChapter);
+    }
+    setActive(MainMenu_, false);
+    setActive(ChapterSelection, false);
+    setActive(LevelSelection_, false);
+    setActive(level3weaponselectiondialog, false);
+    setActive(Level3WeaponSelectionScreen, true);
+}
+
+void Menu::PlayFromWeaponScreen() {
+    const EconomyManager* eco = EconomyManager::instance.get();
+    if (eco && eco->currentLevel >= 0) {
+        PlayTheGame();
+        return;
+    }
+    clickSound();
+    GoToChapterSelection();
 }
 
 void Menu::GoToUpgrades() {

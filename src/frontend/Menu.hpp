@@ -26,6 +26,10 @@ public:
     platform::Ref<platform::GameObject> DailyRewardScript, MainMenu_, ChapterSelection, LevelSelection_, Upgrades,
         Settings, Loading, weaponModels, UserPowerUI, storeDialog, fullPowerFeedback;
     platform::Ref<platform::GameObject> requiredWeaponDialog;
+    // The special weapon step after the fourth mission: its notice, the screen it runs on and the
+    // component on that screen that locks everything but the second rifle.
+    platform::Ref<platform::GameObject> level3weaponselectiondialog, Level3WeaponSelectionScreen;
+    platform::Ref<platform::Behaviour> specialWeaponSelection;
     platform::Ref<platform::Text> requiredWeaponHeading, requiredWeaponBody;
     platform::Ref<platform::Image> fadeInOut;
     platform::Ref<MainMenuFlow> mainMenuFlow;
@@ -54,6 +58,12 @@ public:
     void ShowRequiredWeaponDialog(bool isWeaponUpgrade);
     void Ignore();
     void GoToUpgradeFromRequiredWeaponDialog();
+    void GoToSpecialCaseUpgradeFromLevel4WeaponUpgradeDialog();
+    // PLAY on the weapon screen: the chosen card's mission when a card is chosen (the special
+    // step, the required-weapon dialog), the chapter cards otherwise.
+    void PlayFromWeaponScreen();
+    // The first card of the chapter not yet won: the newest unlocked one, within the chapter.
+    static int nextUnplayedCard(int chapter);
     void GoToUpgrades();
     void GoToChapterSelection();
     void GoBackToMainMenu();

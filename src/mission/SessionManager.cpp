@@ -55,6 +55,7 @@ bool SessionManager::StoredSelectionRefused() {
 }
 
 void SessionManager::ResetForTests() {
+    Sniper::Constants::ReleaseSelectionForThisRun();
     refusedChapter_ = -1;
     refusedLevel_ = -1;
     currentChapter = 0;

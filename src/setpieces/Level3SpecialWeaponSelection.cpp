@@ -20,6 +20,8 @@ void Level3SpecialWeaponSelection::describe(TypeBuilder<Level3SpecialWeaponSelec
         .LS_FIELD(weapon3)
         .LS_FIELD(weapon4)
         .LS_FIELD(play)
+        .LS_FIELD(previousArrow)
+        .LS_FIELD(nextArrow)
         .LS_FIELD(backButton)
         .LS_FIELD(weaponTutorial)
         .method("OnBuy", &Level3SpecialWeaponSelection::OnBuy)
@@ -36,14 +38,29 @@ int Level3SpecialWeaponSelection::coins() {
 void Level3SpecialWeaponSelection::onEnable() {
     running_ = false;
     if (StoredSettings::getInt(kStepKey, 0) != kStepPending) return;
+    if (specialWeaponOwned()) {
+        // Bought already (for the fourth mission's own requirement): there is nothing to insist
+        // on, and a PLAY locked until a purchase that cannot happen would trap the player. The
+        // step is over, so the menu goes back to opening on the level cards.
+        StoredSettings::setInt(kStepKey, 0);
+        Log::info("special weapon step: the second weapon is owned already; nothing to do");
+        return;
+    }
     StoredSettings::setInt(kStepKey, kStepDone);
     running_ = true;
-    for (Button* b : {weapon1.get(), weapon3.get(), weapon4.get()})
+    for (Button* b : {weapon1.get(), weapon3.get(), weapon4.get(), previousArrow.get(), nextArrow.get()})
         if (b) b->setInteractable(false);
     startRoutine(setPlayLater(false));
     if (GameObject* back = backButton.get()) back->setActive(false);
     if (Behaviour* tutorial = weaponTutorial.get()) tutorial->setEnabled(true);
     grantShortfall();
+}
+
+bool Level3SpecialWeaponSelection::specialWeaponOwned() {
+    if (auto* economy = Sniper::EconomyManager::instance.get())
+        if (static_cast<int>(economy->weaponEconomy.size()) > kSpecialWeapon)
+            return economy->weaponEconomy[kSpecialWeapon].isUnlocked;
+    return Constants::GetWeaponLockStatus(0, kSpecialWeapon) == 1;
 }
 
 void Level3SpecialWeaponSelection::grantShortfall() {

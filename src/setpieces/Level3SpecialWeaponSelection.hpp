@@ -21,6 +21,8 @@ public:
     static constexpr float kAfterHandlersSeconds = 0.1f;
 
     platform::Ref<platform::Button> weapon1, weapon2, weapon3, weapon4, play;
+    // The browsing arrows, locked with the other weapons while the step runs.
+    platform::Ref<platform::Button> previousArrow, nextArrow;
     platform::Ref<platform::GameObject> backButton;
     // The weapon-selection walkthrough on the same object, switched on while the rifle is forced.
     platform::Ref<platform::Behaviour> weaponTutorial;
@@ -36,6 +38,9 @@ public:
     int grantedCoins() const { return granted_; }
 
     void onEnable() override;
+
+    // True when the player owns the second weapon already: the step then has nothing to insist on.
+    static bool specialWeaponOwned();
 
     static void describe(platform::TypeBuilder<Level3SpecialWeaponSelection>& t);
 

@@ -37,12 +37,15 @@ Routine WeaponSelectionTutorial::showNextWeapon() {
 
 void WeaponSelectionTutorial::SelectGun() { setShown(selectGunImage, true); }
 
+// The screen's buttons call these on every visit; only the running walkthrough answers.
 void WeaponSelectionTutorial::GunBought() {
+    if (!isActiveAndEnabled()) return;
     setShown(buyGunImage, false);
     setShown(equipGunImage, true);
 }
 
 void WeaponSelectionTutorial::GunEquipped() {
+    if (!isActiveAndEnabled()) return;
     setShown(equipGunImage, false);
     StoredSettings::setInt("level4weaponupgrade", 0);
     setShown(playLevelImage, true);

@@ -59,8 +59,9 @@ Routine WeaponTutorial::firstStep() {
 
 void WeaponTutorial::AssignTask() {
     if (currentTask < 0 || currentTask >= static_cast<int>(tutorialSequence.size())) {
-        // A list that ends without Finished would hold the screen's taps for good: end it here.
-        if (instance.get() == this && currentTutorialTask != WeaponTutorialEnum::Finished && currentTask > 0) {
+        // A list that ends without Finished (or is empty) would hold the screen's taps for good:
+        // end it here.
+        if (instance.get() == this && currentTutorialTask != WeaponTutorialEnum::Finished) {
             Log::warning("weapon tutorial: the step list has no Finished; ending the tutorial");
             arrange(WeaponTutorialEnum::Finished);
         }

@@ -47,6 +47,8 @@ TEST(CommandLine, BadValuesGiveOneClearMessage) {
         {{"--scene", "../etc/passwd"}, "--scene takes"},
         {{"--bot"}, "--bot needs"},
         {{"--level", "1-2"}, "--level takes"},
+        {{"--press"}, "needs a value"},
+        {{"--press", "--frames"}, "--press needs an object path"},
         {{"--wat"}, "unknown option"},
         {{"--headless", "--no-videos"}, "--no-videos goes with --bot --campaign"},
         {{"--bot", "--chapter", "0", "--report", "out"}, "--report goes with --bot --campaign"},
@@ -61,7 +63,7 @@ TEST(CommandLine, BadValuesGiveOneClearMessage) {
 TEST(CommandLine, HelpListsEveryFlag) {
     const std::string u = usage();
     for (const char* flag : {"--help", "--window", "--fullscreen", "--screenshot", "--headless", "--scene", "--seconds",
-                             "--frames", "--seed", "--data-dir", "--content", "--bot", "--level", "--chapter",
+                             "--frames", "--seed", "--data-dir", "--content", "--bot", "--level", "--chapter", "--press",
                              "--no-videos", "--report"})
         EXPECT_NE(u.find(flag), std::string::npos) << flag;
 }
@@ -89,4 +91,10 @@ TEST(CommandLine, SceneNamesMayNameAFolderButNotLeaveTheContent) {
     EXPECT_EQ(parseCommandLine({"--scene", "tests/EconomyClock"}).options.scene, "tests/EconomyClock");
     EXPECT_NE(parseCommandLine({"--scene", "/etc/passwd"}).error, "");
     EXPECT_NE(parseCommandLine({"--scene", "tests/../../x"}).error, "");
+}
+
+TEST(CommandLine, PressesKeepTheirOrder) {
+    auto r = parseCommandLine({"--press", "UI/MainPanel/PlayButton", "--press", "BACK_KEY", "--press", "show:Dialogs/Store"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.presses, (std::vector<std::string>{"UI/MainPanel/PlayButton", "BACK_KEY", "show:Dialogs/Store"}));
 }

@@ -99,7 +99,7 @@ struct AimAndFire : bottest::BotFixture {
 }  // namespace
 
 TEST_F(AimAndFire, DragTheLookPadZoomAndTapFireHitsACrate) {
-    openLevel(0);
+    openLevelPastTraining(0);
     ASSERT_TRUE(bot->pressStart());
     Camera* cam = Camera::main();
     ASSERT_NE(cam, nullptr);
@@ -179,7 +179,7 @@ TEST_F(AimAndFire, DragTheLookPadZoomAndTapFireHitsACrate) {
 // At full zoom a head 150 m away under the crosshair is hit, also by the shot right after one
 // that kicked the view (the crosshair and the bullet must agree while the kick settles).
 TEST_F(AimAndFire, AHeadUnderTheCrosshairAtFullZoomIsHitAt150Metres) {
-    openLevel(0);
+    openLevelPastTraining(0);
     ASSERT_TRUE(bot->pressStart());
     Ref<BreakableProp> first = head("FirstHead", 150.0f, 4.0f);
     Ref<BreakableProp> second = head("SecondHead", 150.0f, 7.0f);
@@ -213,7 +213,7 @@ TEST_F(AimAndFire, AHeadUnderTheCrosshairAtFullZoomIsHitAt150Metres) {
 // On a desktop the wheel and the gamepad's zoom trigger zoom from the first moment of the
 // mission, as the slider does, not only once a reload has been through.
 TEST_F(AimAndFire, WheelAndTriggerZoomFromTheStart) {
-    openLevel(0);
+    openLevelPastTraining(0);
     ASSERT_TRUE(bot->pressStart());
     Camera* cam = Camera::main();
     const float unzoomed = cam->fieldOfView;
@@ -242,7 +242,7 @@ TEST_F(AimAndFire, WheelAndTriggerZoomFromTheStart) {
 // in view, the body near the middle), and Space once the hit has landed ends the slow motion at
 // once, with time and the physics step as the sequence leaves them at its end.
 TEST_F(AimAndFire, KillCameraFramesTheVictimWholeAndATapSkipsIt) {
-    openLevel(0);
+    openLevelPastTraining(0);
     ASSERT_TRUE(bot->pressStart());
     auto* sequence = engine->findObjectOfType<KillCamSequence>();
     ASSERT_NE(sequence, nullptr);

@@ -14,7 +14,7 @@ struct BotFailures : bottest::BotFixture {};
 }  // namespace
 
 TEST_F(BotFailures, ShootingAPasserbyFailsAsAnInnocentKill) {
-    openLevel(0);
+    openLevelPastTraining(0);
     ASSERT_TRUE(bot->pressStart());
     GameObject* passerby = bot->character("Reader");
     ASSERT_NE(passerby, nullptr);

@@ -34,7 +34,7 @@ TEST_F(BotStalls, EveryWaitEndsInRealTimeWhenPauseStopsTheClock) {
         SessionManager::LEVEL_END = false;
         // The last case left the game paused; a fresh mission starts on a running clock.
         Time::setTimeScale(1.0f);
-        openLevel(0);
+        openLevelPastTraining(0);
         ASSERT_TRUE(bot->pressStart());
         tap("UI/HUD/PauseButton");
         ASSERT_EQ(Time::timeScale(), 0.0f) << "the pause screen stops the game clock";

@@ -2,7 +2,9 @@
 // The gameplay scene on a chosen level, played by the bot through the HUD's pointer events.
 #include "../game/MissionTest_Support.hpp"
 #include "app/Bot.hpp"
+#include "economy/Constants.hpp"
 #include "mission/GamePlayManager.hpp"
+#include "mission/SessionManager.hpp"
 
 namespace bottest {
 
@@ -16,6 +18,23 @@ struct BotFixture : missiontest::MissionFixture {
         loadGameplay();
         bot = std::make_unique<longshot::LevelBot>(*engine);
     }
+    // A player past the training: on a fresh install the first mission is played once through its
+    // tutorial (winning it ends tutorial mode, as for a player), then the level wanted opens.
+    void openLevelPastTraining(int chapter, int level) {
+        if (Sniper::Constants::GetTutorialMode()) {
+            openLevel(0, 0);
+            const longshot::BotResult r = bot->play(120.0);
+            ASSERT_TRUE(r.won) << "the training mission was not won: " << r.failText << r.stalled;
+            ASSERT_FALSE(Sniper::Constants::GetTutorialMode());
+            // A fresh mission, as after the result screen's retry.
+            SessionManager::LEVEL_END = false;
+            SessionManager::isSlowMotion = false;
+            platform::Time::setTimeScale(1.0f);
+        }
+        openLevel(chapter, level);
+    }
+    void openLevelPastTraining(int level) { openLevelPastTraining(0, level); }
+
     // Game seconds until the result screen opens (negative if it does not within `limit`).
     double secondsToResult(double limit) {
         const double from = platform::Time::time();

@@ -355,3 +355,64 @@ TEST_F(MenuFlow, OptionsSurviveARestartAndEscOpensAndClosesTheExitDialog) {
     EXPECT_FALSE(shown("Dialogs/Exit/Dialog"));
     EXPECT_FALSE(engine->quitRequested());
 }
+
+// After the fourth mission, won with a fresh install's rifle, the menu insists on the second one:
+// its notice picks the next card, BACK is gone, the arrows and PLAY are locked until the rifle
+// is bought (the missing coins are given) and equipped, and PLAY then starts that card.
+TEST_F(MenuFlow, TheFourthMissionLeadsToTheSecondRifleAndOnToTheNextCard) {
+    startGame();
+    collectBonus();
+    chooseLevel(1, 0);
+    press("UI/LevelPanel/SideBar/PlayButton");
+    ASSERT_TRUE(inMission());
+    for (int l = 0; l < 4; ++l) {
+        SCOPED_TRACE("level card " + std::to_string(l));
+        engine->run(2);
+        bot = std::make_unique<longshot::LevelBot>(*engine);
+        const longshot::BotResult r = bot->play();
+        ASSERT_TRUE(r.won) << longshot::describeResult(0, l, r);
+        // NEXT goes straight on, also to the fourth card, whose rifle the player does not have.
+        press("UI/LevelComplete/Panel/Buttons/NextButton");
+        if (l < 3) ASSERT_TRUE(inMission());
+    }
+    ASSERT_TRUE(inScene("MainMenu"));
+    ASSERT_TRUE(runUntil([&] { return shown("Dialogs/SpecialWeapon"); }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return shown("UI/WeaponPanel"); }, 2.0));
+    engine->runFor(0.5);  // the panels' fade takes no taps
+    EXPECT_FALSE(shown("UI/LevelPanel")) << "the level cards wait until the step is done";
+    EXPECT_FALSE(shown("UI/WeaponPanel/BackButton"));
+    EXPECT_EQ(StoredSettings::getInt("Weapon_Buy_Tutorial", -1), 0);
+
+    press("Dialogs/SpecialWeapon/Panel/ChooseButton");
+    EXPECT_FALSE(shown("Dialogs/SpecialWeapon"));
+    auto* eco = Sniper::EconomyManager::instance.get();
+    ASSERT_NE(eco, nullptr);
+    EXPECT_EQ(eco->currentLevel, 4) << "the next card not yet won, not the one after it";
+    auto button = [&](const std::string& path) { return find(path)->getComponent<Button>(); };
+    EXPECT_FALSE(button("UI/WeaponPanel/Left")->interactable);
+    EXPECT_FALSE(button("UI/WeaponPanel/Right")->interactable);
+
+    // The walkthrough turns to the second rifle and points at BUY; the coins it needs are given.
+    const std::string buy = "UI/WeaponPanel/SelectionButtons/BuyButton";
+    ASSERT_TRUE(runUntil([&] { return shown(buy + "/Pointer"); }, 4.0));
+    EXPECT_EQ(eco->selectedWeaponID, 1);
+    EXPECT_FALSE(button("UI/WeaponPanel/SelectionButtons/PlayButton")->interactable);
+    EXPECT_GE(Constants::GetCoins(), eco->weaponEconomy[1].unlockPrice);
+    press(buy);
+    if (shown("Dialogs/Purchase")) press("Dialogs/Purchase/Panel/OkButton");
+    EXPECT_EQ(Constants::GetWeaponLockStatus(0, 1), 1);
+    EXPECT_FALSE(button("UI/WeaponPanel/SelectionButtons/PlayButton")->interactable);
+
+    const std::string equip = "UI/WeaponPanel/SelectionButtons/EquipButton";
+    ASSERT_TRUE(runUntil([&] { return shown(equip + "/Pointer"); }, 2.0));
+    press(equip);
+    EXPECT_EQ(Constants::GetCurrentWeapon(), 1);
+    EXPECT_TRUE(shown("UI/WeaponPanel/SelectionButtons/PlayButton/Pointer"));
+    EXPECT_TRUE(button("UI/WeaponPanel/SelectionButtons/PlayButton")->interactable);
+    EXPECT_EQ(StoredSettings::getInt("level4weaponupgrade", -1), 0);
+
+    press("UI/WeaponPanel/SelectionButtons/PlayButton");
+    ASSERT_TRUE(inMission());
+    EXPECT_EQ(Constants::GetCurrentLevelSelected(), 4);
+    EXPECT_EQ(SessionManager::currentLevelNumber, 4);
+}

@@ -1,6 +1,7 @@
 // Every scene and prefab under content/ builds, and each level holds exactly the kills the
 // catalogue asks of it.
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "MissionTest_Support.hpp"
@@ -18,6 +19,9 @@
 #include "platform/render/Camera.hpp"
 #include "platform/scene/SceneLoader.hpp"
 #include "projectiles/ExplosiveObject.hpp"
+#include "setpieces/Level3SpecialWeaponSelection.hpp"
+#include "tutorials/WeaponSelectionTutorial.hpp"
+#include "tutorials/WeaponTutorial.hpp"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -369,3 +373,48 @@ TEST_F(Content, TheChapterCarriesItsSpecialTargets) {
     EXPECT_GE(detectors, 1);
     EXPECT_GE(witnesses, 1);
 }
+
+namespace {
+
+// The menu's upgrade walkthrough: a step list that ends in Finished, each step with its pointer,
+// and no TapNext (no control of the screen moves on from it). The special weapon step's screen
+// has its walkthrough and controls wired.
+TEST_F(Content, TheMenusWalkthroughsAreWired) {
+    ASSERT_TRUE(scenes().loadSceneNow("MainMenu").ok);
+    GameObject* holder = find("Dialogs/WeaponTutorial");
+    ASSERT_NE(holder, nullptr);
+    auto* t = holder->getComponent<Sniper::WeaponTutorial>();
+    ASSERT_NE(t, nullptr);
+    const auto& steps = t->tutorialSequence;
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), Sniper::WeaponTutorialEnum::Finished);
+    using S = Sniper::WeaponTutorialEnum;
+    const std::map<S, const Ref<GameObject>*> pointer = {
+        {S::TapUpgrade, &t->upgradeButtonUI}, {S::TapAmmo, &t->ammoButtonUI},   {S::TapBody, &t->bodyButtonUI},
+        {S::TapMuzzle, &t->muzzleButtonUI},   {S::TapScope, &t->scopeButtonUI}, {S::TapBuy, &t->buyButtonUI},
+        {S::TapBack, &t->backButtonUI}};
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        EXPECT_NE(steps[i], S::TapNext) << "no control moves on from TapNext";
+        if (steps[i] == S::Finished) {
+            EXPECT_EQ(i + 1, steps.size()) << "steps after Finished never show";
+            continue;
+        }
+        auto p = pointer.find(steps[i]);
+        if (p != pointer.end()) EXPECT_TRUE(*p->second) << "the step has no pointer";
+    }
+    EXPECT_TRUE(t->weaponTutorialCanvas);
+
+    GameObject* screen = find("UI/WeaponPanel");
+    ASSERT_NE(screen, nullptr);
+    auto* step = screen->getComponent<Level3SpecialWeaponSelection>();
+    auto* walk = screen->getComponent<Sniper::WeaponSelectionTutorial>();
+    ASSERT_NE(step, nullptr);
+    ASSERT_NE(walk, nullptr);
+    EXPECT_FALSE(step->enabled()) << "the menu switches the step on after the fourth mission";
+    EXPECT_TRUE(step->play && step->backButton && step->previousArrow && step->nextArrow);
+    EXPECT_EQ(step->weaponTutorial.get(), walk);
+    EXPECT_TRUE(walk->selectGunImage && walk->buyGunImage && walk->equipGunImage && walk->playLevelImage);
+}
+
+}  // namespace

@@ -178,3 +178,36 @@ TEST(MenuCrossPromo, DrawsPickTheirListAndOnlyKnownCardsOpenAGame) {
     cards.CardSourceImage2.clear();
     EXPECT_EQ(cards.spriteFor(5), "");  // an empty list puts nothing on
 }
+
+// The special weapon step's stored state as the menu finds it on opening: requested, cut short
+// by closing the game mid-way, or asked for when the rifle is owned already.
+TEST_F(MenuSettings, TheSpecialWeaponStepOpensOnlyWhileItHasSomethingToDo) {
+    struct Case {
+        const char* what;
+        int buyTutorial, step;
+        bool owned;
+        bool dialogShown;
+        int stepAfter;
+    };
+    const Case cases[] = {
+        {"requested after the fourth mission", 1, 0, false, true, 2},
+        {"cut short before the rifle was equipped", 0, 2, false, true, 2},
+        {"requested with the rifle owned already", 1, 0, true, false, 0},
+        {"nothing requested", 0, 0, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoredSettings::deleteAll();
+        StoredSettings::setInt("Weapon_Buy_Tutorial", c.buyTutorial);
+        StoredSettings::setInt("level4weaponupgrade", c.step);
+        StoredSettings::setInt("WEAPON_TUTORIAL_", 0);  // the upgrade walkthrough seen already
+        if (c.owned) Sniper::Constants::SetWeaponLockStatus(0, 1, 1);
+        newEngine();
+        ASSERT_TRUE(scenes().loadSceneNow("MainMenu").ok);
+        engine->runFor(1.0);
+        EXPECT_EQ(find("Dialogs/SpecialWeapon")->activeSelf(), c.dialogShown);
+        EXPECT_EQ(StoredSettings::getInt("Weapon_Buy_Tutorial", -1), 0);
+        EXPECT_EQ(StoredSettings::getInt("level4weaponupgrade", -1), c.stepAfter);
+        if (c.dialogShown) EXPECT_FALSE(find("UI/WeaponPanel/BackButton")->activeSelf());
+    }
+}

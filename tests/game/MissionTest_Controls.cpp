@@ -32,8 +32,8 @@ struct Controls : MissionFixture {
 }  // namespace
 
 TEST_F(Controls, BackPausesThePlayAndResumesFromThePauseScreen) {
-    // Past the first mission's tutorial, which has no pause.
-    Sniper::Constants::SetTutorialMode(0);
+    // The third mission, opened as --level 0:2 does: the first is the tutorial, which has no pause.
+    Sniper::Constants::HoldSelectionForThisRun(0, 2);
     loadGameplay();
     tap("UI/ObjectiveScreen/Briefing/StartButton");
     skipOpening();

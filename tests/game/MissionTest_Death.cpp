@@ -16,8 +16,9 @@ struct Death : MissionFixture {
 
     void SetUp() override {
         MissionFixture::SetUp();
-        // Past the first mission's tutorial, which has no pause button.
-        Sniper::Constants::SetTutorialMode(0);
+        // The third mission, opened as --level 0:2 does: the first is the tutorial, which has
+        // no pause button.
+        Sniper::Constants::HoldSelectionForThisRun(0, 2);
         loadGameplay();
         gm = GamePlayManager::instance.get();
         ASSERT_NE(gm, nullptr);

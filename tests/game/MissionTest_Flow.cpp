@@ -23,7 +23,7 @@ class ObjectiveStart : public MissionFixture, public ::testing::WithParamInterfa
 }  // namespace
 
 TEST_P(ObjectiveStart, TargetLevelsStartAfterTheDossierClosesOthersAtOnce) {
-    StoredSettings::setInt("CURRENT_LEVEL_SELECTED_", GetParam().levelCard);
+    Sniper::Constants::HoldSelectionForThisRun(0, GetParam().levelCard);  // as --level 0:N
     loadGameplay();
     auto* gm = GamePlayManager::instance.get();
     ASSERT_NE(gm, nullptr);
@@ -59,25 +59,25 @@ TEST_P(ObjectiveStart, TargetLevelsStartAfterTheDossierClosesOthersAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Levels, ObjectiveStart, ::testing::Values(StartCase{0, false}, StartCase{1, true}));
 
 TEST_F(MissionFixture, PauseFreezesTimeAndResumeRestoresIt) {
-    // The first mission of a fresh install is the tutorial, which has no pause button: this is a
-    // player who has been through it.
-    Sniper::Constants::SetTutorialMode(0);
+    // The first mission of a fresh install is the tutorial, which has no pause button: the third
+    // one, opened as --level 0:2 does, has it.
+    Sniper::Constants::HoldSelectionForThisRun(0, 2);
     loadGameplay();
     tap("UI/ObjectiveScreen/Briefing/StartButton");
     skipOpening();
     tap("UI/HUD/PauseButton");
     EXPECT_EQ(Time::timeScale(), 0.0f);
     EXPECT_TRUE(find("UI/PauseScreen")->activeSelf());
-    EXPECT_TRUE(logged("Game_Paused_1"));
+    EXPECT_TRUE(logged("Game_Paused_3"));
     std::string shown = find("UI/PauseScreen/Panel/Objective")->getComponent<Text>()->text;
     std::replace(shown.begin(), shown.end(), '\n', ' ');
-    EXPECT_EQ(shown, LevelData::Instance()->levelAtGlobal(0)->objective);
+    EXPECT_EQ(shown, LevelData::Instance()->levelAtGlobal(2)->objective);
 
     tap("UI/PauseScreen/Panel/ResumeButton");
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FALSE(find("UI/PauseScreen")->activeSelf());
     EXPECT_TRUE(find("UI/HUD")->activeSelf());
-    EXPECT_TRUE(logged("Level_1_Resume"));
+    EXPECT_TRUE(logged("Level_3_Resume"));
 }
 
 TEST_F(MissionFixture, OnlyTheFirstLevelEndSequenceRunsAndItsResultStands) {
@@ -116,7 +116,7 @@ TEST_F(MissionFixture, PausingDuringTheLevelEndDelayFreezesIt) {
 }
 
 TEST_F(MissionFixture, CountedKillsMeetTheTargetAndOpenTheCompleteScreen) {
-    StoredSettings::setInt("CURRENT_LEVEL_SELECTED_", 2);  // two gunmen and a rooftop sniper
+    Sniper::Constants::HoldSelectionForThisRun(0, 2);  // two gunmen and a rooftop sniper
     loadGameplay();
     auto* gm = GamePlayManager::instance.get();
     tap("UI/ObjectiveScreen/Briefing/StartButton");
@@ -146,7 +146,7 @@ class ChapterUnlock : public MissionFixture, public ::testing::WithParamInterfac
 
 TEST_P(ChapterUnlock, IsSetOnlyForTheChaptersLastLevelAndOnlyWhenUnset) {
     Sniper::Constants::SetLevelsInChapter(0, 6);
-    StoredSettings::setInt("CURRENT_LEVEL_SELECTED_", GetParam().levelCard);
+    Sniper::Constants::HoldSelectionForThisRun(0, GetParam().levelCard);  // as --level 0:N
     if (GetParam().storedBefore) StoredSettings::setInt("Chapter2Unlocked", GetParam().storedBefore);
     loadGameplay();
     tap("UI/ObjectiveScreen/Briefing/StartButton");

@@ -408,6 +408,23 @@ TEST_F(WeaponStep, RunsOnceAndNotBeforeTheFourthLevel) {
     EXPECT_TRUE(back->activeSelf());
 }
 
+// A player who bought the second rifle for the fourth mission has nothing left to buy: a PLAY
+// locked until a purchase would never open, and with BACK hidden the screen would trap them.
+TEST_F(WeaponStep, APlayerWhoOwnsTheSecondWeaponIsNotHeld) {
+    StoredSettings::setInt("level4weaponupgrade", 1);
+    Sniper::Constants::SetWeaponLockStatus(0, Level3SpecialWeaponSelection::kSpecialWeapon, 1);
+    Sniper::Constants::SetCoins(100);
+    build();
+    open();
+    EXPECT_FALSE(step->stepRunning());
+    EXPECT_TRUE(play->interactable);
+    EXPECT_TRUE(weapons[0]->interactable);
+    EXPECT_TRUE(back->activeSelf());
+    EXPECT_EQ(step->grantedCoins(), 0);
+    // The step is over: the menu opens on the level cards again.
+    EXPECT_EQ(StoredSettings::getInt("level4weaponupgrade", -1), 0);
+}
+
 }  // namespace
 
 namespace {

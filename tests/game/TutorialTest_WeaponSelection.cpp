@@ -47,3 +47,19 @@ TEST_F(WeaponSelectionWalkthrough, PointsAtBuyThenEquipThenPlay) {
     EXPECT_TRUE(StoredSettings::hasKey("level4weaponupgrade"));
     EXPECT_EQ(StoredSettings::getInt("level4weaponupgrade", 1), 0);
 }
+
+// BUY and EQUIP call the walkthrough on every visit to the weapon screen; only a running one
+// answers, so equipping on an ordinary visit leaves the special step's state alone.
+TEST_F(WeaponSelectionWalkthrough, ASwitchedOffWalkthroughIgnoresTheButtons) {
+    GameObject& host = engine->createObject("Walkthrough");
+    GameObject& equip = engine->createObject("Equip", &host.transform());
+    equip.setActive(false);
+    auto& w = host.addComponent<Sniper::WeaponSelectionTutorial>();
+    w.equipGunImage = &equip;
+    w.setEnabled(false);
+    StoredSettings::setInt("level4weaponupgrade", 2);
+    w.GunBought();
+    EXPECT_FALSE(equip.activeSelf());
+    w.GunEquipped();
+    EXPECT_EQ(StoredSettings::getInt("level4weaponupgrade", -1), 2);
+}
