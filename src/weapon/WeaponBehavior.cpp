@@ -366,9 +366,6 @@ void WeaponBehavior::InitializeWeapon() {
     }
 }
 
-void WeaponBehavior::CancelWeaponPull() {
-    doReleaseFire = false;
-}
 
 void WeaponBehavior::onEnable() {
     zoomFactorSub_ = TaviCustomeSlider::SliderController::OnUpdateXFactor.subscribe(
@@ -621,7 +618,18 @@ Routine WeaponBehavior::FireOneShot() {
     for (int i = 0; i < rays; ++i) {
         spreadDirection_ = SprayDirection();
         const Vec3 dir = spreadDirection_;
-        if (projectilePoolIndex == 0) {
+        if (projectilePoolIndex != 0) {
+            // A fired projectile flies from the camera, or along the look from behind the player.
+            Vec3 look;
+            aimPoint(dir, look);
+            launchProjectile(thirdPerson(cameraRig_.get()) ? look : dir);
+            continue;
+        }
+        if (thirdPerson(cameraRig_.get())) {
+            Vec3 look;
+            aimPoint(dir, look);
+            thirdPersonRay(look);
+        } else {
             RaycastHit hit;
             if (Physics::raycast(camPos, dir, hit, range, bulletMask)) {
                 GameObject* hitObject = hit.collider ? &hit.collider->gameObject() : nullptr;
@@ -835,7 +843,7 @@ void WeaponBehavior::HitObject(const RaycastHit& hit, Vec3 directionArg, bool is
         const float step = std::max(1e-4f, Time::fixedDeltaTime());
         rb->addForceAtPosition(static_cast<float>(force) * directionArg / (step * 100.0f), hit.point);
     }
-    damageAmt = static_cast<float>(damage);
+    damageAmt = damageOverride_ >= 0.0f ? damageOverride_ : static_cast<float>(damage);
 
     const int layer = go.layer();
     LayerHit handler = &WeaponBehavior::hitElsewhere;

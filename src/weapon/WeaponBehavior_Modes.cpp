@@ -1,11 +1,15 @@
 // The kit's other weapon modes: burst fire and the fire-mode switch, the off-hand melee attack,
-// and hold-and-release. The game's rifles leave them all off; the firing range's test rifle
-// reaches them through the keys B (fire mode) and V (melee).
+// hold-and-release, the weapon light, the sprint and climb poses and the third-person view. The
+// game's rifles leave them all off (and nothing in the game sets the poses or the view); the
+// firing range's test weapons reach them through their keys.
 #include <algorithm>
 #include <cmath>
 
+#include "platform/anim/Animation.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/kit/CameraRig.hpp"
+#include "platform/kit/PlayerMover.hpp"
 #include "platform/kit/PlayerArsenal.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/time/Time.hpp"
@@ -28,7 +32,25 @@ void WeaponBehavior::describeModes(TypeBuilder<WeaponBehavior>& t) {
         .field("fireOnRelease", &WeaponBehavior::fireOnRelease)
         .field("pullTime", &WeaponBehavior::pullTime)
         .field("releaseTime", &WeaponBehavior::releaseTime)
-        .field("maxHoldTime", &WeaponBehavior::maxHoldTime);
+        .field("maxHoldTime", &WeaponBehavior::maxHoldTime)
+        .field("PullAnimSpeed", &WeaponBehavior::PullAnimSpeed)
+        .field("meleeAnimSpeed", &WeaponBehavior::meleeAnimSpeed)
+        .field("projectileForce", &WeaponBehavior::projectileForce)
+        .field("pullProjectileForce", &WeaponBehavior::pullProjectileForce)
+        .field("minimumProjForce", &WeaponBehavior::minimumProjForce)
+        .field("projSpawnForward", &WeaponBehavior::projSpawnForward)
+        .field("projRotUp", &WeaponBehavior::projRotUp)
+        .field("projRotSide", &WeaponBehavior::projRotSide)
+        .field("fuseTime", &WeaponBehavior::fuseTime)
+        .field("useLight", &WeaponBehavior::useLight)
+        .field("lightOn", &WeaponBehavior::lightOn)
+        .field("flipLightFacing", &WeaponBehavior::flipLightFacing)
+        .field("useZoomSwitch", &WeaponBehavior::useZoomSwitch)
+        .field("lightBaseObj", &WeaponBehavior::lightBaseObj)
+        .field("lightConeMesh", &WeaponBehavior::lightConeMesh)
+        .field("spotlightObj", &WeaponBehavior::spotlightObj)
+        .field("pointLightObj", &WeaponBehavior::pointLightObj)
+        .method("toggleLight", &WeaponBehavior::toggleLight);
 }
 
 float WeaponBehavior::holdMultiplier(float heldSeconds, float maxHold) {
@@ -57,7 +79,7 @@ void WeaponBehavior::switchFireMode() {
 
 bool WeaponBehavior::startOffhandMelee() {
     const float now = Time::time();
-    if (meleeActive || burstState || fireHoldTimer > 0.0f) return false;
+    if (meleeActive || burstState || fireOnReleaseState || releaseAnimState) return false;
     if (now - shootStartTime <= fireRate || now - lastMeleeTime <= meleeAttackTime) return false;
     if (!allowDownwardMelee)
         if (Transform* cam = camera_.get(); cam && cam->forward().y < -std::sin(glm::radians(70.0f))) return false;
@@ -76,10 +98,9 @@ Routine WeaponBehavior::OffhandMelee() {
         RaycastHit hit;
         if (Physics::raycast(cam->position(), weaponLookDirection, hit, offhandMeleeRange, bulletMask)) {
             const float saved = damageAmt;
-            const int savedDamage = damage;
-            damage = static_cast<int>(offhandMeleeDamage);
+            damageOverride_ = offhandMeleeDamage;
             HitObject(hit, weaponLookDirection, false);
-            damage = savedDamage;
+            damageOverride_ = -1.0f;
             damageAmt = saved;
         }
     }
@@ -90,6 +111,11 @@ Routine WeaponBehavior::OffhandMelee() {
 bool WeaponBehavior::updateModes(bool fire, bool ready) {
     InputControl* in = input_.get();
     const bool reloadingNow = reloading() || isReloadRunning();
+    updatePoses();
+    updateLight();
+    updateThirdPerson();
+    // A pose that lowers the weapon takes it out of the ready state at once.
+    ready = ready && canShoot;
 
     // The fire-mode input: once per press, when ready and not reloading.
     const bool modePress = in && in->fireModePress;
@@ -123,24 +149,164 @@ bool WeaponBehavior::updateModes(bool fire, bool ready) {
         return true;
     }
 
-    // Hold to draw, release to fire.
     if (fireOnRelease) {
-        const float dt = Time::deltaTime();
-        if (fire) {
-            fireOnReleaseState = true;
-            fireHoldTimer = std::min(fireHoldTimer + dt, std::max(0.0f, maxHoldTime));
-            fireHoldMult = holdMultiplier(fireHoldTimer, maxHoldTime);
-        } else if (fireOnReleaseState) {
-            fireOnReleaseState = false;
-            if (fireHoldTimer >= pullTime || !(maxHoldTime > 0.0f)) {
-                doReleaseFire = true;
-                Fire();
-                doReleaseFire = false;
-            }
-            fireHoldTimer = 0.0f;
-            fireHoldMult = 0.0f;
-        }
+        updateHoldAndRelease(fire || (in && in->grenadeHold), ready, reloadingNow);
         return true;
     }
     return false;
+}
+
+void WeaponBehavior::updateHoldAndRelease(bool hold, bool ready, bool reloadingNow) {
+    const float now = Time::time();
+    if (releaseAnimState) return;  // let go already: the shot is on its way
+    if (hold) {
+        if (!fireOnReleaseState) {
+            // Nothing to draw with an empty weapon, or one that is not up.
+            const bool empty = doReload ? bulletsLeft < 1 : ammo < 1;
+            if (!ready || reloadingNow || empty) return;
+            fireOnReleaseState = true;
+            pullAnimState = true;
+            pullStartTime_ = now;
+            fireHoldTimer = 0.0f;
+            if (Animation* a = weaponAnimation())
+                if (AnimationState* st = a->state("Pull")) {
+                    st->layer = 1;
+                    st->speed = PullAnimSpeed;
+                    a->rewind("Pull");
+                    a->crossFade("Pull", 0.35f);
+                }
+            if (otherfx && pullSnd) otherfx->playOneShot(pullSnd, 1.0f);
+        }
+        fireHoldTimer = std::min(fireHoldTimer + Time::deltaTime(), std::max(0.0f, maxHoldTime));
+        fireHoldMult = holdMultiplier(fireHoldTimer, maxHoldTime);
+        return;
+    }
+    if (!fireOnReleaseState) return;
+    fireOnReleaseState = false;
+    pullAnimState = false;
+    // Let go before the draw was complete (or while the weapon went down): no shot.
+    const bool drawn = now - pullStartTime_ >= pullTime || !(maxHoldTime > 0.0f);
+    if (!drawn || !ready) {
+        CancelWeaponPull();
+        return;
+    }
+    releaseAnimState = true;
+    if (Animation* a = weaponAnimation())
+        if (a->state("Fire")) {
+            a->stop();
+            a->rewind("Fire");
+            a->crossFade("Fire", 0.15f);
+        }
+    releaseRoutine_ = startRoutine(ReleaseShot());
+}
+
+Routine WeaponBehavior::ReleaseShot() {
+    if (releaseTime > 0.0f) co_await seconds(releaseTime);
+    doReleaseFire = true;
+    Fire();
+    // The hold is spent with the shot (the projectile has taken its share of it).
+    doReleaseFire = false;
+    releaseAnimState = false;
+    fireHoldTimer = 0.0f;
+    fireHoldMult = 0.0f;
+}
+
+void WeaponBehavior::CancelWeaponPull() {
+    if (releaseRoutine_) stopRoutine(releaseRoutine_);
+    releaseRoutine_ = {};
+    doReleaseFire = false;
+    fireOnReleaseState = false;
+    pullAnimState = false;
+    releaseAnimState = false;
+    fireHoldTimer = 0.0f;
+    fireHoldMult = 0.0f;
+    if (Animation* a = weaponAnimation())
+        if (a->isPlaying("Pull")) a->stop("Pull");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Poses
+
+void WeaponBehavior::updatePoses() {
+    const PlayerMover* m = mover_.get();
+    // The mover sprints only while the player moves.
+    const bool sprint = m && m->sprintActive;
+    const bool climb = m && m->hideWeapon;
+    if (sprint == sprintAnimState && climb == climbState) return;
+    const float now = Time::time();
+    const bool wasDown = sprintAnimState || climbState;
+
+    if (sprint != sprintAnimState) {
+        sprintAnimState = sprint;
+        if (Animation* a = getComponent<Animation>()) {
+            const char* clip = PistolSprintAnim ? "PistolSprinting" : "RifleSprinting";
+            const float speed = PistolSprintAnim ? 4.0f : 2.0f;
+            if (AnimationState* st = a->state(clip)) {
+                // Out forwards, back the same way in reverse.
+                st->speed = sprint ? speed : -speed;
+                if (!sprint && !a->isPlaying(clip)) st->setTime(st->length());
+                a->play(clip);
+            }
+        }
+    }
+    if (climb != climbState) {
+        climbState = climb;
+        climbOffset = climb ? (meleeSwingDelay != 0.0f ? -1.4f : -0.4f) : 0.0f;
+        if (GameObject* mesh = weaponMesh.get())
+            mesh->transform().setLocalPosition(meshInitialPosition_ + Vec3(0.0f, climbOffset, 0.0f));
+    }
+
+    const bool down = sprintAnimState || climbState;
+    canShoot = !down;
+    if (down && !wasDown) {
+        burstState = false;
+        CancelWeaponPull();
+    }
+    // Raised again: a moment to settle before the next shot.
+    if (!down && wasDown) recoveryTime = now;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The weapon light
+
+void WeaponBehavior::applyLight() {
+    for (GameObject* part : {lightConeMesh.get(), spotlightObj.get(), pointLightObj.get()})
+        if (part) part->setActive(lightOn);
+}
+
+void WeaponBehavior::toggleLight() {
+    if (!useLight) return;
+    lightOn = !lightOn;
+    if (otherfx && noammoSnd) otherfx->playOneShot(noammoSnd, 1.0f);
+    applyLight();
+}
+
+void WeaponBehavior::updateLight() {
+    if (!useLight) return;
+    const InputControl* in = input_.get();
+    const bool zoomHeld = in && in->zoomHold;
+    const bool zoomPress = useZoomSwitch && zoomHeld && !zoomWasHeld_;
+    zoomWasHeld_ = zoomHeld;
+    if ((in && in->flashlightPress) || zoomPress) toggleLight();
+    else if (GameObject* spot = spotlightObj.get(); spot && spot->activeSelf() != lightOn) applyLight();
+    if (Transform* base = lightBaseObj.get())
+        if (GameObject* spot = spotlightObj.get()) {
+            Quat r = base->rotation();
+            if (flipLightFacing) r = r * math::angleAxis(180.0f, Vec3(0.0f, 1.0f, 0.0f));
+            spot->transform().setRotation(r);
+        }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Third-person view
+
+void WeaponBehavior::updateThirdPerson() {
+    const CameraRig* rig = cameraRig_.get();
+    const bool tp = rig && rig->thirdPersonActive;
+    if (tp == thirdpersonState) return;
+    thirdpersonState = tp;
+    // The first-person model would float in front of the third-person camera: shrink it out of
+    // sight rather than hide it, so that its children (muzzle, shell ports) keep their places.
+    if (GameObject* mesh = weaponMesh.get())
+        mesh->transform().setLocalScale(tp ? Vec3(0.001f) : meshInitialScale_);
 }

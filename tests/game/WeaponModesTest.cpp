@@ -9,7 +9,10 @@
 #include "mission/SessionManager.hpp"
 #include "platform/backend/headless/EngineSetup.hpp"
 #include "platform/core/Engine.hpp"
+#include "audio/GameSounds.hpp"
+#include "platform/kit/KitCamera.hpp"
 #include "platform/kit/KitComponents.hpp"
+#include "projectiles/ProjectileComponents.hpp"
 #include "platform/kit/KitEffects.hpp"
 #include "platform/kit/PlayerArsenal.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
@@ -42,7 +45,10 @@ struct WeaponModes : ::testing::Test {
             registerEngineComponents(Registry::instance());
             registerKitComponents(Registry::instance());
             registerKitEffectsComponents(Registry::instance());
+            registerKitCameraComponents(Registry::instance());
+            registerProjectileComponents(Registry::instance());
             registerWeaponComponents(Registry::instance());
+            GameSounds::registerAll();
             return true;
         }();
         (void)registered;
@@ -181,6 +187,6 @@ TEST_F(WeaponModes, HoldAndReleaseWithNoMaximumFiresAtFullStrength) {
     engine->run(1);
     EXPECT_FLOAT_EQ(rifle->fireHoldMult, 1.0f);
     Input::setKey("space", false);
-    engine->run(2);
+    engine->runFor(rifle->releaseTime + 0.1);
     EXPECT_EQ(before - rifle->bulletsLeft, 1);
 }
