@@ -24,8 +24,6 @@ void FiringRangeStand::awake() {
     if (!arsenal) arsenal = Ref<PlayerArsenal>(getComponent<PlayerArsenal>());
     if (!mover) mover = Ref<PlayerMover>(getComponent<PlayerMover>());
     if (!input) input = Ref<InputControl>(getComponent<InputControl>());
-    if (!cameraRig)
-        if (Camera* cam = Camera::main()) cameraRig = Ref<CameraRig>(cam->getComponent<CameraRig>());
 }
 
 void FiringRangeStand::update() {
@@ -41,5 +39,8 @@ void FiringRangeStand::update() {
         m->sprintActive = in->sprintHold;
         m->hideWeapon = Input::getButton("Climb");
     }
+    // The main camera may come up after the stand does.
+    if (!cameraRig)
+        if (Camera* cam = Camera::main()) cameraRig = Ref<CameraRig>(cam->getComponent<CameraRig>());
     if (CameraRig* rig = cameraRig.get(); rig && in->toggleCameraDown) rig->thirdPersonActive = !rig->thirdPersonActive;
 }
