@@ -306,6 +306,8 @@ public:
     static float holdMultiplier(float heldSeconds, float maxHold);
     void switchFireMode();
     bool startOffhandMelee();
+    // A melee weapon's swing on the trigger; false when one is under way or too soon.
+    bool startMeleeSwing();
     void toggleLight();
     // A projectile of this weapon struck something: resolved like a shot's ray, with its damage.
     void projectileHit(const platform::RaycastHit& hit, platform::Vec3 direction, float damage);
@@ -326,6 +328,9 @@ private:
     platform::Routine FireOneShot();
     platform::Routine OffhandMelee();
     platform::Routine ReleaseShot();
+    platform::Routine MeleeSwing();
+    // Casts a blow of `reach` from the camera and hands what it meets to the hit table.
+    void meleeHit(float reach, float damage);
     void updatePoses();
     void updateLight();
     void applyLight();

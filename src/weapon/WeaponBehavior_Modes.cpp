@@ -35,6 +35,7 @@ void WeaponBehavior::describeModes(TypeBuilder<WeaponBehavior>& t) {
         .field("maxHoldTime", &WeaponBehavior::maxHoldTime)
         .field("PullAnimSpeed", &WeaponBehavior::PullAnimSpeed)
         .field("meleeAnimSpeed", &WeaponBehavior::meleeAnimSpeed)
+        .field("meleeSwingDelay", &WeaponBehavior::meleeSwingDelay)
         .field("projectileForce", &WeaponBehavior::projectileForce)
         .field("pullProjectileForce", &WeaponBehavior::pullProjectileForce)
         .field("minimumProjForce", &WeaponBehavior::minimumProjForce)
@@ -86,25 +87,64 @@ bool WeaponBehavior::startOffhandMelee() {
     stopReload();
     meleeActive = true;
     lastMeleeTime = now;
+    silentShots = true;
     swingSide = !swingSide;
+    playCameraClip("CameraMeleeSwingLeft", 1.6f, 0.1f);
+    if (Animation* a = weaponAnimation(); a && a->state("Melee")) playWeaponClip("Melee", meleeAnimSpeed, 0.1f);
+    if (firefx && meleeSnd) firefx->playOneShot(meleeSnd, fireVol);
     startRoutine(OffhandMelee());
     return true;
 }
 
+bool WeaponBehavior::startMeleeSwing() {
+    const float now = Time::time();
+    if (meleeActive || now - shootStartTime <= fireRate) return false;
+    meleeActive = true;
+    silentShots = true;
+    shootStartTime = now;
+    // Swings alternate: a right swing follows a left one.
+    const bool right = swingSide;
+    swingSide = !swingSide;
+    playCameraClip(right ? "CameraMeleeSwingRight" : "CameraMeleeSwingLeft", right ? 1.7f : 1.6f, 0.1f);
+    playWeaponClip(right ? "MeleeSwingRight" : "MeleeSwingLeft", 1.0f, 0.1f);
+    if (firefx && meleeSnd) firefx->playOneShot(meleeSnd, fireVol);
+    startRoutine(MeleeSwing());
+    return true;
+}
+
+void WeaponBehavior::meleeHit(float reach, float dmg) {
+    Transform* cam = camera_.get();
+    if (!cam || !(reach > 0.0f)) return;
+    const PlayerMover* m = mover_.get();
+    const float radius = 0.3f * (m ? m->radius : 0.35f);
+    Vec3 dir = weaponLookDirection + SprayDirection();
+    if (glm::length(dir) < 1e-6f) dir = cam->forward();
+    dir = glm::normalize(dir);
+    RaycastHit hit;
+    // A blow sweeps a little width; a ray of the plain reach catches what the sweep starts in.
+    bool landed = Physics::sphereCast(cam->position(), radius, dir, hit, reach, bulletMask, QueryTriggerInteraction::Ignore);
+    if (!landed) landed = Physics::raycast(cam->position(), dir, hit, reach, bulletMask, QueryTriggerInteraction::Ignore);
+    if (!landed) return;
+    // The blow costs no ammunition.
+    const float saved = damageAmt;
+    damageOverride_ = dmg;
+    HitObject(hit, dir, false);
+    damageOverride_ = -1.0f;
+    damageAmt = saved;
+}
+
 Routine WeaponBehavior::OffhandMelee() {
     co_await seconds(offhandMeleeDelay);
-    // The blow costs no ammunition.
-    if (Transform* cam = camera_.get()) {
-        RaycastHit hit;
-        if (Physics::raycast(cam->position(), weaponLookDirection, hit, offhandMeleeRange, bulletMask)) {
-            const float saved = damageAmt;
-            damageOverride_ = offhandMeleeDamage;
-            HitObject(hit, weaponLookDirection, false);
-            damageOverride_ = -1.0f;
-            damageAmt = saved;
-        }
-    }
+    meleeHit(offhandMeleeRange, offhandMeleeDamage);
     co_await seconds(std::max(0.0f, meleeAttackTime - offhandMeleeDelay));
+    meleeActive = false;
+}
+
+Routine WeaponBehavior::MeleeSwing() {
+    co_await seconds(std::abs(meleeSwingDelay));
+    meleeHit(range, static_cast<float>(damage));
+    const float rest = std::max(0.0f, fireRate - std::abs(meleeSwingDelay));
+    if (rest > 0.0f) co_await seconds(rest);
     meleeActive = false;
 }
 
@@ -127,6 +167,12 @@ bool WeaponBehavior::updateModes(bool fire, bool ready) {
     if (offhandMeleeAttack && ready && ((in && in->meleePress) || (fire && empty && meleeIfNoAmmo)))
         startOffhandMelee();
     if (meleeActive) return true;
+
+    // A melee weapon swings where a gun would fire.
+    if (meleeSwingDelay != 0.0f) {
+        if (fire && ready) startMeleeSwing();
+        return true;
+    }
 
     // A burst runs while the weapon stays ready; a reload or a switch abandons it.
     if (burstState && (!ready || reloadingNow)) {

@@ -75,7 +75,9 @@ TEST_F(GameRifles, KeepEveryModeOffAndTheirStatesAtRest) {
         EXPECT_FALSE(w.thirdpersonState);
         EXPECT_TRUE(w.canShoot);
         EXPECT_EQ(w.fireHoldMult, 0.0f);
-        if (w.weaponMesh) EXPECT_EQ(w.weaponMesh->transform().localScale(), b.scale);
+        if (w.weaponMesh) {
+            EXPECT_EQ(w.weaponMesh->transform().localScale(), b.scale);
+        }
     }
     for (auto* rig : engine->findObjectsOfType<CameraRig>(true)) EXPECT_FALSE(rig->thirdPersonActive);
 }
