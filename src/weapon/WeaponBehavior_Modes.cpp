@@ -9,8 +9,8 @@
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/kit/CameraRig.hpp"
-#include "platform/kit/PlayerMover.hpp"
 #include "platform/kit/PlayerArsenal.hpp"
+#include "platform/kit/PlayerMover.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/time/Time.hpp"
 #include "weapon/InputControl.hpp"
@@ -122,8 +122,10 @@ void WeaponBehavior::meleeHit(float reach, float dmg) {
     dir = glm::normalize(dir);
     RaycastHit hit;
     // A blow sweeps a little width; a ray of the plain reach catches what the sweep starts in.
-    bool landed = Physics::sphereCast(cam->position(), radius, dir, hit, reach, bulletMask, QueryTriggerInteraction::Ignore);
-    if (!landed) landed = Physics::raycast(cam->position(), dir, hit, reach, bulletMask, QueryTriggerInteraction::Ignore);
+    bool landed =
+        Physics::sphereCast(cam->position(), radius, dir, hit, reach, bulletMask, QueryTriggerInteraction::Ignore);
+    if (!landed)
+        landed = Physics::raycast(cam->position(), dir, hit, reach, bulletMask, QueryTriggerInteraction::Ignore);
     if (!landed) return;
     // The blow costs no ammunition.
     const float saved = damageAmt;
@@ -333,8 +335,10 @@ void WeaponBehavior::updateLight() {
     const bool zoomHeld = in && in->zoomHold;
     const bool zoomPress = useZoomSwitch && zoomHeld && !zoomWasHeld_;
     zoomWasHeld_ = zoomHeld;
-    if ((in && in->flashlightPress) || zoomPress) toggleLight();
-    else if (GameObject* spot = spotlightObj.get(); spot && spot->activeSelf() != lightOn) applyLight();
+    if ((in && in->flashlightPress) || zoomPress)
+        toggleLight();
+    else if (GameObject* spot = spotlightObj.get(); spot && spot->activeSelf() != lightOn)
+        applyLight();
     if (Transform* base = lightBaseObj.get())
         if (GameObject* spot = spotlightObj.get()) {
             Quat r = base->rotation();
@@ -353,6 +357,5 @@ void WeaponBehavior::updateThirdPerson() {
     thirdpersonState = tp;
     // The first-person model would float in front of the third-person camera: shrink it out of
     // sight rather than hide it, so that its children (muzzle, shell ports) keep their places.
-    if (GameObject* mesh = weaponMesh.get())
-        mesh->transform().setLocalScale(tp ? Vec3(0.001f) : meshInitialScale_);
+    if (GameObject* mesh = weaponMesh.get()) mesh->transform().setLocalScale(tp ? Vec3(0.001f) : meshInitialScale_);
 }

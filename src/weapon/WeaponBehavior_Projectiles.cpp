@@ -37,7 +37,8 @@ Vec3 WeaponBehavior::aimPoint(const Vec3& spread, Vec3& lookDirection) const {
     // stop on something between the camera and the player's back.
     const Vec3 from = camPos + along * glm::length(camPos - pivot);
     RaycastHit hit;
-    const Vec3 aim = Physics::raycast(from, along, hit, range, bulletMask) ? hit.point : camPos + 20.0f * (camFwd + spread);
+    const Vec3 aim =
+        Physics::raycast(from, along, hit, range, bulletMask) ? hit.point : camPos + 20.0f * (camFwd + spread);
     lookDirection = unitOr(aim - pivot, along);
     return aim;
 }
@@ -66,7 +67,8 @@ void WeaponBehavior::launchProjectile(const Vec3& direction) {
     const Vec3 dir = unitOr(direction, cam->forward());
     const float mult = std::isfinite(fireHoldMult) ? std::clamp(fireHoldMult, 0.0f, 1.0f) : 0.0f;
     const float strength = pullProjectileForce ? projectileForce * mult + minimumProjForce : projectileForce;
-    Vec3 spin = cam->up() * (Random::range(1.0f, 1.5f) * projRotSide) + cam->right() * (Random::range(1.0f, 1.5f) * projRotUp);
+    Vec3 spin =
+        cam->up() * (Random::range(1.0f, 1.5f) * projRotSide) + cam->right() * (Random::range(1.0f, 1.5f) * projRotUp);
     if (const float s = glm::length(spin); s > kMaxSpin) spin *= kMaxSpin / s;
 
     const Camera* lens = cam->gameObject().getComponent<Camera>();
