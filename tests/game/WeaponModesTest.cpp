@@ -17,6 +17,7 @@
 #include "platform/kit/KitEffects.hpp"
 #include "platform/kit/PlayerArsenal.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
+#include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/scene/Registry.hpp"
 #include "platform/scene/Resources.hpp"
@@ -395,4 +396,40 @@ TEST_F(WeaponModes, ThirdPersonShrinksTheModelAndRestoresIt) {
     press("tab");
     EXPECT_FALSE(rifle->thirdpersonState);
     EXPECT_EQ(model->transform().localScale(), scale);
+}
+
+// An arrow flies, strikes a box 8 m off and stays in it; its damage grows with the draw, so a
+// light draw dents what a full draw breaks. The full draw flies about a metre a physics step,
+// twice the box's depth, and must still not pass through.
+TEST_F(WeaponModes, AnArrowStrikesWithTheDamageOfItsDraw) {
+    WeaponBehavior* bow = draw(3);
+    ASSERT_NE(bow, nullptr);
+    for (double held : {0.35, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "held " << held);
+        GameObject& box = engine->createObject("Target");
+        box.setLayer(1);
+        box.transform().setPosition(Vec3(0.0f, 1.7f, 8.0f));
+        box.addComponent<BoxCollider>().setSize(Vec3(1.0f, 1.0f, 0.5f));
+        auto& prop = box.addComponent<BreakableProp>();
+        prop.hitPoints = 80.0f;
+        engine->run(1);
+
+        const float mult = holdThrow(held);
+        engine->runFor(bow->releaseTime + 0.8);
+        GameObject* arrow = bow->lastProjectile();
+        ASSERT_NE(arrow, nullptr);
+        auto* thrown = arrow->getComponent<ThrownProjectile>();
+        ASSERT_TRUE(thrown->stuck()) << "at " << arrow->transform().position().z;
+        EXPECT_NEAR(arrow->transform().position().z, 7.75f, 0.05f) << "in the box's face";
+        const float dealt = thrown->damage + mult * thrown->holdBonusDamage;
+        if (dealt >= 80.0f) {
+            EXPECT_TRUE(prop.broken());
+        } else {
+            EXPECT_FALSE(prop.broken());
+            EXPECT_NEAR(prop.hitPoints, 80.0f - dealt, 0.01f);
+            EXPECT_TRUE(arrow->transform().isChildOf(box.transform())) << "it stays in what it hit";
+        }
+        engine->destroy(box);
+        engine->runFor(bow->fireRate);
+    }
 }
