@@ -366,7 +366,6 @@ void WeaponBehavior::InitializeWeapon() {
     }
 }
 
-
 void WeaponBehavior::onEnable() {
     zoomFactorSub_ = TaviCustomeSlider::SliderController::OnUpdateXFactor.subscribe(
         [this](std::string f) { SliderController_OnUpdateXFactor(std::move(f)); });
@@ -620,9 +619,9 @@ Routine WeaponBehavior::FireOneShot() {
         const Vec3 dir = spreadDirection_;
         if (projectilePoolIndex != 0) {
             // A fired projectile flies from the camera, or along the look from behind the player.
-            Vec3 look;
-            aimPoint(dir, look);
-            launchProjectile(thirdPerson(cameraRig_.get()) ? look : dir);
+            Vec3 look = dir;
+            if (thirdPerson(cameraRig_.get())) aimPoint(dir, look);
+            launchProjectile(look);
             continue;
         }
         if (thirdPerson(cameraRig_.get())) {
