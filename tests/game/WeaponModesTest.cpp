@@ -15,9 +15,10 @@
 #include "platform/kit/KitCamera.hpp"
 #include "platform/kit/KitComponents.hpp"
 #include "platform/kit/KitEffects.hpp"
+#include "platform/kit/ObjectPool.hpp"
 #include "platform/kit/PlayerArsenal.hpp"
-#include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/scene/Registry.hpp"
 #include "platform/scene/Resources.hpp"
@@ -432,4 +433,32 @@ TEST_F(WeaponModes, AnArrowStrikesWithTheDamageOfItsDraw) {
         engine->destroy(box);
         engine->runFor(bow->fireRate);
     }
+}
+
+// The pool may take a grenade back while its blast still sounds (every copy out, or its time
+// up); thrown again, that copy must still go off.
+TEST_F(WeaponModes, AGrenadeTakenBackMidBlastGoesOffWhenThrownAgain) {
+    WeaponBehavior* hand = draw(2);
+    ASSERT_NE(hand, nullptr);
+    auto* pool = find("Player")->getComponent<ObjectPool>();
+    ASSERT_NE(pool, nullptr);
+    holdThrow(1.5);
+    engine->runFor(hand->releaseTime + 1.0 / 60.0);
+    GameObject* first = hand->lastProjectile();
+    ASSERT_NE(first, nullptr);
+    auto* bang = first->getComponent<ExplosiveObject>();
+    engine->runFor(first->getComponent<ThrownProjectile>()->fuse + 0.05);
+    ASSERT_EQ(bang->blasts(), 1);
+    pool->recycle(*first);
+
+    engine->runFor(hand->fireRate + 0.1);
+    holdThrow(1.5);
+    engine->runFor(hand->releaseTime + 1.0 / 60.0);
+    GameObject* again = hand->lastProjectile();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again, first) << "the pool hands out the copy it took back";
+    auto* bangAgain = again->getComponent<ExplosiveObject>();
+    const int before = bangAgain->blasts();
+    engine->runFor(again->getComponent<ThrownProjectile>()->fuse + 0.1);
+    EXPECT_EQ(bangAgain->blasts(), before + 1);
 }
