@@ -30,14 +30,20 @@ void InputControl::mapDesktopControls() {
     Input::mapButton("Fire", {"space", "left ctrl", "f"});
     Input::mapButton("Jump", std::vector<std::string>{});
     Input::mapButton("Help", {"f1"});
-    // Modes of test weapons only; the game's rifles take no notice of them.
+    // Modes of test weapons only; the game's rifles take no notice of them. (The fire keys give
+    // a press, not a hold, so a hold-and-release weapon draws on G instead.)
     Input::mapButton("Fire Mode", {"b"});
     Input::mapButton("Melee Attack", {"v"});
+    Input::mapButton("Throw Grenade", {"g"});
+    Input::mapButton("Toggle Flashlight", {"l"});
+    Input::mapButton("Toggle Camera", {"tab"});
     // Kit inputs the game has no use for are named (so reading them is quiet) but left unbound.
-    for (const char* n : {"Toggle Camera", "Throw Grenade", "Bullet Time", "Toggle Deadzone Aiming", "Main Menu",
-                          "Select Next Weapon", "Select Previous Weapon", "Select Next Grenade"})
+    for (const char* n : {"Bullet Time", "Toggle Deadzone Aiming", "Main Menu", "Select Next Weapon",
+                          "Select Previous Weapon", "Select Next Grenade", "Drop Weapon", "Crouch"})
         Input::mapButton(n, std::vector<std::string>{});
-    for (int i = 0; i <= 9; ++i) Input::mapButton("Select Weapon " + std::to_string(i), std::vector<std::string>{});
+    for (int i = 0; i <= 9; ++i)
+        Input::mapButton("Select Weapon " + std::to_string(i),
+                         i >= 1 && i <= 3 ? std::vector<std::string>{std::to_string(i)} : std::vector<std::string>{});
 }
 
 void InputControl::awake() {

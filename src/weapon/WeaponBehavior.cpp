@@ -368,10 +368,6 @@ void WeaponBehavior::InitializeWeapon() {
     }
 }
 
-void WeaponBehavior::CancelWeaponPull() {
-    doReleaseFire = false;
-}
-
 void WeaponBehavior::onEnable() {
     zoomFactorSub_ = TaviCustomeSlider::SliderController::OnUpdateXFactor.subscribe(
         [this](std::string f) { SliderController_OnUpdateXFactor(std::move(f)); });
@@ -624,7 +620,18 @@ Routine WeaponBehavior::FireOneShot() {
     for (int i = 0; i < rays; ++i) {
         spreadDirection_ = SprayDirection();
         const Vec3 dir = spreadDirection_;
-        if (projectilePoolIndex == 0) {
+        if (projectilePoolIndex != 0) {
+            // A fired projectile flies from the camera, or along the look from behind the player.
+            Vec3 look = dir;
+            if (thirdPerson(cameraRig_.get())) aimPoint(dir, look);
+            launchProjectile(look);
+            continue;
+        }
+        if (thirdPerson(cameraRig_.get())) {
+            Vec3 look;
+            aimPoint(dir, look);
+            thirdPersonRay(look);
+        } else {
             RaycastHit hit;
             if (Physics::raycast(camPos, dir, hit, range, bulletMask)) {
                 GameObject* hitObject = hit.collider ? &hit.collider->gameObject() : nullptr;
@@ -838,7 +845,7 @@ void WeaponBehavior::HitObject(const RaycastHit& hit, Vec3 directionArg, bool is
         const float step = std::max(1e-4f, Time::fixedDeltaTime());
         rb->addForceAtPosition(static_cast<float>(force) * directionArg / (step * 100.0f), hit.point);
     }
-    damageAmt = static_cast<float>(damage);
+    damageAmt = damageOverride_ >= 0.0f ? damageOverride_ : static_cast<float>(damage);
 
     const int layer = go.layer();
     LayerHit handler = &WeaponBehavior::hitElsewhere;

@@ -162,7 +162,32 @@ public:
     float fireHoldTimer = 0.0f;
     float fireHoldMult = 0.0f;
     bool fireOnReleaseState = false;
+    bool pullAnimState = false;     // the draw is under way
+    bool releaseAnimState = false;  // let go: the shot follows releaseTime later
+    float PullAnimSpeed = 1.0f;
     float flashFadeRate = 3.5f;
+    bool meleeBlendState = false;
+    float meleeAnimSpeed = 1.0f;
+    // Fired projectiles (WeaponBehavior_Projectiles.cpp): the pool's copy of projectilePoolIndex
+    // is launched instead of a ray.
+    float projectileForce = 10.0f;
+    bool pullProjectileForce = false;  // the launch grows with the hold
+    float minimumProjForce = 1.5f;
+    float projSpawnForward = 0.5f;
+    float projRotUp = 0.0f, projRotSide = 0.0f;
+    float fuseTime = 2.0f;
+    // The weapon light: a cone, a spot and a point light switched together.
+    bool useLight = false;
+    bool lightOn = false;
+    bool flipLightFacing = false;
+    bool useZoomSwitch = false;  // the zoom input switches the light instead of its own
+    platform::Ref<platform::Transform> lightBaseObj;
+    platform::Ref<platform::GameObject> lightConeMesh, spotlightObj, pointLightObj;
+    // Poses and views.
+    bool sprintAnimState = false;
+    bool climbState = false;
+    float climbOffset = 0.0f;  // how far the model drops out of view while the player climbs
+    bool thirdpersonState = false;
 
     // --- Bullet camera links ------------------------------------------------------------------
     platform::Ref<platform::Transform> bulletSlowMotion;
@@ -282,6 +307,16 @@ public:
     static float holdMultiplier(float heldSeconds, float maxHold);
     void switchFireMode();
     bool startOffhandMelee();
+    // A melee weapon's swing on the trigger; false when one is under way or too soon.
+    bool startMeleeSwing();
+    void toggleLight();
+    // A projectile of this weapon struck something: resolved like a shot's ray, with its damage.
+    void projectileHit(const platform::RaycastHit& hit, platform::Vec3 direction, float damage);
+    // Where a shot along `spread` aims from behind the player, and the unit direction to it
+    // from the point above the player's feet (for the third-person view and projectiles).
+    platform::Vec3 aimPoint(const platform::Vec3& spread, platform::Vec3& lookDirection) const;
+    // The last projectile this weapon launched (null when none, or when it went back to its pool).
+    platform::GameObject* lastProjectile() const { return lastProjectile_.get(); }
 
     void awake() override;
     void start() override;
@@ -293,6 +328,17 @@ public:
 private:
     platform::Routine FireOneShot();
     platform::Routine OffhandMelee();
+    platform::Routine ReleaseShot();
+    platform::Routine MeleeSwing();
+    // Casts a blow of `reach` from the camera and hands what it meets to the hit table.
+    void meleeHit(float reach, float damage);
+    void updatePoses();
+    void updateLight();
+    void applyLight();
+    void updateThirdPerson();
+    void updateHoldAndRelease(bool fire, bool ready, bool reloadingNow);
+    void launchProjectile(const platform::Vec3& direction);
+    void thirdPersonRay(const platform::Vec3& lookDirection);
     platform::Routine Reload();
     platform::Routine EjectShell();
     platform::Routine BarrelSmoke();
@@ -361,7 +407,12 @@ private:
     platform::Ref<platform::MeshRenderer> flashRenderer_;
     platform::Ref<platform::Light> muzzleLight_;
 
-    platform::RoutineHandle fireRoutine_, reloadRoutine_;
+    platform::RoutineHandle fireRoutine_, reloadRoutine_, releaseRoutine_;
+    // A hit whose damage is not the weapon's own (the off-hand blow, an arrow), while it resolves.
+    float damageOverride_ = -1.0f;
+    float pullStartTime_ = 0.0f;
+    bool zoomWasHeld_ = false;
+    platform::Ref<platform::GameObject> lastProjectile_;
     platform::Subscription zoomFactorSub_;
     bool reloading_ = false;
     bool reloadRunning_ = false;

@@ -1,6 +1,8 @@
 #include "weapon/WeaponComponents.hpp"
 
 #include "platform/scene/Registry.hpp"
+#include "weapon/ThrownProjectile.hpp"
+#include "weapon/FiringRangeStand.hpp"
 #include "weapon/WeaponBehavior.hpp"
 #include "weapon/WeaponSounds.hpp"
 
@@ -8,7 +10,9 @@
 
 void registerWeaponFiringComponents(platform::Registry& registry) {
     WeaponSounds::registerAll();
-    registry.add<WeaponBehavior>();
+    registry.add<WeaponBehavior>("WeaponBehavior");
+    registry.add<ThrownProjectile>("ThrownProjectile");
+    registry.add<FiringRangeStand>("FiringRangeStand");
 }
 
 void registerWeaponComponents(platform::Registry& registry) {

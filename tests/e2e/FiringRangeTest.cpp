@@ -13,7 +13,10 @@
 #include "platform/core/Engine.hpp"
 #include "platform/kit/BreakableProp.hpp"
 #include "platform/kit/ImpactEffects.hpp"
+#include "audio/GameSounds.hpp"
+#include "platform/kit/KitCamera.hpp"
 #include "platform/kit/KitComponents.hpp"
+#include "projectiles/ProjectileComponents.hpp"
 #include "platform/kit/KitEffects.hpp"
 #include "platform/kit/LandMine.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
@@ -44,7 +47,10 @@ struct FiringRange : ::testing::Test {
             registerEngineComponents(Registry::instance());
             registerKitComponents(Registry::instance());
             registerKitEffectsComponents(Registry::instance());
+            registerKitCameraComponents(Registry::instance());
+            registerProjectileComponents(Registry::instance());
             registerWeaponComponents(Registry::instance());
+            GameSounds::registerAll();
             return true;
         }();
         (void)registered;
