@@ -1,4 +1,5 @@
 #include "weapon/FiringRangeStand.hpp"
+#include "platform/scene/Registry.hpp"
 
 #include "platform/core/GameObject.hpp"
 #include "platform/kit/CameraRig.hpp"
@@ -11,10 +12,10 @@
 using namespace platform;
 
 void FiringRangeStand::describe(TypeBuilder<FiringRangeStand>& t) {
-    t.field("arsenal", &FiringRangeStand::arsenal)
-        .field("mover", &FiringRangeStand::mover)
-        .field("cameraRig", &FiringRangeStand::cameraRig)
-        .field("input", &FiringRangeStand::input);
+    t.LS_FIELD(arsenal)
+        .LS_FIELD(mover)
+        .LS_FIELD(cameraRig)
+        .LS_FIELD(input);
 }
 
 void FiringRangeStand::mapStandKeys() { Input::mapButton("Climb", {"c"}); }

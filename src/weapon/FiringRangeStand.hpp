@@ -4,7 +4,7 @@
 // the bow; holding left Shift sprints (the weapon goes down), holding C climbs (it drops out of
 // view), Tab switches the third-person view. The weapons' own modes take their keys themselves.
 #include "platform/core/Component.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/Describe.hpp"
 
 namespace platform {
 class PlayerArsenal;

@@ -1,4 +1,5 @@
 #include "weapon/ThrownProjectile.hpp"
+#include "platform/scene/Registry.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -17,11 +18,11 @@
 using namespace platform;
 
 void ThrownProjectile::describe(TypeBuilder<ThrownProjectile>& t) {
-    t.field("kind", &ThrownProjectile::kind)
-        .field("damage", &ThrownProjectile::damage)
-        .field("holdBonusDamage", &ThrownProjectile::holdBonusDamage)
-        .field("fuse", &ThrownProjectile::fuse)
-        .field("hiddenTime", &ThrownProjectile::hiddenTime);
+    t.LS_FIELD(kind)
+        .LS_FIELD(damage)
+        .LS_FIELD(holdBonusDamage)
+        .LS_FIELD(fuse)
+        .LS_FIELD(hiddenTime);
 }
 
 float ThrownProjectile::fuseFor(float fuseTime, float holdMult) {

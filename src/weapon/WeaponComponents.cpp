@@ -10,9 +10,9 @@
 
 void registerWeaponFiringComponents(platform::Registry& registry) {
     WeaponSounds::registerAll();
-    registry.add<WeaponBehavior>("WeaponBehavior");
-    registry.add<ThrownProjectile>("ThrownProjectile");
-    registry.add<FiringRangeStand>("FiringRangeStand");
+    registry.add<WeaponBehavior>();
+    registry.add<ThrownProjectile>();
+    registry.add<FiringRangeStand>();
 }
 
 void registerWeaponComponents(platform::Registry& registry) {

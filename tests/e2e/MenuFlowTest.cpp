@@ -197,18 +197,15 @@ TEST_F(MenuFlow, EnergyBelowTheCostOpensTheEnergyDialogAndLoadsNothing) {
 }
 
 TEST_F(MenuFlow, ALevelThatNeedsABetterWeaponSaysSo) {
+    // The shipped campaign sells the second rifle before any level asks for it; this catalogue
+    // asks for it on the second card, which a fresh install reaches with the first rifle only.
+    auto catalogue = std::make_shared<LevelData>(*LevelData::Instance());
+    const int target = 1;
+    catalogue->chapters.at(0).levels.at(target).requiredGun = 1;
+    LevelData::setInstance(catalogue);
+    const LevelData* data = catalogue.get();
     startGame();
     collectBonus();
-    // The first level that asks for a better weapon than the one a fresh install has.
-    const LevelData* data = LevelData::Instance();
-    ASSERT_NE(data, nullptr);
-    int target = -1;
-    for (int l = 0; l < static_cast<int>(data->chapters[0].levels.size()); ++l)
-        if (data->chapters[0].levels[static_cast<size_t>(l)].requiredGun > 0) {
-            target = l;
-            break;
-        }
-    ASSERT_GT(target, 0);
     for (int l = 0; l < target; ++l) {
         chooseLevel(1, l);
         press("UI/LevelPanel/SideBar/PlayButton");

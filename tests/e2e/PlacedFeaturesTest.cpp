@@ -144,7 +144,7 @@ TEST_F(Placed, PausingShowsThePauseAdvertOnceThePanelIsIn) {
 }
 
 TEST_F(Placed, TheFailedPanelsSkipVideoOpensTheNextLevel) {
-    openLevel(0);
+    openLevelPastTraining(0);
     ASSERT_TRUE(bot->pressStart());
     GameObject* passerby = bot->character("Reader");
     ASSERT_NE(passerby, nullptr);

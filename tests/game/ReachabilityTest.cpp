@@ -39,16 +39,13 @@ const std::map<std::string, std::string> kNoPlaceInPlay = {
     {"Trigger2DViewComponent", "the game has no 2D physics to raise its events"},
     {"ProbeRef", "the renderer draws no reflection probes"},
     {"EconomyProbe", "a stand-in for the player in the economy's test range"},
+    {"FiringRangeStand", "the firing range's stand (scenes/tests/FiringRange), the desktop bench of the weapon "
+                         "modes the game's rifles keep off"},
 };
 
 // Types built and tested but not yet in any shipped scene: open work, each with where it goes.
 // An entry leaves this list when content places it (the test says so).
 const std::map<std::string, std::string> kNotPlacedYet = {
-    {"CarBackupManager", "the police backup of a level not built yet"},
-    {"Level3", "the running courier's level script, for a level not built yet"},
-    {"level9robbery", "the robber's level script, for a level not built yet"},
-    {"Level3SpecialWeaponSelection", "the menu's forced second-rifle weapon screen"},
-    {"WeaponSelectionTutorial", "the walkthrough of that weapon screen"},
     {"weaponSelectionCanvas", "the weapon buttons of that weapon screen"},
     {"MainMenuRewardedVideo", "the main menu's coin and energy videos"},
     {"MainMenuLive", "the template main menu's buttons"},
@@ -64,8 +61,6 @@ const std::map<std::string, std::string> kNotPlacedYet = {
     {"RateUs", "the menus' three-button rate dialog"},
     {"CrossPromoCards", "the menu's cross-promotion card"},
     {"TouchRotate", "the weapon model of the menu store"},
-    {"CutsceneTweener", "a camera tour of a level's opening"},
-    {"TweenManager", "self-running UI tweens of the screens"},
     {"TweenManager3D", "self-running tweens of 3D props"},
     {"PlaySound", "animation events that play mission effects"},
     {"SlowmoToggler", "a quarter-speed switch for scene events"},
@@ -89,7 +84,6 @@ const std::map<std::string, std::string> kHeardOnlyByTests = {
     {"Bullet.OnBulletDestroy_Event", "a hook for the bullet camera's effects; the cleanup itself is code"},
     {"Bullet.AnimationCompleteEvent", "kept for the scenes; the bullet never raises it"},
     {"CharacterDamage.onDie", "deaths reach the mission controller through the static OnCharacterDied"},
-    {"LevelScript.OnAlert", "a hook for a level's alert; the alert itself is code"},
 };
 
 const fs::path kContent = LONGSHOT_CONTENT_DIR;
