@@ -156,10 +156,13 @@ GameObject* LevelBot::setPieceTarget(Vec3& aim) const {
         }
     }
 
-    // A barrel a shot sets off (scenery layer) with a target in its blast and no bystander in it.
+    // A barrel a shot sets off (scenery layer) with a target in its blast and no bystander in it;
+    // the body of a vehicle is no barrel, even one that counts no kill (an armoured car).
     for (ExplosiveObject* e : root.getComponentsInChildren<ExplosiveObject>(false)) {
         GameObject& g = e->gameObject();
-        if (g.layer() != 0 || e->CarEnemy || e->DroneEnemy || !pieceWanted(&g)) continue;
+        if (g.layer() != 0 || e->CarEnemy || e->DroneEnemy || g.getComponentInParent<SimpleVehicle>() ||
+            !pieceWanted(&g))
+            continue;
         const Vec3 at = g.transform().position();
         bool target = false, innocent = false;
         for (GameObject* t : targets)
