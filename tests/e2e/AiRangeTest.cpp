@@ -80,8 +80,9 @@ TEST_F(AiRange, AShotWakesTheGunmenWhoShootThePlayerDownAndTheReviveLetsTheMissi
         to.y = 0.0f;
         Vec3 fwd = ai->transform().forward();
         fwd.y = 0.0f;
-        if (ai->shootingStarted)
+        if (ai->shootingStarted) {
             EXPECT_LT(math::angle(fwd, to), 10.0f) << ai->gameObject().name() << " faces the tower";
+        }
     }
     EXPECT_GE(fired, 2);
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);

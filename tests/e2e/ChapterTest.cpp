@@ -26,7 +26,7 @@ TEST_F(FirstChapter, BotWinsEveryBuiltLevel) {
             SCOPED_TRACE(longshot::describeResult(c, l, r));
             EXPECT_TRUE(r.won) << longshot::describeResult(c, l, r);
             // A car crashed by its tyre wins with no kill at all.
-            if (!bot->lastShotAtASetPiece() || r.kills > 0) EXPECT_EQ(r.kills, data->levelAt(c, l)->enemiesToKill);
+            if (!bot->lastShotAtASetPiece() || r.kills > 0) { EXPECT_EQ(r.kills, data->levelAt(c, l)->enemiesToKill); }
             // Only the people who had to go went: no shot was wasted on a passer-by. Shots into
             // tyres, drones, loads, barrels and panes are the level's way in, not misses.
             EXPECT_LE(r.shots, r.kills + r.setPieceShots);
@@ -35,8 +35,9 @@ TEST_F(FirstChapter, BotWinsEveryBuiltLevel) {
             // holds them may end without it; so may one won by a blast, a fall or a crash.
             const LevelScript* script =
                 GamePlayManager::instance ? GamePlayManager::instance->currentLevelScript.get() : nullptr;
-            if (script && script->AICharacters.empty() && !bot->lastShotAtASetPiece())
+            if (script && script->AICharacters.empty() && !bot->lastShotAtASetPiece()) {
                 EXPECT_NE(find("BulletHolder"), nullptr) << "the level did not end with the bullet camera";
+            }
             // The kill camera holds its slow motion for its own real seconds, and may still hold
             // it as the result screen opens after a close shot; it must let go soon after.
             for (int i = 0; i < 60 * 10 && Time::timeScale() != 1.0f; ++i) bot->frame();

@@ -401,7 +401,7 @@ TEST_F(Content, TheMenusWalkthroughsAreWired) {
             continue;
         }
         auto p = pointer.find(steps[i]);
-        if (p != pointer.end()) EXPECT_TRUE(*p->second) << "the step has no pointer";
+        if (p != pointer.end()) { EXPECT_TRUE(*p->second) << "the step has no pointer"; }
     }
     EXPECT_TRUE(t->weaponTutorialCanvas);
 

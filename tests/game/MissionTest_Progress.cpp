@@ -174,8 +174,9 @@ TEST_F(Progress, ALevelTheSceneDoesNotHoldIsNotPlayedAsAnother) {
     EXPECT_EQ(SessionManager::currentLevelNumber, missing);
     EXPECT_FALSE(gm()->currentLevelScript) << "no level object is opened in its place";
     for (int i = 0; i < heldBefore; ++i)
-        if (GameObject* level = gm()->levelsArr[static_cast<size_t>(i)].get())
+        if (GameObject* level = gm()->levelsArr[static_cast<size_t>(i)].get()) {
             EXPECT_FALSE(level->activeSelf()) << level->name();
+        }
     EXPECT_FALSE(find("UI/ObjectiveScreen")->activeSelf()) << "no briefing of another level";
     EXPECT_FALSE(logged("User_Started_" + std::to_string(missing + 1)));
 
