@@ -175,6 +175,21 @@ void CampaignBot::followSpecialWeaponStep() {
     tap(buttons + "BuyButton");
     if (shown("Dialogs/Purchase")) tap("Dialogs/Purchase/Panel/OkButton");
     noteCoins();
+    if (!shown(buttons + "BuyButton")) {
+        // The step sells the second rifle for the card it goes on to.
+        constexpr int kSecondRifle = 1;
+        const Sniper::WeaponList* list = Sniper::WeaponList::Instance();
+        const std::string name = list && list->at(kSecondRifle) ? list->at(kSecondRifle)->shownName() : "1";
+        const auto* eco = Sniper::EconomyManager::instance.get();
+        const int price = eco && kSecondRifle < static_cast<int>(eco->weaponEconomy.size())
+                              ? eco->weaponEconomy[kSecondRifle].unlockPrice
+                              : 0;
+        bought_.push_back(name + " (" + std::to_string(price) + ")");
+        if (boughtFor_.size() <= static_cast<size_t>(kSecondRifle)) boughtFor_.resize(kSecondRifle + 1);
+        // The step goes on to the card it selected.
+        const int card = eco ? eco->currentLevel : currentLevel_ + 1;
+        boughtFor_[kSecondRifle] = std::to_string(Constants::GetCurrentChapter()) + ":" + std::to_string(card);
+    }
     tap(buttons + "EquipButton");
     const bool ready = waitFor(buttons + "PlayButton/Pointer", 2.0);
     std::printf("special weapon step: %s\n", ready ? "second rifle bought and equipped" : "stuck");
@@ -232,6 +247,8 @@ void CampaignBot::collectBonus() {
 }
 
 bool CampaignBot::openLevel(int chapter, int level) {
+    // An advert that came up on the way back covers the menu until it closes, as for a player.
+    for (double t = 0; t < 10.0 && AdService::instance().card().showing; t += kStep) engine_.run(1);
     // A newly opened chapter is announced first; the notice covers the panels below it.
     if (shown("Dialogs/NewChapter")) tap("Dialogs/NewChapter/Panel/OkButton");
     if (shown("UI/LevelPanel")) tap("UI/LevelPanel/BackButton");
@@ -360,6 +377,8 @@ bool CampaignBot::playMission(int chapter, int level, Play kind) {
     const bool replay = kind == Play::Replay;
     std::string note;
     auto& scenes = engine_.system<SceneManager>();
+    // A walkthrough that ends on PLAY has the mission loading already.
+    for (double t = 0; t < 30.0 && scenes.activeSceneName() == "LoadingScene"; t += kStep) engine_.run(1);
     const bool alreadyOpen = scenes.activeSceneName() == "GamePlayScene" && GamePlayManager::instance &&
                              Constants::GetCurrentChapter() == chapter && Constants::GetCurrentLevelSelected() == level;
     if (alreadyOpen) {
