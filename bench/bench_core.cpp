@@ -39,11 +39,7 @@ struct Mover : Behaviour {
     Ref<GameObject> target;
     Ref<Mover> leader;
     static void describe(TypeBuilder<Mover>& t) {
-        t.LS_FIELD(speed)
-            .LS_FIELD(offset)
-            .LS_FIELD(label)
-            .LS_FIELD(target)
-            .LS_FIELD(leader);
+        t.LS_FIELD(speed).LS_FIELD(offset).LS_FIELD(label).LS_FIELD(target).LS_FIELD(leader);
     }
 };
 
@@ -70,10 +66,13 @@ std::string bigScene() {
         s += "{\"name\": \"" + n + "\", \"tag\": \"Enemy\", \"position\": [" + std::to_string(i) +
              ", 0, 5], \"rotation\": [0, 45, 0],"
              " \"components\": [{\"type\": \"Mover\", \"speed\": 2.5, \"offset\": [0, 1, 0], \"label\": \"lead\","
-             " \"target\": \"" + other + "/Point\", \"leader\": \"" + other + "#Mover\"}],"
+             " \"target\": \"" +
+             other + "/Point\", \"leader\": \"" + other +
+             "#Mover\"}],"
              " \"children\": [{\"name\": \"Point\", \"position\": [0, 0, 1]}, {\"name\": \"Body\"},"
              " {\"name\": \"Head\", \"position\": [0, 1.7, 0]},"
-             " {\"name\": \"Gun\", \"components\": [{\"type\": \"Mover\", \"target\": \"" + n + "/Point\"}]}]}";
+             " {\"name\": \"Gun\", \"components\": [{\"type\": \"Mover\", \"target\": \"" +
+             n + "/Point\"}]}]}";
     }
     return s + "\n]}\n";
 }

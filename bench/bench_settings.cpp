@@ -19,16 +19,18 @@ class Profile {
 public:
     Profile() {
         const char* base = std::getenv("LONGSHOT_BENCH_DIR");
-        std::string pattern = (fs::path(base && *base ? base : fs::temp_directory_path().string()) /
-                               "longshot-bench-XXXXXX").string();
+        std::string pattern =
+            (fs::path(base && *base ? base : fs::temp_directory_path().string()) / "longshot-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data())) dir_ = pattern;
         Log::setMinimumLevel(LogLevel::Warning);
         StoredSettings::open(dir_);
         // A mix like the game's: per-level records, counters, options and time stamps.
         for (int i = 0; i < 200; ++i) StoredSettings::setInt("Level_" + std::to_string(i) + "_Stars", i % 4);
-        for (int i = 0; i < 150; ++i) StoredSettings::setFloat("Level_" + std::to_string(i) + "_BestTime", 12.5f + i * 0.37f);
         for (int i = 0; i < 150; ++i)
-            StoredSettings::setString("Reward_" + std::to_string(i) + "_LastClaim", "2024-06-10T12:34:" + std::to_string(i % 60));
+            StoredSettings::setFloat("Level_" + std::to_string(i) + "_BestTime", 12.5f + i * 0.37f);
+        for (int i = 0; i < 150; ++i)
+            StoredSettings::setString("Reward_" + std::to_string(i) + "_LastClaim",
+                                      "2024-06-10T12:34:" + std::to_string(i % 60));
         StoredSettings::save();
     }
     ~Profile() {

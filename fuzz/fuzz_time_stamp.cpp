@@ -1,8 +1,8 @@
 // Stored time stamps (energy refill, daily bonus) and the --now text, as the game reads them.
+#include <cstdlib>
+
 #include "FuzzSupport.hpp"
 #include "platform/services/WallClock.hpp"
-
-#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = fuzz::text(data, size);

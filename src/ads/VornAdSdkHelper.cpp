@@ -110,11 +110,13 @@ void VornAdSdkHelper::RewardedVideoComplete() {
             break;
         }
         case 0: {
-            const bool taken = addHeaderCoins ? addHeaderCoins(kHeaderCoinsReward) : defaultAddHeaderCoins(kHeaderCoinsReward);
+            const bool taken =
+                addHeaderCoins ? addHeaderCoins(kHeaderCoinsReward) : defaultAddHeaderCoins(kHeaderCoinsReward);
             if (!taken) Log::debug("VornAdSdkHelper: no header to take the coin reward");
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

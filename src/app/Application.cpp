@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/GameSetup.hpp"
@@ -58,8 +58,10 @@ public:
         }
         if (paths_[next_].rfind(kShowPrefix, 0) == 0) {
             // A look at a dialog without the play that brings it up (screenshots of the layout).
-            if (GameObject* shown = find(engine, paths_[next_].substr(kShowPrefix.size()))) shown->setActive(true);
-            else Log::warning("--press: no object " + paths_[next_]);
+            if (GameObject* shown = find(engine, paths_[next_].substr(kShowPrefix.size())))
+                shown->setActive(true);
+            else
+                Log::warning("--press: no object " + paths_[next_]);
             ++next_;
             wait_ = kSettleFrames;
             return;
@@ -118,8 +120,9 @@ int runApplication(const Options& options) {
     const std::string dataDir = options.dataDir.empty() ? UserData::defaultDirectory() : options.dataDir;
     if (!StoredSettings::open(dataDir)) Log::warning("progress will not be saved: cannot use " + dataDir);
 
-    const uint64_t seed = options.seed ? *options.seed
-                                       : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const uint64_t seed = options.seed
+                              ? *options.seed
+                              : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::seed(seed);
 
     Registry& registry = Registry::instance();

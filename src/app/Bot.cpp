@@ -24,7 +24,6 @@
 #include "platform/backend/headless/Backend.hpp"
 #include "platform/backend/headless/EngineSetup.hpp"
 #include "platform/backend/sdl/SdlBackend.hpp"
-#include "platform/services/AdService.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/kit/PlayerArsenal.hpp"
@@ -34,6 +33,7 @@
 #include "platform/scene/Registry.hpp"
 #include "platform/scene/Resources.hpp"
 #include "platform/scene/SceneManager.hpp"
+#include "platform/services/AdService.hpp"
 #include "platform/services/Random.hpp"
 #include "platform/settings/StoredSettings.hpp"
 #include "platform/time/Time.hpp"
@@ -60,7 +60,9 @@ constexpr float kRadToDeg = 57.2957795f;
 constexpr double kStillSeconds = 20.0;
 
 float yawOf(const Vec3& v) { return std::atan2(v.x, v.z) * kRadToDeg; }
-float pitchDownOf(const Vec3& v) { return -std::asin(std::clamp(v.y / std::max(1e-6f, length(v)), -1.0f, 1.0f)) * kRadToDeg; }
+float pitchDownOf(const Vec3& v) {
+    return -std::asin(std::clamp(v.y / std::max(1e-6f, length(v)), -1.0f, 1.0f)) * kRadToDeg;
+}
 float wrap180(float a) {
     while (a > 180.0f) a -= 360.0f;
     while (a < -180.0f) a += 360.0f;
@@ -346,13 +348,14 @@ float LevelBot::steer(const Vec3& point) {
     d.y = std::clamp(d.y, -cap, cap);
     // The real view lags the look target; remaining error counts both.
     const Vec3 actual = cam->transform().forward();
-    const float errActual = std::max(std::fabs(wrap180(yawOf(want) - yawOf(actual))),
-                                     std::fabs(pitchDownOf(want) - pitchDownOf(actual)));
+    const float errActual =
+        std::max(std::fabs(wrap180(yawOf(want) - yawOf(actual))), std::fabs(pitchDownOf(want) - pitchDownOf(actual)));
     const float errTarget = std::max(std::fabs(errYaw), std::fabs(errPitch));
     if (std::fabs(d.x) < 0.5f && std::fabs(d.y) < 0.5f) return std::max(errTarget, errActual);
 
     auto& es = engine_.system<EventSystem>();
-    if (looking_ && (std::fabs(lookAt_.x - lookStart_.x) > 500.0f || std::fabs(lookAt_.y - lookStart_.y) > 300.0f)) endLook();
+    if (looking_ && (std::fabs(lookAt_.x - lookStart_.x) > 500.0f || std::fabs(lookAt_.y - lookStart_.y) > 300.0f))
+        endLook();
     if (!looking_) {
         // Start a fresh stroke in the open middle of the screen, clear of the buttons, and get
         // past the drag threshold so the next moves steer.
@@ -564,8 +567,8 @@ BotResult LevelBot::play(double timeout) {
         const std::string name = next->name();
         Log::debug("bot: aiming at " + name);
         const bool fired = shootAt(next, part, 15.0);
-        Log::debug(std::string("bot: ") + (fired ? "fired at " : "no shot at ") + name + " t=" + std::to_string(Time::time()) +
-                   " zoomed=" + std::to_string(zoomed()));
+        Log::debug(std::string("bot: ") + (fired ? "fired at " : "no shot at ") + name +
+                   " t=" + std::to_string(Time::time()) + " zoomed=" + std::to_string(zoomed()));
         if (finishingShotRunning()) {
             // The bullet camera has the shot: the weapon is off until the mission ends.
             Log::debug("bot: the finishing shot is in flight");
@@ -778,14 +781,16 @@ int runBot(const Options& options) {
             std::fprintf(stderr, "longshot: no chapter %d in the level catalogue\n", c);
             return 2;
         }
-        for (int l = 0; l < static_cast<int>(data->chapters[static_cast<size_t>(c)].levels.size()); ++l) levels.push_back({c, l});
+        for (int l = 0; l < static_cast<int>(data->chapters[static_cast<size_t>(c)].levels.size()); ++l)
+            levels.push_back({c, l});
     } else {
         int c = 0, l = 0;
         if (!parseLevel(options.botLevel.empty() ? "0:0" : options.botLevel, c, l)) {
             std::fprintf(stderr, "longshot: --level wants CHAPTER:LEVEL, such as 0:2\n");
             return 2;
         }
-        if (data && (c >= data->chapterCount() || l >= static_cast<int>(data->chapters[static_cast<size_t>(c)].levels.size()))) {
+        if (data && (c >= data->chapterCount() ||
+                     l >= static_cast<int>(data->chapters[static_cast<size_t>(c)].levels.size()))) {
             std::fprintf(stderr, "longshot: no level %d:%d in the level catalogue\n", c, l);
             return 2;
         }

@@ -24,14 +24,14 @@ namespace longshot {
 struct BotResult {
     bool finished = false;  // a result screen opened
     bool won = false;
-    std::string failText;   // the failure screen's hint
-    double seconds = 0.0;   // game time from the start button to the result
+    std::string failText;  // the failure screen's hint
+    double seconds = 0.0;  // game time from the start button to the result
     int shots = 0;
     int kills = 0;
-    int setPieceShots = 0;  // shots the level asked for that kill nobody (a car's tyre)
+    int setPieceShots = 0;    // shots the level asked for that kill nobody (a car's tyre)
     int revives = 0;          // revive videos taken
     int revivesDeclined = 0;  // revive offers turned down (the bot plays without videos)
-    std::string stalled;  // what the bot gave up waiting for when a wait ran out of real time
+    std::string stalled;      // what the bot gave up waiting for when a wait ran out of real time
 };
 
 // One line for a played level: "level 0:3 won in 21.4 s, shots 2, kills 2".

@@ -55,9 +55,7 @@ bool inLevel(const GameObject& g, const LevelScript& level) {
 }
 
 // Someone the mission punishes for: a civilian or a police officer still standing.
-bool bystander(CharacterBehaviour& cb) {
-    return cb.type != CharacterTypeEnum::ENEMY && !cb.isDead;
-}
+bool bystander(CharacterBehaviour& cb) { return cb.type != CharacterTypeEnum::ENEMY && !cb.isDead; }
 
 // The slow bullet has the last shot: the rifle is off until the mission ends.
 bool finishingShot() {
@@ -258,7 +256,8 @@ bool LevelBot::playSetPiece() {
     const bool slow = piece->getComponent<DropHeavyObject>() ||
                       (piece->getComponent<ExplosiveObject>() && !piece->getComponent<Drone>());
     const bool fired = shootPiece(piece, aim, 15.0);
-    Log::debug(std::string("bot: ") + (fired ? "fired at " : "no shot at ") + name + " t=" + std::to_string(Time::time()));
+    Log::debug(std::string("bot: ") + (fired ? "fired at " : "no shot at ") + name +
+               " t=" + std::to_string(Time::time()));
     // Give the hit a moment to land before choosing again.
     const int frames = fired && slow ? 150 : 30;
     for (int i = 0; i < frames && !result().finished && !stopped_; ++i) frame();

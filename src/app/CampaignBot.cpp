@@ -518,7 +518,6 @@ bool CampaignBot::run(double gameSecondsLimit) {
     return ok;
 }
 
-
 int runCampaign(const Options& options) {
     // The campaign steps the engine itself, on the virtual clock.
     Options headless = options;

@@ -32,8 +32,8 @@ struct CampaignTotals {
 struct CampaignWeapon {
     int weapon = 0;
     std::string name;
-    std::string boughtBefore;    // "c:l" of the level it was bought for; empty: not bought
-    std::string firstRequired;   // "c:l" in the catalogue; empty: no level asks for it
+    std::string boughtBefore;   // "c:l" of the level it was bought for; empty: not bought
+    std::string firstRequired;  // "c:l" in the catalogue; empty: no level asks for it
 };
 
 // "campaign: 6 levels won, 0 lost, 18 skipped (not built); coins earned 1230, spent 1500;
@@ -99,7 +99,7 @@ private:
     int energyAtPlay_ = 0;
     double energyWait_ = 0.0;
     int currentChapter_ = 0, currentLevel_ = 0;  // the level being launched
-    std::vector<std::string> boughtFor_;  // by weapon index: "c:l" of the level it was bought for
+    std::vector<std::string> boughtFor_;         // by weapon index: "c:l" of the level it was bought for
 };
 
 // --bot --campaign [--no-videos] [--report DIR].

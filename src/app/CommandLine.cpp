@@ -99,7 +99,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.monkey = true;
         } else if (a == "--scene") {
             if (need(i, a, v)) {
-                if (v.empty() || v.front() == '/' || v.find('\\') != std::string::npos || v.find("..") != std::string::npos)
+                if (v.empty() || v.front() == '/' || v.find('\\') != std::string::npos ||
+                    v.find("..") != std::string::npos)
                     r.error = "--scene takes a scene name such as GamePlayScene or tests/EconomyClock";
                 else
                     o.scene = v;
@@ -107,38 +108,48 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--seconds") {
             double d = 0;
             if (need(i, a, v)) {
-                if (!parseDouble(v, d) || d < 0) r.error = "--seconds takes a number of seconds >= 0, not '" + v + "'";
-                else o.seconds = d;
+                if (!parseDouble(v, d) || d < 0)
+                    r.error = "--seconds takes a number of seconds >= 0, not '" + v + "'";
+                else
+                    o.seconds = d;
             }
         } else if (a == "--frames") {
             long long n = 0;
             if (need(i, a, v)) {
-                if (!parseInt(v, n) || n < 0 || n > 100000000) r.error = "--frames takes a whole number >= 0, not '" + v + "'";
-                else o.frames = static_cast<int>(n);
+                if (!parseInt(v, n) || n < 0 || n > 100000000)
+                    r.error = "--frames takes a whole number >= 0, not '" + v + "'";
+                else
+                    o.frames = static_cast<int>(n);
                 screenshotFrames = true;
             }
         } else if (a == "--seed") {
             long long n = 0;
             if (need(i, a, v)) {
-                if (!parseInt(v, n) || n < 0) r.error = "--seed takes a whole number >= 0, not '" + v + "'";
-                else o.seed = static_cast<unsigned long long>(n);
+                if (!parseInt(v, n) || n < 0)
+                    r.error = "--seed takes a whole number >= 0, not '" + v + "'";
+                else
+                    o.seed = static_cast<unsigned long long>(n);
             }
         } else if (a == "--data-dir") {
             if (need(i, a, v)) {
-                if (v.empty()) r.error = "--data-dir needs a directory";
-                else o.dataDir = v;
+                if (v.empty())
+                    r.error = "--data-dir needs a directory";
+                else
+                    o.dataDir = v;
             }
         } else if (a == "--content") {
             if (need(i, a, v)) {
-                if (v.empty()) r.error = "--content needs a directory";
-                else o.contentDir = v;
+                if (v.empty())
+                    r.error = "--content needs a directory";
+                else
+                    o.contentDir = v;
             }
         } else if (a == "--window") {
             if (need(i, a, v)) {
                 const auto x = v.find('x');
                 long long w = 0, h = 0;
-                if (x == std::string::npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) || w < 160 ||
-                    h < 120 || w > 16384 || h > 16384)
+                if (x == std::string::npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) ||
+                    w < 160 || h < 120 || w > 16384 || h > 16384)
                     r.error = "--window takes WIDTHxHEIGHT, such as 1280x720, not '" + v + "'";
                 else {
                     o.windowWidth = static_cast<int>(w);
@@ -147,19 +158,24 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (a == "--press") {
             if (need(i, a, v)) {
-                if (v.empty() || v.rfind("--", 0) == 0) r.error = "--press needs an object path such as UI/MainPanel/PlayButton";
-                else o.presses.push_back(v);
+                if (v.empty() || v.rfind("--", 0) == 0)
+                    r.error = "--press needs an object path such as UI/MainPanel/PlayButton";
+                else
+                    o.presses.push_back(v);
             }
         } else if (a == "--screenshot") {
             if (need(i, a, v)) {
-                if (v.empty()) r.error = "--screenshot needs a file name";
-                else o.screenshot = v;
+                if (v.empty())
+                    r.error = "--screenshot needs a file name";
+                else
+                    o.screenshot = v;
             }
         } else if (a == "--level") {
             if (need(i, a, v)) {
                 const auto c = v.find(':');
                 long long ch = 0, lv = 0;
-                if (c == std::string::npos || !parseInt(v.substr(0, c), ch) || !parseInt(v.substr(c + 1), lv) || ch < 0 || lv < 0)
+                if (c == std::string::npos || !parseInt(v.substr(0, c), ch) || !parseInt(v.substr(c + 1), lv) ||
+                    ch < 0 || lv < 0)
                     r.error = "--level takes CHAPTER:LEVEL, such as 0:2, not '" + v + "'";
                 else
                     o.botLevel = v;
@@ -183,8 +199,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--chapter") {
             long long n = 0;
             if (need(i, a, v)) {
-                if (!parseInt(v, n) || n < 0) r.error = "--chapter takes a chapter number, not '" + v + "'";
-                else o.botChapter = static_cast<int>(n);
+                if (!parseInt(v, n) || n < 0)
+                    r.error = "--chapter takes a chapter number, not '" + v + "'";
+                else
+                    o.botChapter = static_cast<int>(n);
             }
         } else if (a == "--campaign") {
             o.botCampaign = true;  // the whole campaign through the menu screens, from a fresh install
@@ -192,8 +210,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.noVideos = true;
         } else if (a == "--report") {
             if (need(i, a, v)) {
-                if (v.empty() || v.rfind("--", 0) == 0) r.error = "--report needs a directory";
-                else o.reportDir = v;
+                if (v.empty() || v.rfind("--", 0) == 0)
+                    r.error = "--report needs a directory";
+                else
+                    o.reportDir = v;
             }
         } else if (a == "--now") {
             std::string why;

@@ -95,8 +95,9 @@ Sound notes(const std::vector<int>& midi, float noteSeconds, Waveform wave, floa
     out.rate = s.rate();
     // Room for every note and the last release at once: placing note after note would otherwise
     // move the whole loop to a bigger buffer again and again.
-    out.samples.reserve(static_cast<size_t>((noteSeconds * static_cast<float>(midi.size()) + release) *
-                                            static_cast<float>(out.rate)) + 16);
+    out.samples.reserve(
+        static_cast<size_t>((noteSeconds * static_cast<float>(midi.size()) + release) * static_cast<float>(out.rate)) +
+        16);
     float at = 0.0f;
     for (int n : midi) {
         if (n > 0) {
@@ -236,9 +237,7 @@ Sound levelStart(int variant) {
     return out;
 }
 
-Sound humanHit(int variant) {
-    return impact(90.0f + 25.0f * variant, 900.0f + 300.0f * variant, 0.22f, 120 + variant);
-}
+Sound humanHit(int variant) { return impact(90.0f + 25.0f * variant, 900.0f + 300.0f * variant, 0.22f, 120 + variant); }
 
 Sound heartbeat() {
     Synth s = makeSynth(21);
@@ -273,8 +272,8 @@ Sound coins(int count, uint32_t seed) {
 }
 
 // A few bars over a bass line and a beat: tonal, so it reads as music and not noise.
-Sound musicLoop(const std::vector<int>& melody, const std::vector<int>& bass, float beat, Waveform lead,
-                bool drums, uint32_t seed) {
+Sound musicLoop(const std::vector<int>& melody, const std::vector<int>& bass, float beat, Waveform lead, bool drums,
+                uint32_t seed) {
     Synth s = makeSynth(seed);
     Sound out = notes(melody, beat, lead, 0.08f, seed);
     Synth::gain(out, 0.5f);
@@ -305,7 +304,7 @@ Sound musicLoop(const std::vector<int>& melody, const std::vector<int>& bass, fl
 Sound gameplayMusic() {
     // A minor, tense and low: eight bars of eighths over a pedal bass.
     const std::vector<int> melody = {57, 0, 60, 0, 64, 0, 62, 60, 57, 0, 60, 0, 65, 64, 62, 0,
-                                     57, 0, 60, 0, 64, 0, 67, 65, 64, 0, 62, 0, 60, 0, 59, 0};
+                                     57, 0, 60, 0, 64, 0, 67, 65, 64, 0, 62, 0, 60, 0,  59, 0};
     const std::vector<int> bass = {45, 45, 45, 45, 41, 41, 43, 43, 45, 45, 45, 45, 41, 41, 40, 40};
     return musicLoop(melody, bass, 0.25f, Waveform::Square, true, 200);
 }
@@ -323,14 +322,23 @@ using Maker = std::function<Sound()>;
 const std::map<std::string, Maker>& makers() {
     static const std::map<std::string, Maker> m = {
         {"fx/ButtonClick", [] { return click(1800.0f, 0.04f, 1); }},
-        {"fx/LevelFail", [] { return notes({64, 63, 62, 58}, 0.28f, Waveform::Saw, 0.3f, 2); }},
-        {"fx/LevelComplete", [] { return notes({60, 64, 67, 72, 0, 72}, 0.15f, Waveform::Square, 0.3f, 3); }},
+        {"fx/LevelFail",
+         [] {
+             return notes({64, 63, 62, 58}, 0.28f, Waveform::Saw, 0.3f, 2);
+         }},
+        {"fx/LevelComplete",
+         [] {
+             return notes({60, 64, 67, 72, 0, 72}, 0.15f, Waveform::Square, 0.3f, 3);
+         }},
         {"fx/Scratch", scratch},
         {"fx/Alert", alarm},
         {"fx/HeadShot", [] { return impact(60.0f, 2500.0f, 0.35f, 5); }},
         {"fx/BodyShot", [] { return impact(80.0f, 1200.0f, 0.28f, 6); }},
         {"fx/GlassBreak", glass},
-        {"fx/DialogBox", [] { return notes({76, 81}, 0.07f, Waveform::Sine, 0.1f, 8); }},
+        {"fx/DialogBox",
+         [] {
+             return notes({76, 81}, 0.07f, Waveform::Sine, 0.1f, 8);
+         }},
         {"fx/Fire", rifleShot},
         {"fx/SlowMo", slowMo},
         {"fx/Stamp", stamp},
@@ -349,7 +357,10 @@ const std::map<std::string, Maker>& makers() {
         {"music/GamePlay", gameplayMusic},
         {"menu/coin", [] { return coins(1, 40); }},
         {"menu/cash", [] { return coins(3, 41); }},
-        {"menu/power", [] { return notes({72, 76, 79}, 0.06f, Waveform::Sine, 0.1f, 42); }},
+        {"menu/power",
+         [] {
+             return notes({72, 76, 79}, 0.06f, Waveform::Sine, 0.1f, 42);
+         }},
         {"menu/whoosh",
          [] {
              Synth s = makeSynth(43);
@@ -360,19 +371,27 @@ const std::map<std::string, Maker>& makers() {
              return w;
          }},
         {"menu/beep", [] { return notes({81}, 0.12f, Waveform::Sine, 0.03f, 44); }},
-        {"menu/typing", [] {
+        {"menu/typing",
+         [] {
              Synth s = makeSynth(45);
              Sound t = s.silence(0.6f);
              for (int i = 0; i < 6; ++i) Synth::place(t, click(2200.0f + 150.0f * (i % 3), 0.025f, 450 + i), 0.1f * i);
              Synth::normalize(t, 0.6f);
              return t;
          }},
-        {"menu/unlock", [] { return notes({67, 72, 76, 79, 84}, 0.09f, Waveform::Square, 0.25f, 46); }},
+        {"menu/unlock",
+         [] {
+             return notes({67, 72, 76, 79, 84}, 0.09f, Waveform::Square, 0.25f, 46);
+         }},
         {"menu/equip", [] { return reload(); }},
-        {"menu/chapter", [] { return notes({60, 67, 72, 0, 76, 79}, 0.12f, Waveform::Triangle, 0.35f, 47); }},
+        {"menu/chapter",
+         [] {
+             return notes({60, 67, 72, 0, 76, 79}, 0.12f, Waveform::Triangle, 0.35f, 47);
+         }},
         {"menu/enemyDeath", [] { return impact(65.0f, 1000.0f, 0.4f, 48); }},
         {"sfx/Explosion", explosion},
-        {"menu/drone", [] {
+        {"menu/drone",
+         [] {
              Sound b = impact(45.0f, 3000.0f, 0.8f, 49);
              Synth::echo(b, 0.18f, 0.35f, 3);
              Synth::normalize(b, 0.9f);

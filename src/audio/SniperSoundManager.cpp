@@ -88,7 +88,8 @@ void SoundManager::awake() {
 
     Engine& engine = *gameObject().engine();
     const char* names[4] = {"Music", "SoundOne", "SoundTwo", "SoundThree"};
-    Ref<AudioSource>* slots[4] = {&MusicAudioSource, &SoundAudioSourceOne, &SoundAudioSourceTwo, &SoundAudioSourceThree};
+    Ref<AudioSource>* slots[4] = {&MusicAudioSource, &SoundAudioSourceOne, &SoundAudioSourceTwo,
+                                  &SoundAudioSourceThree};
     for (int i = 0; i < 4; ++i) {
         GameObject& child = engine.createObject(names[i], &transform());
         auto& source = child.addComponent<AudioSource>();
@@ -157,8 +158,12 @@ void SoundManager::Stop_levelFail_Or_CompleteSound() {
 
 void SoundManager::WeaponUnlockSound(bool isMute) { putOn(SoundAudioSourceTwo, weaponUnlockSoundClip, false, isMute); }
 void SoundManager::WeaponEquipSound(bool isMute) { putOn(SoundAudioSourceOne, weaponEquipSoundClip, true, isMute); }
-void SoundManager::ChapterUnlockSound(bool isMute) { putOn(SoundAudioSourceOne, chapterUnlockSoundClip, false, isMute); }
-void SoundManager::NewChapterUnlockSound(bool isMute) { putOn(SoundAudioSourceThree, chapterUnlockedClip, false, isMute); }
+void SoundManager::ChapterUnlockSound(bool isMute) {
+    putOn(SoundAudioSourceOne, chapterUnlockSoundClip, false, isMute);
+}
+void SoundManager::NewChapterUnlockSound(bool isMute) {
+    putOn(SoundAudioSourceThree, chapterUnlockedClip, false, isMute);
+}
 void SoundManager::beepSound(bool isMute) { putOn(SoundAudioSourceOne, beep, false, isMute); }
 void SoundManager::TypingSound(bool isMute) { putOn(SoundAudioSourceOne, typing, false, isMute); }
 void SoundManager::DroneDestruction(bool isMute) { putOn(SoundAudioSourceOne, droneDestruction, false, isMute); }

@@ -53,14 +53,19 @@ void SoundManager::describe(TypeBuilder<SoundManager>& t) {
         .LS_FIELD(musicVolume)
         .method("PlayFX", &SoundManager::playFX)
         .method("StopFX", &SoundManager::stopFX)
-        .methodRaw("SetSoundVolume", [](SoundManager& m, const Arg& a) { m.SoundVolume(a.kind == Arg::Kind::Int ? static_cast<float>(a.i) : a.f); })
-        .methodRaw("SetMusicVolume", [](SoundManager& m, const Arg& a) { m.MusicVolume(a.kind == Arg::Kind::Int ? static_cast<float>(a.i) : a.f); });
+        .methodRaw("SetSoundVolume",
+                   [](SoundManager& m, const Arg& a) {
+                       m.SoundVolume(a.kind == Arg::Kind::Int ? static_cast<float>(a.i) : a.f);
+                   })
+        .methodRaw("SetMusicVolume", [](SoundManager& m, const Arg& a) {
+            m.MusicVolume(a.kind == Arg::Kind::Int ? static_cast<float>(a.i) : a.f);
+        });
 }
 
 void SoundManager::awake() {
-    for (auto* s : {&buttonClick, &levelFail, &levelComplete, &scratch, &alert, &headShot, &bodyShot, &glassBreak,
-                    &dialogBox, &fire, &slowMo, &stampSound, &reloadingsound, &dialoge1, &dialoge2, &dialoge3,
-                    &Scroller_sound})
+    for (auto* s :
+         {&buttonClick, &levelFail, &levelComplete, &scratch, &alert, &headShot, &bodyShot, &glassBreak, &dialogBox,
+          &fire, &slowMo, &stampSound, &reloadingsound, &dialoge1, &dialoge2, &dialoge3, &Scroller_sound})
         routeTo(*s, "Sound");
     for (auto& s : humanHitSounds) routeTo(s, "Sound");
     for (auto& s : LevelStartSounds) routeTo(s, "Sound");
@@ -95,25 +100,44 @@ void SoundManager::MusicVolume(float value) {
 
 AudioSource* SoundManager::sourceFor(FX fx) const {
     switch (fx) {
-        case FX::ButtonClick: return buttonClick.get();
-        case FX::LevelFail: return levelFail.get();
-        case FX::LevelComplete: return levelComplete.get();
-        case FX::Scratch: return scratch.get();
-        case FX::Alert: return alert.get();
-        case FX::HeadShot: return headShot.get();
-        case FX::BodyShot: return bodyShot.get();
-        case FX::GlassBreak: return glassBreak.get();
-        case FX::DialogBox: return dialogBox.get();
-        case FX::Fire: return fire.get();
-        case FX::SlowMo: return slowMo.get();
-        case FX::Stamp: return stampSound.get();
-        case FX::HumanHit: return pick(humanHitSounds);
-        case FX::levelsound: return pick(LevelStartSounds);
-        case FX::Reloading: return reloadingsound.get();
-        case FX::dialoge1: return dialoge1.get();
-        case FX::dialoge2: return dialoge2.get();
-        case FX::dialoge3: return dialoge3.get();
-        case FX::Scroller_sound: return Scroller_sound.get();
+        case FX::ButtonClick:
+            return buttonClick.get();
+        case FX::LevelFail:
+            return levelFail.get();
+        case FX::LevelComplete:
+            return levelComplete.get();
+        case FX::Scratch:
+            return scratch.get();
+        case FX::Alert:
+            return alert.get();
+        case FX::HeadShot:
+            return headShot.get();
+        case FX::BodyShot:
+            return bodyShot.get();
+        case FX::GlassBreak:
+            return glassBreak.get();
+        case FX::DialogBox:
+            return dialogBox.get();
+        case FX::Fire:
+            return fire.get();
+        case FX::SlowMo:
+            return slowMo.get();
+        case FX::Stamp:
+            return stampSound.get();
+        case FX::HumanHit:
+            return pick(humanHitSounds);
+        case FX::levelsound:
+            return pick(LevelStartSounds);
+        case FX::Reloading:
+            return reloadingsound.get();
+        case FX::dialoge1:
+            return dialoge1.get();
+        case FX::dialoge2:
+            return dialoge2.get();
+        case FX::dialoge3:
+            return dialoge3.get();
+        case FX::Scroller_sound:
+            return Scroller_sound.get();
     }
     return nullptr;
 }
@@ -135,10 +159,18 @@ void SoundManager::setMusic(Music music, MusicState state) {
     if (!s) return;
     s->volume = musicVolume;
     switch (state) {
-        case MusicState::Play: s->play(); break;
-        case MusicState::Pause: s->pause(); break;
-        case MusicState::UnPause: s->unPause(); break;
-        case MusicState::Stop: s->stop(); break;
+        case MusicState::Play:
+            s->play();
+            break;
+        case MusicState::Pause:
+            s->pause();
+            break;
+        case MusicState::UnPause:
+            s->unPause();
+            break;
+        case MusicState::Stop:
+            s->stop();
+            break;
     }
 }
 

@@ -24,8 +24,7 @@ public:
 
     platform::Ref<platform::AudioSource> mainMenu, gamePlay;
     platform::Ref<platform::AudioSource> buttonClick, levelFail, levelComplete, scratch, alert, headShot, bodyShot,
-        glassBreak, dialogBox, fire, slowMo, stampSound, reloadingsound, dialoge1, dialoge2, dialoge3,
-        Scroller_sound;
+        glassBreak, dialogBox, fire, slowMo, stampSound, reloadingsound, dialoge1, dialoge2, dialoge3, Scroller_sound;
     std::vector<platform::Ref<platform::AudioSource>> humanHitSounds;
     std::vector<platform::Ref<platform::AudioSource>> LevelStartSounds;
 

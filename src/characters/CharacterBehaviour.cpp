@@ -38,14 +38,19 @@ Gait gaitOf(CharacterAnimEnum s) {
         case A::Suitcase_walk:
         case A::AimWalk:
         case A::ZombieWalk:
-        case A::SneakWalk: return Gait::Walk;
+        case A::SneakWalk:
+            return Gait::Walk;
         case A::fast_run_inPlace_Girl:
         case A::standard_run_inPlace:
-        case A::Suitcase_Run: return Gait::Run;
-        case A::walking_inPlace_readingNewsPaper: return Gait::WalkKeepSpeed;
+        case A::Suitcase_Run:
+            return Gait::Run;
+        case A::walking_inPlace_readingNewsPaper:
+            return Gait::WalkKeepSpeed;
         case A::Shoot:
-        case A::ShootProne: return Gait::Shoot;
-        default: return Gait::None;
+        case A::ShootProne:
+            return Gait::Shoot;
+        default:
+            return Gait::None;
     }
 }
 
@@ -196,12 +201,15 @@ void CharacterBehaviour::playAnimation(CharacterAnimEnum state) {
                 isRunning = true;
                 setPathSpeed(_runSpeed);
                 break;
-            case Gait::WalkKeepSpeed: isWalking = true; break;
+            case Gait::WalkKeepSpeed:
+                isWalking = true;
+                break;
             case Gait::Shoot:
                 if (isLaserEnemy)
                     if (LaserSight* l = startFiringLaser.get()) l->StartLaser();
                 break;
-            case Gait::None: break;
+            case Gait::None:
+                break;
         }
     }
     _currentAnimstate = state;
@@ -244,8 +252,10 @@ void CharacterBehaviour::run() {
     if (!p || isDead) return;
     // A follower told to move must be live, or the path system never moves it.
     if (!p->enabled()) p->setEnabled(true);
-    if (!p->startOnAwake && !isRunning && !isWalking) p->startFollowing();
-    else if (isWalking) p->resume();
+    if (!p->startOnAwake && !isRunning && !isWalking)
+        p->startFollowing();
+    else if (isWalking)
+        p->resume();
     p->setSpeed(_runSpeed);
     playAnimation(_runAnimState);
 }
@@ -312,12 +322,14 @@ void CharacterBehaviour::CigaretteScenario(int step) {
             if (GameObject* s = cigaretteSmoke.get()) s->transform().setParent(&c->transform(), true);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
 void CharacterBehaviour::TelephoneBoothScenario() {
-    if (GameObject* door = telephoneBoothDoor.get()) Tweens::localRotate(door->transform(), kBoothDoorOpen, kBoothDoorTime);
+    if (GameObject* door = telephoneBoothDoor.get())
+        Tweens::localRotate(door->transform(), kBoothDoorOpen, kBoothDoorTime);
 }
 
 void CharacterBehaviour::ScriptedCharacterDamage_onDie(GameObject*) {

@@ -4,9 +4,9 @@
 
 #include "audio/SoundManager.hpp"
 #include "characters/AI.hpp"
+#include "characters/MissionLink.hpp"
 #include "characters/NPCAttack.hpp"
 #include "characters/RemoveBody.hpp"
-#include "characters/MissionLink.hpp"
 #include "platform/anim/Animation.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/audio/AudioClip.hpp"
@@ -130,8 +130,8 @@ void CharacterDamage::ApplyDamage(float damage, const Vec3& attackDir, const Vec
     AI* ai = AIComponent.get();
 
     // A badly hurt enemy turns on whoever hurt it, unless something else already set it going.
-    if (ai && !ai->damaged && !ai->huntPlayer && initialHitPoints > 0.0f && hitPoints / initialHitPoints < kAlertRatio &&
-        attacker && !isExplosion)
+    if (ai && !ai->damaged && !ai->huntPlayer && initialHitPoints > 0.0f &&
+        hitPoints / initialHitPoints < kAlertRatio && attacker && !isExplosion)
         turnOnAttacker(attacker, isPlayer);
 
     if (hitPoints - damage > 0.0f) {
@@ -159,8 +159,10 @@ void CharacterDamage::ApplyDamage(float damage, const Vec3& attackDir, const Vec
     const float r = Random::value();
     if (isPlayer && sloMoDeathChance > 0.0f && sloMoDeathChance >= r) startPlayerBulletTime(sloMoDeathTime);
 
-    if (!hasRagdoll()) Die();
-    else if (!ragdollActive) RagDollDie(hitBody, bodyForce);
+    if (!hasRagdoll())
+        Die();
+    else if (!ragdollActive)
+        RagDollDie(hitBody, bodyForce);
 }
 
 void CharacterDamage::turnOnAttacker(Transform* attacker, bool isPlayer) {
@@ -200,8 +202,10 @@ void CharacterDamage::playDieSound() {
 
 void CharacterDamage::leaveRegistry() {
     // A dead enemy is nobody's target any more, and its spawner stops counting it.
-    if (AI* ai = AIComponent.get()) ai->leaveRegistry();
-    else if (TargetRegistry* reg = TargetRegistry::instance()) reg->remove(*this);
+    if (AI* ai = AIComponent.get())
+        ai->leaveRegistry();
+    else if (TargetRegistry* reg = TargetRegistry::instance())
+        reg->remove(*this);
 }
 
 void CharacterDamage::stopBrain(bool disable) {
@@ -238,8 +242,10 @@ void CharacterDamage::Die() {
             for (Collider* c : corpse->getComponentsInChildren<Collider>(true)) Physics::ignoreCollision(*c, *capsule);
         pushCorpse(*corpse);
         if (RemoveBody* timer = corpse->getComponent<RemoveBody>()) {
-            if (removeBody) timer->enableWith(bodyStayTime);
-            else timer->setEnabled(false);
+            if (removeBody)
+                timer->enableWith(bodyStayTime);
+            else
+                timer->setEnabled(false);
         }
     }
     if (!engine) return;
@@ -291,8 +297,10 @@ void CharacterDamage::RagDollDie(Rigidbody* hitBody, float bodyForce) {
     stopBrain(true);
     startRoutine(pushRagdoll(Ref<Rigidbody>(hitBody)));
     if (RemoveBody* timer = RemoveBodyComponent.get()) {
-        if (removeBody) timer->enableWith(bodyStayTime);
-        else timer->setEnabled(false);
+        if (removeBody)
+            timer->enableWith(bodyStayTime);
+        else
+            timer->setEnabled(false);
     }
     if (OnCharacterDied.hasSubscribers() && gameObject().layer() != kNoticeLayer) OnCharacterDied.raise();
 }

@@ -11,8 +11,8 @@
 #include "platform/core/LayerMask.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/core/Transform.hpp"
-#include "platform/scene/Prefab.hpp"
 #include "platform/scene/Describe.hpp"
+#include "platform/scene/Prefab.hpp"
 
 namespace platform {
 class AudioClip;

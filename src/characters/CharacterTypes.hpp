@@ -86,7 +86,8 @@ enum class CharacterAnimEnum {
 
 inline constexpr int kCharacterAnimCount = 64;
 
-inline const std::array<std::pair<std::string_view, CharacterAnimEnum>, kCharacterAnimCount>& enumNames(CharacterAnimEnum) {
+inline const std::array<std::pair<std::string_view, CharacterAnimEnum>, kCharacterAnimCount>& enumNames(
+    CharacterAnimEnum) {
     static const std::array<std::pair<std::string_view, CharacterAnimEnum>, kCharacterAnimCount> names = {{
         {"NONE", CharacterAnimEnum::NONE},
         {"unarmed_idle_01", CharacterAnimEnum::unarmed_idle_01},

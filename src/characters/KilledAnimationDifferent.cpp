@@ -8,9 +8,7 @@
 
 using namespace platform;
 
-void KilledAnimationDifferent::describe(TypeBuilder<KilledAnimationDifferent>& t) {
-    t.LS_FIELD(randomNum);
-}
+void KilledAnimationDifferent::describe(TypeBuilder<KilledAnimationDifferent>& t) { t.LS_FIELD(randomNum); }
 
 void KilledAnimationDifferent::onEnable() {
     randomNum = Random::range(0, static_cast<int>(kClips.size()));

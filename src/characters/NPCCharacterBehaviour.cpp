@@ -6,9 +6,7 @@
 using namespace platform;
 
 void NPCCharacterBehaviour::describe(TypeBuilder<NPCCharacterBehaviour>& t) {
-    t.LS_FIELD(ShootRange)
-        .LS_FIELD(AttackRange)
-        .method("onAlert", &NPCCharacterBehaviour::onAlert);
+    t.LS_FIELD(ShootRange).LS_FIELD(AttackRange).method("onAlert", &NPCCharacterBehaviour::onAlert);
 }
 
 void NPCCharacterBehaviour::start() {

@@ -9,8 +9,10 @@ void RemoveBody::describe(TypeBuilder<RemoveBody>& t) { t.LS_FIELD(bodyStayTime)
 
 void RemoveBody::enableWith(float stayTime) {
     bodyStayTime = stayTime;
-    if (enabled()) restart();
-    else setEnabled(true);  // onEnable starts the count
+    if (enabled())
+        restart();
+    else
+        setEnabled(true);  // onEnable starts the count
 }
 
 void RemoveBody::onEnable() { restart(); }

@@ -32,7 +32,8 @@ bool ScriptedCharacterDamage::isHeadshot(const Collider& hit) {
     return true;
 }
 
-void ScriptedCharacterDamage::ApplyDamage(float damage, const Vec3&, const Vec3&, Transform*, bool, bool, Rigidbody*, float) {
+void ScriptedCharacterDamage::ApplyDamage(float damage, const Vec3&, const Vec3&, Transform*, bool, bool, Rigidbody*,
+                                          float) {
     if (hitPoints <= 0.0f) return;
     if (!std::isfinite(damage) || damage < 0.0f) {
         Log::debug("damage of " + std::to_string(damage) + " on '" + gameObject().name() + "' ignored");

@@ -32,7 +32,9 @@ public:
     Kind damageKind() const override { return Kind::Scripted; }
     // True when the collider hit is the head (tagged "Head"); remembers it for the kill rules.
     bool isHeadshot(const platform::Collider& hit);
-    bool isHeadshot(platform::Collider& hit) override { return isHeadshot(static_cast<const platform::Collider&>(hit)); }
+    bool isHeadshot(platform::Collider& hit) override {
+        return isHeadshot(static_cast<const platform::Collider&>(hit));
+    }
     bool isDead() const { return hitPoints <= 0.0f; }
     // Marks the character dead without a hit (a crushing fall), so that no later hit reports a
     // second death.

@@ -108,9 +108,7 @@ int LevelUnlock::newestButton(int levelsUnlocked, int buttonCount) {
 }
 
 void LevelUnlock::describe(TypeBuilder<LevelUnlock>& t) {
-    t.LS_FIELD(levelCards)
-        .LS_FIELD(sunburstEffect)
-        .LS_FIELD(val);
+    t.LS_FIELD(levelCards).LS_FIELD(sunburstEffect).LS_FIELD(val);
 }
 
 void LevelUnlock::onEnable() {

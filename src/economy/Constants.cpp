@@ -101,8 +101,10 @@ bool Constants::SelectionHeldForThisRun() { return heldSelection().held; }
 void Constants::ReleaseSelectionForThisRun() { heldSelection() = HeldSelection{}; }
 
 void Constants::SetCurrentChapter(int c) {
-    if (heldSelection().held) heldSelection().chapter = c;
-    else setInt(CURRENT_CHAPTER, c);
+    if (heldSelection().held)
+        heldSelection().chapter = c;
+    else
+        setInt(CURRENT_CHAPTER, c);
 }
 int Constants::GetCurrentChapter() {
     return heldSelection().held ? heldSelection().chapter : getInt(CURRENT_CHAPTER, 0);
@@ -129,8 +131,10 @@ int Constants::GetLevelObjectiveNumberStatus(int c, int l, int o) {
 int Constants::GetLevelCardUserLevel(int l) { return getInt(key(LEVEL_CARD_USER_LEVEL, l), 0); }
 int Constants::GetLevelCardRewardCoins(int c, int l) { return getInt(cardKey(LEVEL_CARD_REWARD_COINS, c, l), 0); }
 void Constants::SetCurrentLevelSelected(int l) {
-    if (heldSelection().held) heldSelection().level = l;
-    else setInt(CURRENT_LEVEL_SELECTED, l);
+    if (heldSelection().held)
+        heldSelection().level = l;
+    else
+        setInt(CURRENT_LEVEL_SELECTED, l);
 }
 int Constants::GetCurrentLevelSelected() {
     return heldSelection().held ? heldSelection().level : getInt(CURRENT_LEVEL_SELECTED, 0);
@@ -177,9 +181,7 @@ int Constants::GetWeaponMaxZoom(int w) { return getInt(key(WEAPON_MAX_ZOOM, w), 
 void Constants::SetWeaponMagazine(int w, int v) { setInt(key(WEAPON_MAGAZINE, w), v); }
 int Constants::GetWeaponMagazine(int w) { return getInt(key(WEAPON_MAGAZINE, w), 0); }
 void Constants::SetWeaponReloadingTime(int w, float v) { StoredSettings::setFloat(key(WEAPON_RELOADING_TIME, w), v); }
-float Constants::GetWeaponReloadingTime(int w) {
-    return StoredSettings::getFloat(key(WEAPON_RELOADING_TIME, w), 0.0f);
-}
+float Constants::GetWeaponReloadingTime(int w) { return StoredSettings::getFloat(key(WEAPON_RELOADING_TIME, w), 0.0f); }
 void Constants::SetCurrentWeapon(int w) { setInt(CURRENT_WEAPON, w); }
 int Constants::GetCurrentWeapon() {
     // The stored default (1) is a weapon a fresh install does not own, and old or edited files may
@@ -196,7 +198,9 @@ void Constants::SetDailyBonusDontShowAgain(int value) { setInt(DAILY_BONUS_DONT_
 int Constants::GetDailyBonusDontShowAgain() { return getInt(DAILY_BONUS_DONT_SHOW_AGAIN, 1); }
 void Constants::SetDailyBonusNumber(int value) { setInt(DAILY_BONUS_NUMBER, value); }
 int Constants::GetDailyBonusNumber() { return getInt(DAILY_BONUS_NUMBER, 0); }
-void Constants::SetDailyBonusLastTime(const std::string& text) { StoredSettings::setString(DAILY_BONUS_LAST_TIME, text); }
+void Constants::SetDailyBonusLastTime(const std::string& text) {
+    StoredSettings::setString(DAILY_BONUS_LAST_TIME, text);
+}
 std::string Constants::GetDailyBonusLastTime() { return StoredSettings::getString(DAILY_BONUS_LAST_TIME, ""); }
 void Constants::SetSoundStatus(int value) { setInt(SOUND_STATUS, value); }
 int Constants::GetSoundStatus() { return getInt(SOUND_STATUS, 1); }

@@ -38,10 +38,7 @@ BonusOffer DailyBonusRules::decide(bool gate, const std::optional<WallTime>& las
 }
 
 void DailyBonus::Bonus::describe(TypeBuilder<Bonus>& t) {
-    t.LS_FIELD(bonusType)
-        .LS_FIELD(integer)
-        .LS_FIELD(bonusAmountText)
-        .LS_FIELD(bonusButton);
+    t.LS_FIELD(bonusType).LS_FIELD(integer).LS_FIELD(bonusAmountText).LS_FIELD(bonusButton);
 }
 
 void DailyBonus::describe(TypeBuilder<DailyBonus>& t) {

@@ -91,14 +91,10 @@ void EconomyUI::describe(TypeBuilder<EconomyUI>& t) {
 }
 
 void WeaponView::describe(TypeBuilder<WeaponView>& t) {
-    t.LS_FIELD(weaponButton)
-        .LS_FIELD(weaponImage)
-        .LS_FIELD(weaponImageRequiredWeaponDialog);
+    t.LS_FIELD(weaponButton).LS_FIELD(weaponImage).LS_FIELD(weaponImageRequiredWeaponDialog);
 }
 
-void UpgradeType::describe(TypeBuilder<UpgradeType>& t) {
-    t.LS_FIELD(upgradeID).LS_FIELD(upgradeProperty);
-}
+void UpgradeType::describe(TypeBuilder<UpgradeType>& t) { t.LS_FIELD(upgradeID).LS_FIELD(upgradeProperty); }
 
 void PlayerData::Refresh() {
     userLevel = Constants::GetUserLevel();
@@ -106,9 +102,7 @@ void PlayerData::Refresh() {
 }
 
 void PlayerData::describe(TypeBuilder<PlayerData>& t) {
-    t.LS_FIELD(userLevel)
-        .LS_FIELD(userLevelProgress)
-        .LS_FIELD(maxUserPower);
+    t.LS_FIELD(userLevel).LS_FIELD(userLevelProgress).LS_FIELD(maxUserPower);
 }
 
 void EconomyManager::describe(TypeBuilder<EconomyManager>& t) {

@@ -19,10 +19,7 @@ constexpr int kFinger = 7;
 }
 
 void EconomyProbe::describe(TypeBuilder<EconomyProbe>& t) {
-    t.LS_FIELD(dailyBonus)
-        .LS_FIELD(playButton)
-        .LS_FIELD(bonusAfter)
-        .LS_FIELD(playAfter);
+    t.LS_FIELD(dailyBonus).LS_FIELD(playButton).LS_FIELD(bonusAfter).LS_FIELD(playAfter);
 }
 
 void EconomyProbe::start() { startRoutine(run()); }

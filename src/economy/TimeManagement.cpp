@@ -202,8 +202,7 @@ Routine TimeManagement::refill() {
 // --- UserPowerSystem ------------------------------------------------------------------------------
 
 void UserPowerSystem::describe(TypeBuilder<UserPowerSystem>& t) {
-    t.LS_FIELD(secondsToAddBar)
-        .LS_FIELD(userPowerFiller);
+    t.LS_FIELD(secondsToAddBar).LS_FIELD(userPowerFiller);
 }
 
 bool UserPowerSystem::refillsAfter(int64_t secondsAway) { return secondsAway >= 3600 || secondsAway / 60 > 10; }

@@ -1,7 +1,8 @@
 #include "economy/WeaponData.hpp"
-#include "platform/scene/Registry.hpp"
 
 #include <cctype>
+
+#include "platform/scene/Registry.hpp"
 
 namespace Sniper {
 
@@ -18,12 +19,18 @@ void WeaponUpgradeData::describe(platform::TypeBuilder<WeaponUpgradeData>& t) {
 const std::vector<WeaponUpgradeData>& WeaponData::upgrades(UpgradeID type) const {
     static const std::vector<WeaponUpgradeData> none;
     switch (type) {
-        case UpgradeID::Ammo: return ammoUpgrades;
-        case UpgradeID::Body: return bodyUpgrades;
-        case UpgradeID::Muzzle: return muzzleUpgrades;
-        case UpgradeID::Scope: return scopeUpgrades;
-        case UpgradeID::Clip: return clipUpgrades;
-        default: return none;
+        case UpgradeID::Ammo:
+            return ammoUpgrades;
+        case UpgradeID::Body:
+            return bodyUpgrades;
+        case UpgradeID::Muzzle:
+            return muzzleUpgrades;
+        case UpgradeID::Scope:
+            return scopeUpgrades;
+        case UpgradeID::Clip:
+            return clipUpgrades;
+        default:
+            return none;
     }
 }
 

@@ -25,10 +25,10 @@ struct WeaponData {
     int maxZoom = 1;
     int magazineSize = 1;
 
-    float fireRate = 1.0f;         // seconds between shots
-    int reserveAmmo = 0;           // bullets carried outside the magazine
-    float effectiveRange = 100.0f; // metres the shot ray reaches
-    int shotDamage = 100;          // damage of one hit on a person
+    float fireRate = 1.0f;          // seconds between shots
+    int reserveAmmo = 0;            // bullets carried outside the magazine
+    float effectiveRange = 100.0f;  // metres the shot ray reaches
+    int shotDamage = 100;           // damage of one hit on a person
     int unlockPrice = 0;
 
     std::vector<WeaponUpgradeData> ammoUpgrades;

@@ -51,12 +51,18 @@ bool WeaponList::validate(const WeaponList& list, const std::string& file, std::
         const WeaponData& d = list.weapons[i];
         const std::string at = "weapons[" + std::to_string(i) + "]";
         std::string problem;
-        if (d.magazineSize < 1) problem = at + ".magazineSize: a magazine holds at least one round";
-        else if (d.maxZoom < 1) problem = at + ".maxZoom: the maximum zoom is at least 1";
-        else if (d.unlockPrice < 0) problem = at + ".unlockPrice: a price cannot be negative";
-        else if (d.reserveAmmo < 0) problem = at + ".reserveAmmo: cannot be negative";
-        else if (!(std::isfinite(d.fireRate) && d.fireRate > 0.0f)) problem = at + ".fireRate: seconds between shots must be above 0";
-        else if (!(std::isfinite(d.effectiveRange) && d.effectiveRange > 0.0f)) problem = at + ".effectiveRange: must be above 0";
+        if (d.magazineSize < 1)
+            problem = at + ".magazineSize: a magazine holds at least one round";
+        else if (d.maxZoom < 1)
+            problem = at + ".maxZoom: the maximum zoom is at least 1";
+        else if (d.unlockPrice < 0)
+            problem = at + ".unlockPrice: a price cannot be negative";
+        else if (d.reserveAmmo < 0)
+            problem = at + ".reserveAmmo: cannot be negative";
+        else if (!(std::isfinite(d.fireRate) && d.fireRate > 0.0f))
+            problem = at + ".fireRate: seconds between shots must be above 0";
+        else if (!(std::isfinite(d.effectiveRange) && d.effectiveRange > 0.0f))
+            problem = at + ".effectiveRange: must be above 0";
         else if (!finiteNonNegative(d.damage) || !finiteNonNegative(d.range) || !finiteNonNegative(d.stability) ||
                  !finiteNonNegative(d.reloadingTime))
             problem = at + ": statistics must be 0 or more";
@@ -88,9 +94,7 @@ const WeaponList* WeaponList::Instance() {
     return shared().get([](std::string& error) { return load(error); }, "Weapon list");
 }
 
-void WeaponList::setInstance(std::shared_ptr<WeaponList> list) {
-    shared().set(std::move(list));
-}
+void WeaponList::setInstance(std::shared_ptr<WeaponList> list) { shared().set(std::move(list)); }
 
 void WeaponList::describe(platform::TypeBuilder<WeaponList>& t) { t.LS_FIELD(weapons); }
 

@@ -58,9 +58,7 @@ void ToggleButton::set(bool on) const {
 }
 
 void ToggleButton::describe(platform::TypeBuilder<ToggleButton>& t) {
-    t.LS_FIELD(onSpirte)
-        .LS_FIELD(offSprite)
-        .LS_FIELD(targetImage);
+    t.LS_FIELD(onSpirte).LS_FIELD(offSprite).LS_FIELD(targetImage);
 }
 
 const char* describe(PurchaseResult r) {

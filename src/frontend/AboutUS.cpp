@@ -8,9 +8,7 @@
 using namespace platform;
 
 void AboutUS::describe(TypeBuilder<AboutUS>& t) {
-    t.LS_FIELD(links)
-        .method("buttonClick", &AboutUS::buttonClick)
-        .method("btnAction", &AboutUS::btnAction);
+    t.LS_FIELD(links).method("buttonClick", &AboutUS::buttonClick).method("btnAction", &AboutUS::btnAction);
 }
 
 void AboutUS::buttonClick(int index) {

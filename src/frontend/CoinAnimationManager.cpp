@@ -16,10 +16,7 @@
 using namespace platform;
 
 void CoinAnimationManager::describe(TypeBuilder<CoinAnimationManager>& t) {
-    t.LS_FIELD(canvas)
-        .LS_FIELD(coin)
-        .LS_FIELD(finalPos)
-        .LS_FIELD(flightSeconds);
+    t.LS_FIELD(canvas).LS_FIELD(coin).LS_FIELD(finalPos).LS_FIELD(flightSeconds);
 }
 
 void CoinAnimationManager::awake() {

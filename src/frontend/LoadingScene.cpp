@@ -5,10 +5,10 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/scene/Registry.hpp"
-#include "platform/ui/Text.hpp"
 #include "platform/scene/Resources.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/time/Time.hpp"
+#include "platform/ui/Text.hpp"
 
 using namespace platform;
 using Scene = SessionManager::SceneNameEnum;
@@ -47,10 +47,14 @@ bool sceneExists(const std::string& name) {
 
 std::string LoadingScene::sceneNameFor(Scene index) {
     switch (index) {
-        case Scene::LoadingScene: return "LoadingScene";
-        case Scene::MM: return "MainMenu";
-        case Scene::GamePlayScene: return "GamePlayScene";
-        case Scene::SplashScene: return "SplashScene";
+        case Scene::LoadingScene:
+            return "LoadingScene";
+        case Scene::MM:
+            return "MainMenu";
+        case Scene::GamePlayScene:
+            return "GamePlayScene";
+        case Scene::SplashScene:
+            return "SplashScene";
     }
     return "";
 }
@@ -66,14 +70,13 @@ std::string LoadingScene::targetScene(Scene index) {
         Log::error("loading: no scene '" + name + "' and the selected level is not in the game; nothing to open");
         return "";
     }
-    Log::info("loading: no scene " + (name.empty() ? "for index " + std::to_string(static_cast<int>(index)) : "'" + name + "'") +
+    Log::info("loading: no scene " +
+              (name.empty() ? "for index " + std::to_string(static_cast<int>(index)) : "'" + name + "'") +
               "; opening " + kFallbackScene);
     return kFallbackScene;
 }
 
-void LoadingScene::describe(TypeBuilder<LoadingScene>& t) {
-    t.LS_FIELD(errorPanel).LS_FIELD(errorText);
-}
+void LoadingScene::describe(TypeBuilder<LoadingScene>& t) { t.LS_FIELD(errorPanel).LS_FIELD(errorText); }
 
 std::string LoadingScene::checkRequiredData() {
     std::string error;
@@ -106,7 +109,8 @@ void LoadingScene::start() {
 void LoadingScene::showContentError(const std::string& error) {
     contentError_ = error;
     Log::error("loading: the game cannot start: " + error);
-    if (auto* t = errorText.get()) t->text = "The game cannot start: a file it needs is damaged.\n\n" + wrapped(error, 72);
+    if (auto* t = errorText.get())
+        t->text = "The game cannot start: a file it needs is damaged.\n\n" + wrapped(error, 72);
     if (auto* panel = errorPanel.get()) panel->setActive(true);
 }
 

@@ -1,11 +1,10 @@
 #include "frontend/LoadingTexts.hpp"
+
 #include "platform/scene/Registry.hpp"
 
 using namespace platform;
 
-void LoadingTexts::describe(TypeBuilder<LoadingTexts>& t) {
-    t.LS_FIELD(LoadingComponent).LS_FIELD(LoadingText);
-}
+void LoadingTexts::describe(TypeBuilder<LoadingTexts>& t) { t.LS_FIELD(LoadingComponent).LS_FIELD(LoadingText); }
 
 void LoadingTexts::start() { startRoutine(cycle()); }
 

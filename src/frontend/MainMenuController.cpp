@@ -13,17 +13,11 @@
 using namespace platform;
 
 void MainMenuData::describe(TypeBuilder<MainMenuData>& t) {
-    t.base<BaseData>()
-        .LS_FIELD(moreGamesURL)
-        .LS_FIELD(privacyPolicyURL)
-        .LS_FIELD(rateUsURL);
+    t.base<BaseData>().LS_FIELD(moreGamesURL).LS_FIELD(privacyPolicyURL).LS_FIELD(rateUsURL);
 }
 
 void MainMenuController::describe(TypeBuilder<MainMenuController>& t) {
-    t.base<BaseController>()
-        .LS_FIELD(mainMenuFlow)
-        .LS_FIELD(mainMenu)
-        .LS_FIELD(rewardedVideo);
+    t.base<BaseController>().LS_FIELD(mainMenuFlow).LS_FIELD(mainMenu).LS_FIELD(rewardedVideo);
 }
 
 void MainMenuController::awake() {

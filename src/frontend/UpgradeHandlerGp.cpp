@@ -11,9 +11,7 @@
 using namespace platform;
 
 void UpgradeHandlerGp::describe(TypeBuilder<UpgradeHandlerGp>& t) {
-    t.LS_FIELD(Upgrades)
-        .LS_FIELD(obj)
-        .LS_FIELD(weapon);
+    t.LS_FIELD(Upgrades).LS_FIELD(obj).LS_FIELD(weapon);
 }
 
 GameObject* UpgradeHandlerGp::entry(int index) const {

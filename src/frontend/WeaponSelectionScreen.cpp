@@ -11,9 +11,7 @@
 
 using namespace platform;
 
-void WeaponSelectionScreen::describe(TypeBuilder<WeaponSelectionScreen>& t) {
-    t.LS_FIELD(WeaponModels);
-}
+void WeaponSelectionScreen::describe(TypeBuilder<WeaponSelectionScreen>& t) { t.LS_FIELD(WeaponModels); }
 
 int WeaponSelectionScreen::weaponIndexFor(int selectedGunNumber, int weaponCount) {
     if (weaponCount <= 0) return 0;

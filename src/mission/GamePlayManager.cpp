@@ -1,6 +1,6 @@
 #include "mission/GamePlayManager.hpp"
-#include "mission/GamePlayManager_Shared.hpp"
 
+#include "mission/GamePlayManager_Shared.hpp"
 
 void GamePlayManager::describe(TypeBuilder<GamePlayManager>& t) {
     t.LS_FIELD(levelsArr)
@@ -82,7 +82,8 @@ void GamePlayManager::awake() {
     SessionManager::SetLevelFromStoredSelection();
 
     const int n = levelNumber();
-    GameObject* levelObject = n >= 0 && n < static_cast<int>(levelsArr.size()) ? levelsArr[static_cast<size_t>(n)].get() : nullptr;
+    GameObject* levelObject =
+        n >= 0 && n < static_cast<int>(levelsArr.size()) ? levelsArr[static_cast<size_t>(n)].get() : nullptr;
     if (levelsArr.empty()) Log::warning("GamePlayManager: the scene lists no level objects");
     if (!levelObject && !levelsArr.empty()) {
         // The catalogue lists more levels than this scene holds. Playing another level in its
@@ -124,20 +125,26 @@ void GamePlayManager::onEnable() {
     subs_.push_back(AdService::onRewardedVideoCompleted.subscribe([this](int) { WatchVideoCall(); }));
     subs_.push_back(PlayerVitals::OnHit.subscribe([this](float hp) { FPSPlayer_OnUpdateHealth(hp); }));
     subs_.push_back(PlayerVitals::OnAboutToDie.subscribe([this](float hp) { AboutToDie(hp); }));
-    subs_.push_back(GamePlayUIManager::OnButtonDown.subscribe([this](GameObject* b) { GamePlayUIManager_OnButtonDown(b); }));
-    subs_.push_back(GamePlayUIManager::OnButtonUp.subscribe([this](GameObject* b) { GamePlayUIManager_OnButtonUp(b); }));
+    subs_.push_back(
+        GamePlayUIManager::OnButtonDown.subscribe([this](GameObject* b) { GamePlayUIManager_OnButtonDown(b); }));
+    subs_.push_back(
+        GamePlayUIManager::OnButtonUp.subscribe([this](GameObject* b) { GamePlayUIManager_OnButtonUp(b); }));
     subs_.push_back(GamePlayUIManager::OnPauseBtnEvent.subscribe([this] { GamePlayUIManager_OnPauseBtnEvent(); }));
     subs_.push_back(LevelCompleteFail::OnLevelEndBtnEvent.subscribe(
         [this](GameObject* b) { LevelCompleteFail_OnLevelEndBtnEvent(b); }));
-    subs_.push_back(ObjectiveScreen::onOBJbuttonclick.subscribe([this](GameObject* b) { ObjectiveScreen_onOBJbuttonclick(b); }));
-    subs_.push_back(PauseScrene::onPausebuttonclick.subscribe([this](GameObject* b) { PauseScrene_onPausebuttonclick(b); }));
-    subs_.push_back(WeaponBehavior::onBulletsUpdate.subscribe([this](int total, int left) { WeaponBehavior_onBulletsUpdate(total, left); }));
+    subs_.push_back(
+        ObjectiveScreen::onOBJbuttonclick.subscribe([this](GameObject* b) { ObjectiveScreen_onOBJbuttonclick(b); }));
+    subs_.push_back(
+        PauseScrene::onPausebuttonclick.subscribe([this](GameObject* b) { PauseScrene_onPausebuttonclick(b); }));
+    subs_.push_back(WeaponBehavior::onBulletsUpdate.subscribe(
+        [this](int total, int left) { WeaponBehavior_onBulletsUpdate(total, left); }));
     subs_.push_back(WeaponBehavior::onFireOneShot.subscribe([this] { WeaponBehavior_onFireOneShot(); }));
     subs_.push_back(WeaponBehavior::OnFirstShotMissed.subscribe([this] { WeaponBehavior_OnFirstShotMissed(); }));
     subs_.push_back(WeaponBehavior::BulletTimeEffect.subscribe(
         [this](ImpactEffects* fx, WeaponBehavior* w, const RaycastHit& hit, GameObject* bullet, float damage, Vec3 dir,
                Vec3 from, Transform* shooter, bool isPlayer, bool isExplosion) {
-            return WeaponBehavior_BulletTimeEffect(fx, w, hit, bullet, damage, dir, from, shooter, isPlayer, isExplosion);
+            return WeaponBehavior_BulletTimeEffect(fx, w, hit, bullet, damage, dir, from, shooter, isPlayer,
+                                                   isExplosion);
         }));
     subs_.push_back(AdService::onRewardedVideoClosed.subscribe([this](int) {
         // Raised after the completion of a watched video too; either way the choice is spent.
@@ -145,11 +152,14 @@ void GamePlayManager::onEnable() {
     }));
     subs_.push_back(AdService::onRewardedVideoFailed.subscribe([this](int) { pendingReward_ = PendingReward::None; }));
     subs_.push_back(LaserScopeCSharp::OnCharacterDied.subscribe([this] { OnPlayerDeath_Sniper(); }));
-    subs_.push_back(KillCamSequence::OnKillCamFinished.subscribe([this](bool reached) { KillCam_OnFinished(reached); }));
+    subs_.push_back(
+        KillCamSequence::OnKillCamFinished.subscribe([this](bool reached) { KillCam_OnFinished(reached); }));
     // A laser left suspended by an earlier mission must not hold this one's snipers.
     LaserScopeCSharp::suspended = false;
-    subs_.push_back(TaviCustomeSlider::SliderController::OnUpdateXFactor.subscribe([this](std::string text) { SliderController_OnUpdateXFactor(text); }));
-    subs_.push_back(CharacterBehaviour::OnCharacterEscaped.subscribe([this](GameObject* c) { CharacterBehaviour_OnCharacterEscaped(c); }));
+    subs_.push_back(TaviCustomeSlider::SliderController::OnUpdateXFactor.subscribe(
+        [this](std::string text) { SliderController_OnUpdateXFactor(text); }));
+    subs_.push_back(CharacterBehaviour::OnCharacterEscaped.subscribe(
+        [this](GameObject* c) { CharacterBehaviour_OnCharacterEscaped(c); }));
     subs_.push_back(CharacterDamage::OnCharacterDied.subscribe([this] { CharacterDamage_OnCharacterDied(); }));
     subs_.push_back(ExplosiveObject::OnDetroyAllVehicles.subscribe([this] { JeepDestoyed(); }));
     subs_.push_back(ExplosiveObject::OnDroneDestroyed.subscribe([this] { DroneDestroyed(); }));
@@ -178,7 +188,8 @@ void GamePlayManager::onBackKey() {
         return;
     }
     if (PauseScrene* pause = pauseScript.get(); pause && pause->gameObject().activeInHierarchy()) {
-        if (GameObject* resume = taggedDescendant(pause->gameObject(), Tags::TAG_BTN_PAUSE_RESUME)) pause->buttonClick(resume);
+        if (GameObject* resume = taggedDescendant(pause->gameObject(), Tags::TAG_BTN_PAUSE_RESUME))
+            pause->buttonClick(resume);
         return;
     }
     if (GameObject* button = Pause_button.get(); button && button->activeInHierarchy())

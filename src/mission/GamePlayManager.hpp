@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "mission/SingleSceneTemplateConstants.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Component.hpp"
@@ -21,7 +22,6 @@
 #include "platform/kit/PlayerVitals.hpp"
 #include "platform/physics/RaycastHit.hpp"
 #include "platform/render/RenderSettings.hpp"
-#include "mission/SingleSceneTemplateConstants.hpp"
 #include "platform/scene/Describe.hpp"
 
 class LevelScript;

@@ -98,8 +98,10 @@ void GamePlayManager::WatchVideoCall() {
     pendingReward_ = PendingReward::None;
     switch (asked) {
         case PendingReward::Revive:
-            if (isRevive && PreDeathCheckInProgress) ReviveCallBack();
-            else Log::debug("revive video completed with no death to revive from");
+            if (isRevive && PreDeathCheckInProgress)
+                ReviveCallBack();
+            else
+                Log::debug("revive video completed with no death to revive from");
             break;
         case PendingReward::DoubleReward:
             if (!isRevive) RewardDouble();
@@ -219,7 +221,8 @@ void GamePlayManager::WatchVideoToSkipLevel() {
     pendingReward_ = PendingReward::None;
     if (!takeResultAction()) return;
     const int current = SessionManager::currentLevelNumber;
-    if (current == StoredSettings::getInt(Tags::levelsUnlocked, 0)) StoredSettings::setInt(Tags::levelsUnlocked, current + 1);
+    if (current == StoredSettings::getInt(Tags::levelsUnlocked, 0))
+        StoredSettings::setInt(Tags::levelsUnlocked, current + 1);
 
     Time::setTimeScale(1.0f);
     SessionManager::LEVEL_END = false;

@@ -20,7 +20,7 @@ CharacterDamage* aiCharacterOf(GameObject& hitObject) {
     if (auto* part = hitObject.getComponent<LocationDamageModified>())
         if (AI* ai = part->AIComponent.get())
             if (CharacterDamage* d = ai->CharacterDamageComponent ? ai->CharacterDamageComponent.get()
-                                                                    : ai->getComponent<CharacterDamage>())
+                                                                  : ai->getComponent<CharacterDamage>())
                 return d;
     return hitObject.getComponentInParent<CharacterDamage>();
 }
@@ -59,10 +59,10 @@ bool GamePlayManager::qualifiesForBulletTime(const RaycastHit& hit, float damage
     return true;  // a drone takes its hit through its own handling
 }
 
-bool GamePlayManager::WeaponBehavior_BulletTimeEffect(ImpactEffects* effects, WeaponBehavior* weapon, const RaycastHit& hit,
-                                                      GameObject* bullet, float damage, Vec3 direction,
-                                                      Vec3 playerPosition, Transform* shooter, bool isPlayer,
-                                                      bool isExplosion) {
+bool GamePlayManager::WeaponBehavior_BulletTimeEffect(ImpactEffects* effects, WeaponBehavior* weapon,
+                                                      const RaycastHit& hit, GameObject* bullet, float damage,
+                                                      Vec3 direction, Vec3 playerPosition, Transform* shooter,
+                                                      bool isPlayer, bool isExplosion) {
     if (!qualifiesForBulletTime(hit, damage)) return false;
     Bullet* slowBullet = bullet ? bullet->getComponent<Bullet>() : nullptr;
     if (!slowBullet) {

@@ -4,7 +4,9 @@
 
 // --- Level end -------------------------------------------------------------------------------
 
-void GamePlayManager::startLevelEnd(float delay, bool isLevelComplete) { startRoutine(LevelEndCR(delay, isLevelComplete)); }
+void GamePlayManager::startLevelEnd(float delay, bool isLevelComplete) {
+    startRoutine(LevelEndCR(delay, isLevelComplete));
+}
 
 Routine GamePlayManager::LevelEndCR(float delay, bool isLevelComplete) {
     if (InLevCRonce) co_return;
@@ -27,7 +29,8 @@ Routine GamePlayManager::LevelEndCR(float delay, bool isLevelComplete) {
         for (int i = 0; i < 4; ++i) {
             const bool lastOfChapter =
                 SessionManager::currentLevelNumber + 1 == PreviousLevel(i) + Constants::GetLevelsInChapter(i);
-            if (lastOfChapter && StoredSettings::getInt(kChapterKeys[i], 0) == 0) StoredSettings::setInt(kChapterKeys[i], 1);
+            if (lastOfChapter && StoredSettings::getInt(kChapterKeys[i], 0) == 0)
+                StoredSettings::setInt(kChapterKeys[i], 1);
         }
         // The next level opens with the win, not with the next button: a player who goes home
         // from the last level of a chapter finds the next chapter open.

@@ -1,19 +1,18 @@
 #pragma once
 // What the files of the mission controller share: their includes, names and small helpers.
 // Nothing outside GamePlayManager*.cpp includes this.
-#include "mission/GamePlayManager.hpp"
-
 #include <algorithm>
 #include <string>
 
 #include "ads/VornAdSdkHelper.hpp"
 #include "audio/SoundManager.hpp"
-#include "characters/CharacterBehaviour.hpp"
 #include "characters/AI.hpp"
+#include "characters/CharacterBehaviour.hpp"
 #include "characters/CharacterDamage.hpp"
 #include "characters/LocationDamageModified.hpp"
 #include "characters/ScriptedCharacterDamage.hpp"
 #include "economy/Constants.hpp"
+#include "mission/GamePlayManager.hpp"
 #include "mission/GamePlayUIManager.hpp"
 #include "mission/HeaderFooter.hpp"
 #include "mission/LevelCompleteFail.hpp"
@@ -22,9 +21,9 @@
 #include "mission/ObjectiveScreen.hpp"
 #include "mission/PauseScrene.hpp"
 #include "mission/SessionManager.hpp"
-#include "mission/TextWrap.hpp"
 #include "mission/SingleSceneTemplateConstants.hpp"
 #include "mission/SingleSceneTemplateEconomyManager.hpp"
+#include "mission/TextWrap.hpp"
 #include "platform/anim/Animation.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/audio/AudioMixer.hpp"
@@ -46,8 +45,8 @@
 #include "setpieces/BurstTire.hpp"
 #include "setpieces/CarBackupManager.hpp"
 #include "setpieces/Drone.hpp"
-#include "setpieces/SimpleVehicle.hpp"
 #include "setpieces/HostageMechanism.hpp"
+#include "setpieces/SimpleVehicle.hpp"
 #include "util/Saturating.hpp"
 #include "weapon/InputControl.hpp"
 #include "weapon/LaserScopeCSharp.hpp"
@@ -92,8 +91,10 @@ inline GameObject* taggedDescendant(GameObject& root, const std::string& tag) {
 inline void loadLoadingScene(bool async) {
     SceneManager& sm = SceneManager::current();
     const std::string name = Tags::SceneName(Scene::LoadingScene);
-    if (async) sm.loadSceneAsync(name);
-    else sm.loadScene(name);
+    if (async)
+        sm.loadSceneAsync(name);
+    else
+        sm.loadScene(name);
 }
 
 }  // namespace missionimpl

@@ -16,9 +16,7 @@ void Level::describe(platform::TypeBuilder<Level>& t) {
         .LS_FIELD(built);
 }
 
-void Chapter::describe(platform::TypeBuilder<Chapter>& t) {
-    t.LS_FIELD(name).LS_FIELD(levels);
-}
+void Chapter::describe(platform::TypeBuilder<Chapter>& t) { t.LS_FIELD(name).LS_FIELD(levels); }
 
 int CountableKills(const platform::GameObject& levelRoot) {
     auto& root = const_cast<platform::GameObject&>(levelRoot);

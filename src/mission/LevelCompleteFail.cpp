@@ -53,8 +53,10 @@ void LevelCompleteFail::showLevelComplete() {
     const bool ratePromptLevel = (n + 1) % 3 == 0 && StoredSettings::getInt("RatedByUser", 0) == 0;
     if (auto* ad = NativeAd.get()) ad->setActive(!ratePromptLevel);
     if (n == 3) StoredSettings::setInt("Weapon_Buy_Tutorial", 1);
-    if (auto* objective = Sniper::Objective::instance.get()) objective->OnLevelComplete();
-    else Log::warning("level complete: no Objective in the scene; no reward paid");
+    if (auto* objective = Sniper::Objective::instance.get())
+        objective->OnLevelComplete();
+    else
+        Log::warning("level complete: no Objective in the scene; no reward paid");
     SoundManager::PlayFX(FX::LevelComplete);
     if (auto* t = RewardAmount.get()) t->text = std::to_string(LevelData::SelectedLevel().rewardCoins);
     if (auto* header = HeaderFooter::Instance.get()) {
@@ -77,7 +79,8 @@ void LevelCompleteFail::UpdateReward() {
     }
     if (auto* o = RewardObject.get()) o->setActive(true);
     RewardAnim->setActive(true);
-    if (auto* t = RewardAmount.get()) t->text = std::to_string(util::saturatingMul(LevelData::SelectedLevel().rewardCoins, 2));
+    if (auto* t = RewardAmount.get())
+        t->text = std::to_string(util::saturatingMul(LevelData::SelectedLevel().rewardCoins, 2));
 }
 
 namespace {
@@ -108,8 +111,10 @@ void LevelCompleteFail::OnNextPressed() {
         Constants::SetCurrentLevelSelected(0);
         SessionManager::currentChapter = c + 1;
     }
-    if (auto* objective = Sniper::Objective::instance.get()) objective->OnNextPressed();
-    else Constants::SetGoToLevelSelection(1);
+    if (auto* objective = Sniper::Objective::instance.get())
+        objective->OnNextPressed();
+    else
+        Constants::SetGoToLevelSelection(1);
     SessionManager::loadingSceneIndex = Scene::MM;
 }
 

@@ -8,6 +8,4 @@ void LevelCompleteReward::onEnable() {
     LevelReward->setText(std::to_string(LevelData::SelectedLevel().rewardCoins));
 }
 
-void LevelCompleteReward::describe(platform::TypeBuilder<LevelCompleteReward>& t) {
-    t.LS_FIELD(LevelReward);
-}
+void LevelCompleteReward::describe(platform::TypeBuilder<LevelCompleteReward>& t) { t.LS_FIELD(LevelReward); }

@@ -29,8 +29,5 @@ void LevelContentRatio::start() {
 }
 
 void LevelContentRatio::describe(platform::TypeBuilder<LevelContentRatio>& t) {
-    t.LS_FIELD(myscrollRect)
-        .LS_FIELD(LevelCards)
-        .LS_FIELD(currentValue)
-        .LS_FIELD(adjustscreen);
+    t.LS_FIELD(myscrollRect).LS_FIELD(LevelCards).LS_FIELD(currentValue).LS_FIELD(adjustscreen);
 }

@@ -156,9 +156,7 @@ LevelData* LevelData::Instance() {
     return shared().get([](std::string& error) { return load(error); }, "Level catalogue");
 }
 
-void LevelData::setInstance(std::shared_ptr<LevelData> data) {
-    shared().set(std::move(data));
-}
+void LevelData::setInstance(std::shared_ptr<LevelData> data) { shared().set(std::move(data)); }
 
 std::shared_ptr<LevelData> LevelData::load(std::string& error, const std::string& name) {
     error.clear();
@@ -188,8 +186,8 @@ std::shared_ptr<LevelData> LevelData::loadFromText(const std::string& text, cons
     for (const std::string& p : data->problems) platform::Log::warning(p);
     if (!data->problems.empty()) error = data->problems.front();
     if (data->totalLevels != data->levelCount())
-        platform::Log::warning(shown + ": totalLevels says " + std::to_string(data->totalLevels) + " but the chapters hold " +
-                               std::to_string(data->levelCount()) + " levels; using " +
+        platform::Log::warning(shown + ": totalLevels says " + std::to_string(data->totalLevels) +
+                               " but the chapters hold " + std::to_string(data->levelCount()) + " levels; using " +
                                std::to_string(data->levelCount()));
     return data;
 }
@@ -323,6 +321,4 @@ int LevelData::GlobalLevelNumber(int chapter, int level) {
     return static_cast<int>(n);
 }
 
-void LevelData::describe(platform::TypeBuilder<LevelData>& t) {
-    t.LS_FIELD(totalLevels).LS_FIELD(chapters);
-}
+void LevelData::describe(platform::TypeBuilder<LevelData>& t) { t.LS_FIELD(totalLevels).LS_FIELD(chapters); }

@@ -23,7 +23,6 @@
 #include "util/SceneProps.hpp"
 #include "weapon/WeaponBehaviourExtention.hpp"
 
-
 using namespace platform;
 
 namespace {
@@ -55,8 +54,10 @@ GameObject* scopeOverlay() {
     GamePlayManager* gm = GamePlayManager::instance.get();
     if (!gm) return nullptr;
     GameObject* root = nullptr;
-    if (PlayerArsenal* a = gm->playerWeapons.get()) root = &a->gameObject();
-    else if (PlayerVitals* v = gm->fpsPlayerScript.get()) root = &v->gameObject();
+    if (PlayerArsenal* a = gm->playerWeapons.get())
+        root = &a->gameObject();
+    else if (PlayerVitals* v = gm->fpsPlayerScript.get())
+        root = &v->gameObject();
     if (!root) return nullptr;
     GameObject* any = nullptr;
     for (WeaponBehaviourExtention* ext : root->getComponentsInChildren<WeaponBehaviourExtention>(true)) {
@@ -92,10 +93,7 @@ GameObject* weaponHolder() {
 }  // namespace
 
 void LevelScript::CameraConstraint::describe(TypeBuilder<CameraConstraint>& t) {
-    t.LS_FIELD(minX)
-        .LS_FIELD(maxX)
-        .LS_FIELD(minY)
-        .LS_FIELD(maxY);
+    t.LS_FIELD(minX).LS_FIELD(maxX).LS_FIELD(minY).LS_FIELD(maxY);
 }
 
 void LevelScript::describe(TypeBuilder<LevelScript>& t) {
@@ -264,7 +262,8 @@ void LevelScript::alertAllcharacters() {
             killScripted(*g);
     }
     for (auto& r : AICharacters)
-        if (AI* ai = r.get(); ai && !ai->ignoreAlert) ai->shootRange = ai->attackRange = ai->listenRange = kAlertedRange;
+        if (AI* ai = r.get(); ai && !ai->ignoreAlert)
+            ai->shootRange = ai->attackRange = ai->listenRange = kAlertedRange;
     if (isEnemyBackup)
         for (auto& r : enemyBackupObjects) {
             GameObject* g = r.get();

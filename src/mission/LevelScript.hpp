@@ -72,8 +72,8 @@ public:
     };
 
     static constexpr float kCameraMoveSeconds = 8.0f;
-    static constexpr float kWaveWarningSeconds = 3.0f;   // real time
-    static constexpr float kWaveAlertSeconds = 4.0f;     // scaled time
+    static constexpr float kWaveWarningSeconds = 3.0f;  // real time
+    static constexpr float kWaveAlertSeconds = 4.0f;    // scaled time
     static constexpr float kScriptedKillDamage = 1000.0f;
     static constexpr float kAlertedRange = 1000.0f;
     static constexpr float kSlowDownFactor = 7.0f;

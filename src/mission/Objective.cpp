@@ -58,8 +58,9 @@ void Objective::OnNextPressed() { Constants::SetGoToLevelSelection(1); }
 
 void Objective::WatchVideoToDoubleCoins() {
     rewardType = RewardType::DoubleCoins;
-    Constants::SetCoins(util::saturatingAdd(
-        Constants::GetCoins(), Constants::GetLevelCardRewardCoins(currentChapter, Constants::GetCurrentLevelSelected())));
+    Constants::SetCoins(
+        util::saturatingAdd(Constants::GetCoins(),
+                            Constants::GetLevelCardRewardCoins(currentChapter, Constants::GetCurrentLevelSelected())));
 }
 
 void Objective::WatchVideoToGetArrows() { rewardType = RewardType::MoreArrows; }
@@ -96,6 +97,8 @@ Routine Objective::flash(Ref<GameObject> object) {
     if (auto* o = object.get()) o->setActive(false);
 }
 
-int Objective::GetUpgradeIndex(int upgrade, int weapon) const { return Constants::GetWeaponNextUpgrade(upgrade, weapon); }
+int Objective::GetUpgradeIndex(int upgrade, int weapon) const {
+    return Constants::GetWeaponNextUpgrade(upgrade, weapon);
+}
 
 }  // namespace Sniper

@@ -9,9 +9,7 @@
 using namespace platform;
 
 void PauseScrene::describe(TypeBuilder<PauseScrene>& t) {
-    t.LS_FIELD(pauseText)
-        .LS_FIELD(gpText)
-        .method("buttonClick", &PauseScrene::buttonClick);
+    t.LS_FIELD(pauseText).LS_FIELD(gpText).method("buttonClick", &PauseScrene::buttonClick);
 }
 
 void PauseScrene::onEnable() {

@@ -6,10 +6,14 @@ namespace SingleSceneTemplate {
 
 std::string Constants::SceneName(SceneNameEnum scene) {
     switch (scene) {
-        case SceneNameEnum::LoadingScene: return "LoadingScene";
-        case SceneNameEnum::MM: return "MM";
-        case SceneNameEnum::GamePlayScene: return "GamePlayScene";
-        case SceneNameEnum::SplashScene: return "SplashScene";
+        case SceneNameEnum::LoadingScene:
+            return "LoadingScene";
+        case SceneNameEnum::MM:
+            return "MM";
+        case SceneNameEnum::GamePlayScene:
+            return "GamePlayScene";
+        case SceneNameEnum::SplashScene:
+            return "SplashScene";
     }
     return "";
 }

@@ -7,19 +7,19 @@ namespace SingleSceneTemplate {
 class Constants {
 public:
     // --- Stored-settings keys ---------------------------------------------------------------------
-    static inline const std::string coins = "Coins";        // int, 0: HUD coin total
-    static inline const std::string xp = "XP";              // int, 0: HUD experience total
-    static inline const std::string kills = "Kills";        // int, 0: HUD kill total
-    static inline const std::string quality = "Quality";    // float: quality slider
-    static inline const std::string sound = "Sound";        // float, 0.5: effects volume
-    static inline const std::string music = "Music";        // float, 0.15: music volume
-    static inline const std::string rateUs = "RateUs";      // int, 0
-    static inline const std::string rateCount = "RateCount";  // int, 1
-    static inline const std::string levelsUnlocked = "LevelsUnlocked";  // int, 0: highest unlocked global level
-    static inline const std::string firstKill = "FirstKill";          // int, 0
-    static inline const std::string firstHeadshot = "FirstHeadshot";  // int, 0
+    static inline const std::string coins = "Coins";                       // int, 0: HUD coin total
+    static inline const std::string xp = "XP";                             // int, 0: HUD experience total
+    static inline const std::string kills = "Kills";                       // int, 0: HUD kill total
+    static inline const std::string quality = "Quality";                   // float: quality slider
+    static inline const std::string sound = "Sound";                       // float, 0.5: effects volume
+    static inline const std::string music = "Music";                       // float, 0.15: music volume
+    static inline const std::string rateUs = "RateUs";                     // int, 0
+    static inline const std::string rateCount = "RateCount";               // int, 1
+    static inline const std::string levelsUnlocked = "LevelsUnlocked";     // int, 0: highest unlocked global level
+    static inline const std::string firstKill = "FirstKill";               // int, 0
+    static inline const std::string firstHeadshot = "FirstHeadshot";       // int, 0
     static inline const std::string KEY_EQUIPED_WEAPON = "equiepdWeapon";  // int, 0 (stored spelling)
-    static inline const std::string KEY_WEAPON_PURCHASED = "KEY_WEAPON_PURCHASED";  // + w
+    static inline const std::string KEY_WEAPON_PURCHASED = "KEY_WEAPON_PURCHASED";          // + w
     static inline const std::string KEY_UPGRADE_INDEX_WEAPON = "KEY_UPGRADE_INDEX_WEAPON";  // + w
 
     static constexpr float kDefaultSoundVolume = 0.5f;

@@ -77,12 +77,15 @@ struct Reader {
     }
     bool array(const Value& parent, const char* key, const std::string& path, Value& out) {
         out = parent.member(key);
-        if (!out.isArray()) return fail(path, out.isNull() ? "missing (a list is needed)" : "expected a list, found " + shown(out));
+        if (!out.isArray())
+            return fail(path, out.isNull() ? "missing (a list is needed)" : "expected a list, found " + shown(out));
         return true;
     }
     bool object(const Value& parent, const char* key, const std::string& path, Value& out) {
         out = parent.member(key);
-        if (!out.isObject()) return fail(path, out.isNull() ? "missing (an object is needed)" : "expected an object, found " + shown(out));
+        if (!out.isObject())
+            return fail(path,
+                        out.isNull() ? "missing (an object is needed)" : "expected an object, found " + shown(out));
         return true;
     }
 };
@@ -94,8 +97,8 @@ bool noteLevel(Reader& r, size_t i) {
         if (const Level* l = data->levelAtGlobal(static_cast<int>(i))) {
             for (int c = 0, first = 0; c < data->chapterCount(); first += data->levelsInChapter(c), ++c)
                 if (static_cast<int>(i) < first + data->levelsInChapter(c)) {
-                    r.error += "; this is level " + std::to_string(c) + ":" + std::to_string(static_cast<int>(i) - first) +
-                               " " + platform::json::quote(l->name);
+                    r.error += "; this is level " + std::to_string(c) + ":" +
+                               std::to_string(static_cast<int>(i) - first) + " " + platform::json::quote(l->name);
                     break;
                 }
         }
@@ -122,8 +125,8 @@ bool readWeapons(const Value& root, Reader& r, std::vector<WeaponEconomyModel>& 
             float zoom = 0, range = 0, fireRate = 0, clipSize = 0;
             int price = 0;
             if (!r.real(u["Zoom"], up + ".Zoom", zoom) || !r.real(u["Range"], up + ".Range", range) ||
-                !r.real(u["FireRate"], up + ".FireRate", fireRate) || !r.real(u["ClipSize"], up + ".ClipSize", clipSize) ||
-                !r.integer(u["Price"], up + ".Price", price))
+                !r.real(u["FireRate"], up + ".FireRate", fireRate) ||
+                !r.real(u["ClipSize"], up + ".ClipSize", clipSize) || !r.integer(u["Price"], up + ".Price", price))
                 return false;
             m.weaponAtributes.emplace_back(zoom, range, fireRate, clipSize, price);
         }
@@ -148,7 +151,8 @@ struct Rewards {
 
 bool readRewards(const Value& root, Reader& r, Rewards& out) {
     Value levels, economy;
-    if (!r.object(root, "LevelsData", "LevelsData", levels) || !r.array(levels, "Economy", "LevelsData.Economy", economy))
+    if (!r.object(root, "LevelsData", "LevelsData", levels) ||
+        !r.array(levels, "Economy", "LevelsData.Economy", economy))
         return false;
     const size_t n = economy.size();
     out.xp.assign(n, 0);
@@ -168,8 +172,9 @@ bool readRewards(const Value& root, Reader& r, Rewards& out) {
 template <class T>
 T readTable(const std::vector<T>& table, int index, const char* name) {
     if (index >= 0 && static_cast<size_t>(index) < table.size()) return table[static_cast<size_t>(index)];
-    platform::Log::warning(std::string("Game data: ") + name + " has no entry for level " + std::to_string(index) + " (" +
-                           std::to_string(table.size()) + " entries); using " + (std::is_same_v<T, std::string> ? "\"\"" : "0"));
+    platform::Log::warning(std::string("Game data: ") + name + " has no entry for level " + std::to_string(index) +
+                           " (" + std::to_string(table.size()) + " entries); using " +
+                           (std::is_same_v<T, std::string> ? "\"\"" : "0"));
     return T{};
 }
 
@@ -288,7 +293,9 @@ bool EconomyManager::LoadlevelRewardsandChallenge() {
 int EconomyManager::KillCount(int level) { return readTable(killCountArr, level, "killCountArr"); }
 int EconomyManager::Xp(int level) { return readTable(xpArr, level, "xpArr"); }
 int EconomyManager::Coins(int level) { return readTable(coinsArr, level, "coinsArr"); }
-int EconomyManager::RecommendedWeapon(int level) { return readTable(recommendedWeaponArr, level, "recommendedWeaponArr"); }
+int EconomyManager::RecommendedWeapon(int level) {
+    return readTable(recommendedWeaponArr, level, "recommendedWeaponArr");
+}
 std::string EconomyManager::ObjectiveText(int level) { return readTable(objectiveTxts, level, "objectiveTxts"); }
 
 void EconomyManager::clear() {

@@ -1,4 +1,5 @@
 #include "projectiles/BloodSpill.hpp"
+
 #include "platform/scene/Registry.hpp"
 
 using namespace platform;

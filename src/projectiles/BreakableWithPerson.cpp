@@ -1,12 +1,11 @@
 #include "projectiles/BreakableWithPerson.hpp"
+
 #include "platform/scene/Registry.hpp"
 
 using namespace platform;
 
 void BreakableWithPerson::describe(TypeBuilder<BreakableWithPerson>& t) {
-    t.base<BreakableProp>()
-        .LS_FIELD(enemy)
-        .method("ApplyDamage", &BreakableWithPerson::ApplyDamage);
+    t.base<BreakableProp>().LS_FIELD(enemy).method("ApplyDamage", &BreakableWithPerson::ApplyDamage);
 }
 
 void BreakableWithPerson::ApplyDamage(float damage) {

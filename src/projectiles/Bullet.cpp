@@ -187,10 +187,9 @@ void Bullet::fixedUpdate() {
 
 void Bullet::TravelTowardsEnemy() {
     // Tied to this transform: it dies with the bullet and never calls back into a dead one.
-    Tweens::move(transform(), hit.point, kTravelTime)
-        .setDelay(kTravelDelay)
-        .setEase(Ease::Linear)
-        .onComplete([this] { startRoutine(reachedHitPoint()); });
+    Tweens::move(transform(), hit.point, kTravelTime).setDelay(kTravelDelay).setEase(Ease::Linear).onComplete([this] {
+        startRoutine(reachedHitPoint());
+    });
     if (GameObject* mesh = bulletMesh.get()) {
         const float z = mesh->transform().localEulerAngles().z;
         Tweens::localRotate(mesh->transform(), Vec3(0.0f, 0.0f, -z), kSpinSettleTime).setRelative();
@@ -307,14 +306,16 @@ void Bullet::applyHit() {
             scripted->hitHeadShot = true;
             head = enemy;
             if (Transform* up = enemy->transform().parent())
-                if (auto* capsule = up->gameObject().getComponentInParent<CapsuleCollider>()) body = &capsule->gameObject();
+                if (auto* capsule = up->gameObject().getComponentInParent<CapsuleCollider>())
+                    body = &capsule->gameObject();
         } else {
             if (Transform* first = enemy->transform().child(0))
                 if (auto* capsule = first->gameObject().getComponentInChildren<CapsuleCollider>(true))
                     head = &capsule->gameObject();
             body = enemy;
         }
-        scripted->ApplyDamage(damageAmt, directionArg, playerPos, myTransform.get(), isPlayer, isExplosion, nullptr, 0.0f);
+        scripted->ApplyDamage(damageAmt, directionArg, playerPos, myTransform.get(), isPlayer, isExplosion, nullptr,
+                              0.0f);
     }
 
     SoundManager::PlayFX(isHead ? FX::HeadShot : FX::BodyShot);
@@ -328,7 +329,8 @@ void Bullet::applyHit() {
     retire(body);
     OnBulletCollision_Event.invoke();
     // The damage may have taken the target with it.
-    if (ImpactEffects* fx = weaponEffectsComponent.get()) fx->ImpactEffect(targetEnemy.get(), hit.point, false, false, hit.normal);
+    if (ImpactEffects* fx = weaponEffectsComponent.get())
+        fx->ImpactEffect(targetEnemy.get(), hit.point, false, false, hit.normal);
 }
 
 void Bullet::WaitForBulletHit() {

@@ -7,8 +7,8 @@
 #include "platform/core/Event.hpp"
 #include "platform/core/LayerMask.hpp"
 #include "platform/core/Math.hpp"
-#include "platform/scene/Prefab.hpp"
 #include "platform/scene/Describe.hpp"
+#include "platform/scene/Prefab.hpp"
 
 namespace platform {
 class AudioSource;

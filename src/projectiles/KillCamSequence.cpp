@@ -10,13 +10,13 @@
 #include "platform/render/Camera.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/scene/Registry.hpp"
-#include "platform/ui/Input.hpp"
-#include "projectiles/Bullet.hpp"
-#include "weapon/Damageable.hpp"
 #include "platform/services/Device.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/tween/Tweens.hpp"
+#include "platform/ui/Input.hpp"
+#include "projectiles/Bullet.hpp"
 #include "util/SceneProps.hpp"
+#include "weapon/Damageable.hpp"
 
 using namespace platform;
 
@@ -123,8 +123,8 @@ void KillCamSequence::frameVictim(Transform& target) {
     const float fill = std::clamp(frameFill, 0.2f, 1.0f);
     const float halfTan = std::tan(glm::radians(fov * 0.5f));
     const float across = std::max(size.x, size.z);
-    const float distance = std::max({minimumDistance, size.y * 0.5f / (fill * halfTan),
-                                     across * 0.5f / (fill * halfTan * aspect)});
+    const float distance =
+        std::max({minimumDistance, size.y * 0.5f / (fill * halfTan), across * 0.5f / (fill * halfTan * aspect)});
     pivot->setPosition(middle);
     cam->transform().setLocalPosition(Vec3(0.0f, 0.0f, distance));
     cam->transform().setLocalEulerAngles(Vec3(0.0f, 180.0f, 0.0f));

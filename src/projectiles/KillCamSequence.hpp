@@ -20,16 +20,16 @@ public:
     // target) was gone before it got there, and time and cameras were put back at once.
     static inline platform::Event<bool> OnKillCamFinished;
 
-    float firstWait = 2.0f;          // scaled seconds before the distance check starts
-    float closeDistance = 3.0f;      // metres from the target that start the crawl
+    float firstWait = 2.0f;      // scaled seconds before the distance check starts
+    float closeDistance = 3.0f;  // metres from the target that start the crawl
     float slowTimeScale = 0.08f;
     float stepPerTimeScale = 0.08f;  // the physics step in the crawl is time scale x this
     float pivotTurn = 75.0f;         // degrees the kill camera's pivot turns about the vertical
     float pivotTurnTime = 4.0f;
-    float killCamDelay = 1.0f;       // real seconds from the crawl to the kill camera
-    float killCamHold = 1.5f;        // real seconds of kill camera before time comes back
-    float frameFill = 0.7f;          // the share of the view the victim's height fills
-    float minimumDistance = 1.5f;    // metres between the kill camera and the victim's middle
+    float killCamDelay = 1.0f;                       // real seconds from the crawl to the kill camera
+    float killCamHold = 1.5f;                        // real seconds of kill camera before time comes back
+    float frameFill = 0.7f;                          // the share of the view the victim's height fills
+    float minimumDistance = 1.5f;                    // metres between the kill camera and the victim's middle
     platform::Ref<platform::GameObject> mainCamera;  // the controller's main camera when not set
 
     static void describe(platform::TypeBuilder<KillCamSequence>& t);

@@ -5,9 +5,7 @@
 
 using namespace platform;
 
-void ChopperWingsRotator::describe(TypeBuilder<ChopperWingsRotator>& t) {
-    t.LS_FIELD(speed).LS_FIELD(maxSpeed);
-}
+void ChopperWingsRotator::describe(TypeBuilder<ChopperWingsRotator>& t) { t.LS_FIELD(speed).LS_FIELD(maxSpeed); }
 
 void ChopperWingsRotator::start() { speed = 0.0f; }
 

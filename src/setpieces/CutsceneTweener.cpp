@@ -9,9 +9,7 @@ using namespace platform;
 namespace Sniper {
 
 void TransitionTween::describe(TypeBuilder<TransitionTween>& t) {
-    t.LS_FIELD(startingTransform)
-        .LS_FIELD(endingTransform)
-        .LS_FIELD(tweenDuration);
+    t.LS_FIELD(startingTransform).LS_FIELD(endingTransform).LS_FIELD(tweenDuration);
 }
 
 void CutsceneTweener::describe(TypeBuilder<CutsceneTweener>& t) {

@@ -9,11 +9,7 @@
 using namespace platform;
 
 void LightBehaviorAuto::describe(TypeBuilder<LightBehaviorAuto>& t) {
-    t.LS_FIELD(LightCurve)
-        .LS_FIELD(GraphScaleX)
-        .LS_FIELD(GraphScaleY)
-        .LS_FIELD(startTime)
-        .LS_FIELD(lightSource);
+    t.LS_FIELD(LightCurve).LS_FIELD(GraphScaleX).LS_FIELD(GraphScaleY).LS_FIELD(startTime).LS_FIELD(lightSource);
 }
 
 namespace {

@@ -6,9 +6,7 @@
 using namespace platform;
 
 void LimoHandler::describe(TypeBuilder<LimoHandler>& t) {
-    t.LS_FIELD(doorTransform)
-        .LS_FIELD(finalDoorRotation)
-        .method("CloseDoor", &LimoHandler::CloseDoor);
+    t.LS_FIELD(doorTransform).LS_FIELD(finalDoorRotation).method("CloseDoor", &LimoHandler::CloseDoor);
 }
 
 void LimoHandler::CloseDoor() {

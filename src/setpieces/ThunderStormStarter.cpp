@@ -7,9 +7,7 @@
 
 using namespace platform;
 
-void ThunderStormStarter::describe(TypeBuilder<ThunderStormStarter>& t) {
-    t.LS_FIELD(thunderStormObjects);
-}
+void ThunderStormStarter::describe(TypeBuilder<ThunderStormStarter>& t) { t.LS_FIELD(thunderStormObjects); }
 
 void ThunderStormStarter::start() { startRoutine(storm()); }
 

@@ -133,9 +133,7 @@ bool WeaponTutorial::at(WeaponTutorialEnum step) {
     return t && t->currentTutorialTask == step;
 }
 
-void WeaponTutorialEnable::describe(TypeBuilder<WeaponTutorialEnable>& t) {
-    t.LS_FIELD(Back_button);
-}
+void WeaponTutorialEnable::describe(TypeBuilder<WeaponTutorialEnable>& t) { t.LS_FIELD(Back_button); }
 
 void WeaponTutorialEnable::onEnable() {
     if (GameObject* b = Back_button.get()) b->setActive(false);

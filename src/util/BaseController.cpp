@@ -1,7 +1,8 @@
 #include "util/BaseController.hpp"
-#include "platform/scene/Registry.hpp"
 
 #include <algorithm>
+
+#include "platform/scene/Registry.hpp"
 
 using namespace platform;
 

@@ -9,9 +9,7 @@
 
 using namespace platform;
 
-void DelayedEvent::describe(TypeBuilder<DelayedEvent>& t) {
-    t.LS_FIELD(delay).LS_FIELD(onDelay);
-}
+void DelayedEvent::describe(TypeBuilder<DelayedEvent>& t) { t.LS_FIELD(delay).LS_FIELD(onDelay); }
 
 void DelayedEvent::start() { startRoutine(run()); }
 
@@ -21,9 +19,7 @@ Routine DelayedEvent::run() {
 }
 
 void DelayedEnable::describe(TypeBuilder<DelayedEnable>& t) {
-    t.LS_FIELD(enableTime)
-        .LS_FIELD(objects)
-        .method("enableStuff", &DelayedEnable::enableStuff);
+    t.LS_FIELD(enableTime).LS_FIELD(objects).method("enableStuff", &DelayedEnable::enableStuff);
 }
 
 void DelayedEnable::enableStuff() {

@@ -10,13 +10,17 @@
 #include <type_traits>
 
 template <class E>
-concept HasEnumDescriptions = requires(E e) { enumDescriptions(e); };
+concept HasEnumDescriptions = requires(E e) {
+    enumDescriptions(e);
+};
 template <class E>
-concept HasEnumNamesList = requires(E e) { enumNames(e); };
+concept HasEnumNamesList = requires(E e) {
+    enumNames(e);
+};
 
 struct EnumExtensions {
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     static std::string GetDescription(E value) {
         if constexpr (HasEnumDescriptions<E>) {
             for (const auto& [e, text] : enumDescriptions(E{}))

@@ -35,7 +35,5 @@ struct EventList {
 
 // Any of the enumerations above as the plain number controllers key on.
 template <class E>
-    requires std::is_enum_v<E>
-constexpr int eventId(E e) {
-    return static_cast<int>(e);
-}
+requires std::is_enum_v<E>
+constexpr int eventId(E e) { return static_cast<int>(e); }

@@ -1,23 +1,18 @@
 #include "util/EventViews.hpp"
+
 #include "platform/scene/Registry.hpp"
 
 using namespace platform;
 
 void TriggerViewComponent::describe(TypeBuilder<TriggerViewComponent>& t) {
-    t.LS_FIELD(onTriggerEnterEvent)
-        .LS_FIELD(onTriggerStayEvent)
-        .LS_FIELD(onTriggerExitEvent);
+    t.LS_FIELD(onTriggerEnterEvent).LS_FIELD(onTriggerStayEvent).LS_FIELD(onTriggerExitEvent);
 }
 
 void Trigger2DViewComponent::describe(TypeBuilder<Trigger2DViewComponent>& t) {
-    t.LS_FIELD(onTriggerEnter2DEvent)
-        .LS_FIELD(onTriggerStay2DEvent)
-        .LS_FIELD(onTriggerExit2DEvent);
+    t.LS_FIELD(onTriggerEnter2DEvent).LS_FIELD(onTriggerStay2DEvent).LS_FIELD(onTriggerExit2DEvent);
 }
 
-void OnEnableEventHandler::describe(TypeBuilder<OnEnableEventHandler>& t) {
-    t.LS_FIELD(onEnableEventHandler);
-}
+void OnEnableEventHandler::describe(TypeBuilder<OnEnableEventHandler>& t) { t.LS_FIELD(onEnableEventHandler); }
 
 void InvokeButton::describe(TypeBuilder<InvokeButton>& t) {
     t.LS_FIELD(button).method("Invoke", &InvokeButton::Invoke);

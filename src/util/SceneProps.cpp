@@ -15,9 +15,7 @@ void Rotate::describe(TypeBuilder<Rotate>& t) {
 
 void Rotate::update() { transform().rotate(rot * speed * Time::deltaTime()); }
 
-void SimpleRotater::describe(TypeBuilder<SimpleRotater>& t) {
-    t.LS_FIELD(XSpeed).LS_FIELD(YSpeed).LS_FIELD(ZSpeed);
-}
+void SimpleRotater::describe(TypeBuilder<SimpleRotater>& t) { t.LS_FIELD(XSpeed).LS_FIELD(YSpeed).LS_FIELD(ZSpeed); }
 
 void SimpleRotater::fixedUpdate() { transform().rotate(Vec3(XSpeed, YSpeed, ZSpeed)); }
 
@@ -51,9 +49,7 @@ void Shake::update() {
 }
 
 void TouchRotate::describe(TypeBuilder<TouchRotate>& t) {
-    t.LS_FIELD(rotationSpeed)
-        .LS_FIELD(idleRotation)
-        .LS_FIELD(mouseOrbit);
+    t.LS_FIELD(rotationSpeed).LS_FIELD(idleRotation).LS_FIELD(mouseOrbit);
 }
 
 void TouchRotate::update() {

@@ -1,8 +1,8 @@
 #pragma once
 // A component type with one instance at a time:
 //
-//   class EnergyTimer : public SingletonBehaviour<EnergyTimer> { void awake() override { SingletonBehaviour::awake(); ... } };
-//   EnergyTimer* t = EnergyTimer::instance();
+//   class EnergyTimer : public SingletonBehaviour<EnergyTimer> { void awake() override { SingletonBehaviour::awake();
+//   ... } }; EnergyTimer* t = EnergyTimer::instance();
 //
 // A newer component of the type, created while one exists, removes itself (with a log line)
 // and leaves the first in place. Overrides of awake must call SingletonBehaviour::awake first

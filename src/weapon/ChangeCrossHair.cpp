@@ -95,8 +95,10 @@ void ChangeCrossHair::applyColour() {
     }
     // A landed shot shows over everything else for a moment.
     const PlayerVitals* v = fpsPlayer.get();
-    if (v && v->hitMarkerShowing()) image->color = hitColor;
-    else image->color = onEnemyShown_ ? enemyColor : normalColor_;
+    if (v && v->hitMarkerShowing())
+        image->color = hitColor;
+    else
+        image->color = onEnemyShown_ ? enemyColor : normalColor_;
 }
 
 void ChangeCrossHair::onDisable() {

@@ -1,21 +1,18 @@
 #include "weapon/FiringRangeStand.hpp"
-#include "platform/scene/Registry.hpp"
 
 #include "platform/core/GameObject.hpp"
 #include "platform/kit/CameraRig.hpp"
 #include "platform/kit/PlayerArsenal.hpp"
 #include "platform/kit/PlayerMover.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/scene/Registry.hpp"
 #include "platform/ui/Input.hpp"
 #include "weapon/InputControl.hpp"
 
 using namespace platform;
 
 void FiringRangeStand::describe(TypeBuilder<FiringRangeStand>& t) {
-    t.LS_FIELD(arsenal)
-        .LS_FIELD(mover)
-        .LS_FIELD(cameraRig)
-        .LS_FIELD(input);
+    t.LS_FIELD(arsenal).LS_FIELD(mover).LS_FIELD(cameraRig).LS_FIELD(input);
 }
 
 void FiringRangeStand::mapStandKeys() { Input::mapButton("Climb", {"c"}); }

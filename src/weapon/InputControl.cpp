@@ -20,9 +20,7 @@ bool pressed(const char* name) { return Input::getButtonDown(name); }
 }  // namespace
 
 void InputControl::describe(TypeBuilder<InputControl>& t) {
-    t.LS_FIELD(deadzone)
-        .method("ButtonDown", &InputControl::ButtonDown)
-        .method("ButtonUp", &InputControl::ButtonUp);
+    t.LS_FIELD(deadzone).method("ButtonDown", &InputControl::ButtonDown).method("ButtonUp", &InputControl::ButtonUp);
 }
 
 void InputControl::mapDesktopControls() {
@@ -184,7 +182,10 @@ void InputControl::ButtonDown(GameObject* obj) {
 
 void InputControl::ButtonUp(GameObject* obj) {
     if (!obj) return;
-    if (obj->compareTag("FireButton")) fireHoldUI = false;
-    else if (obj->compareTag("ReloadButton")) reloadHoldUI = false;
-    else if (obj->compareTag("ZoomButton")) zooming_now = false;
+    if (obj->compareTag("FireButton"))
+        fireHoldUI = false;
+    else if (obj->compareTag("ReloadButton"))
+        reloadHoldUI = false;
+    else if (obj->compareTag("ZoomButton"))
+        zooming_now = false;
 }

@@ -142,8 +142,10 @@ void SliderController::update() {
             const int level = sliderValue <= 0.0f ? 0 : zoomFactor();
             const int next = std::clamp(level + notches, 0, steps);
             float y = 0.0f;
-            if (next >= steps) y = top;
-            else if (next > 0) y = std::min(top, (static_cast<float>(next) - 0.5f) / static_cast<float>(steps) * maxYRect);
+            if (next >= steps)
+                y = top;
+            else if (next > 0)
+                y = std::min(top, (static_cast<float>(next) - 0.5f) / static_cast<float>(steps) * maxYRect);
             moveHandle(y - handleHeight());
         }
     }

@@ -20,10 +20,10 @@ public:
     using TutorialSliderDelegate = platform::Event<>;
     using UpdateXFactor = platform::Event<std::string>;
 
-    static inline SliderDelegate onSliderValueChange;            // the zoom value, on every drag
-    static inline SetZoomBG OnSetZoomBG;                         // whether the value is above 0
+    static inline SliderDelegate onSliderValueChange;               // the zoom value, on every drag
+    static inline SetZoomBG OnSetZoomBG;                            // whether the value is above 0
     static inline TutorialSliderDelegate OnTutorialSliderDelegate;  // a drag left the value at 1
-    static inline UpdateXFactor OnUpdateXFactor;                 // the factor in decimal
+    static inline UpdateXFactor OnUpdateXFactor;                    // the factor in decimal
 
     platform::Ref<platform::RectTransform> handleRT;       // the handle, anchored at the track's bottom
     platform::Ref<platform::RectTransform> handleLeverRT;  // the track; its height is the travel

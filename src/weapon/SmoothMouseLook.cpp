@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "mission/GamePlayManager.hpp"
+#include "mission/LevelScript.hpp"
 #include "mission/SessionManager.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
@@ -16,8 +17,6 @@
 #include "weapon/AimTutorialTasks.hpp"
 #include "weapon/InputControl.hpp"
 #include "weapon/TouchScriptNavy.hpp"
-
-#include "mission/LevelScript.hpp"
 
 using namespace platform;
 
@@ -45,7 +44,8 @@ float SmoothMouseLook::ClampAngle(float angle, float min, float max) {
 }
 
 void SmoothMouseLook::applyConstraint(const Constraint& c) {
-    const bool finite = std::isfinite(c.minX) && std::isfinite(c.maxX) && std::isfinite(c.minY) && std::isfinite(c.maxY);
+    const bool finite =
+        std::isfinite(c.minX) && std::isfinite(c.maxX) && std::isfinite(c.minY) && std::isfinite(c.maxY);
     if (!finite) {
         Log::debug("SmoothMouseLook: the level's look limits are not numbers; keeping the defaults");
         return;

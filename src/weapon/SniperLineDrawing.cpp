@@ -9,9 +9,7 @@
 using namespace platform;
 
 void SniperLineDrawing::describe(TypeBuilder<SniperLineDrawing>& t) {
-    t.LS_FIELD(gameObject1)
-        .LS_FIELD(gameObject2)
-        .LS_FIELD(line);
+    t.LS_FIELD(gameObject1).LS_FIELD(gameObject2).LS_FIELD(line);
 }
 
 void SniperLineDrawing::start() {

@@ -1,5 +1,4 @@
 #include "weapon/ThrownProjectile.hpp"
-#include "platform/scene/Registry.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "platform/physics/Physics.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/scene/Registry.hpp"
 #include "platform/time/Time.hpp"
 #include "projectiles/ExplosiveObject.hpp"
 #include "weapon/WeaponBehavior.hpp"
@@ -18,11 +18,7 @@
 using namespace platform;
 
 void ThrownProjectile::describe(TypeBuilder<ThrownProjectile>& t) {
-    t.LS_FIELD(kind)
-        .LS_FIELD(damage)
-        .LS_FIELD(holdBonusDamage)
-        .LS_FIELD(fuse)
-        .LS_FIELD(hiddenTime);
+    t.LS_FIELD(kind).LS_FIELD(damage).LS_FIELD(holdBonusDamage).LS_FIELD(fuse).LS_FIELD(hiddenTime);
 }
 
 float ThrownProjectile::fuseFor(float fuseTime, float holdMult) {

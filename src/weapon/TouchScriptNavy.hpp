@@ -19,8 +19,8 @@ public:
     static inline TouchDelegate onTouchMovEvent;
     static inline TouchDelegate onTouchEndEvent;
 
-    float ZoomedTouchDrag = 50.0f;    // pixels per degree while zoomed
-    float UnZoomedTouchDrag = 5.0f;   // pixels per degree while not zoomed
+    float ZoomedTouchDrag = 50.0f;   // pixels per degree while zoomed
+    float UnZoomedTouchDrag = 5.0f;  // pixels per degree while not zoomed
     float defaultZoomedTouchDrag = 50.0f;
     // The look stick of a gamepad, as pixels of finger movement per frame at full tilt.
     float stickLookSpeed = 12.0f;

@@ -1,4 +1,5 @@
 #include "weapon/TouchesHandler.hpp"
+
 #include "platform/scene/Registry.hpp"
 
 using namespace platform;

@@ -1,6 +1,6 @@
 #include "weapon/WeaponBehavior.hpp"
-#include "weapon/WeaponBehavior_Shared.hpp"
 
+#include "weapon/WeaponBehavior_Shared.hpp"
 
 void WeaponBehavior::describe(TypeBuilder<WeaponBehavior>& t) {
     describeModes(t);
@@ -128,15 +128,16 @@ void WeaponBehavior::readStoredMagazine() {
     bulletsToReload = mag;
     bulletsLeft = mag;
     if (mag == 0)
-        Log::debug("WeaponBehavior: no magazine stored for gun " + std::to_string(SessionManager::currentSelectedGunIndex) +
-                   "; " + name() + " stays empty");
+        Log::debug("WeaponBehavior: no magazine stored for gun " +
+                   std::to_string(SessionManager::currentSelectedGunIndex) + "; " + name() + " stays empty");
 }
 
 void WeaponBehavior::start() {
     readStoredMagazine();
     if (CharPos)
         if (LevelScript* ls = levelScript())
-            if (Transform* tps = ls->TPSTransform.get()) CharPos->setPositionAndRotation(tps->position(), tps->rotation());
+            if (Transform* tps = ls->TPSTransform.get())
+                CharPos->setPositionAndRotation(tps->position(), tps->rotation());
     startRoutine(MoveBulletToTip());
 
     resolveLinks();
@@ -277,9 +278,7 @@ void WeaponBehavior::onEnable() {
         [this](std::string f) { SliderController_OnUpdateXFactor(std::move(f)); });
 }
 
-void WeaponBehavior::onDisable() {
-    zoomFactorSub_.reset();
-}
+void WeaponBehavior::onDisable() { zoomFactorSub_.reset(); }
 
 void WeaponBehavior::SliderController_OnUpdateXFactor(std::string zoomFactor) {
     int factor = 0;

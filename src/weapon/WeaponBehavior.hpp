@@ -45,9 +45,9 @@ using WBFireOneShot = platform::Event<>;
 using FirstShotMissed = platform::Event<>;
 // (impact effects, weapon, hit, slow-motion bullet object, damage, direction, player position,
 //  shooter transform, isPlayer, isExplosion) -> the bullet camera took the shot over.
-using BulletTimeDelegate =
-    platform::Delegate<bool(platform::ImpactEffects*, WeaponBehavior*, const platform::RaycastHit&, platform::GameObject*,
-                            float, platform::Vec3, platform::Vec3, platform::Transform*, bool, bool)>;
+using BulletTimeDelegate = platform::Delegate<bool(platform::ImpactEffects*, WeaponBehavior*,
+                                                   const platform::RaycastHit&, platform::GameObject*, float,
+                                                   platform::Vec3, platform::Vec3, platform::Transform*, bool, bool)>;
 
 class WeaponBehavior : public platform::Behaviour, public platform::ArsenalWeapon {
 public:

@@ -31,7 +31,8 @@ void WeaponBehavior::offerBulletTime(const RaycastHit& hit, const Vec3& dir) {
     Transform* cam = camera_.get();
     const Vec3 camPos = cam ? cam->position() : transform().position();
     GameObject* bullet = bulletSlowMotion ? &bulletSlowMotion->gameObject() : nullptr;
-    isBulletTime = BulletTimeEffect.raise(effects_.get(), this, hit, bullet, damageAmt, dir, camPos, &transform(), true, false);
+    isBulletTime =
+        BulletTimeEffect.raise(effects_.get(), this, hit, bullet, damageAmt, dir, camPos, &transform(), true, false);
 }
 
 // What a shot does by the physics layer of the collider it hits. Layers not listed are
@@ -59,11 +60,16 @@ void WeaponBehavior::hitScenery(const RaycastHit& hit, const Vec3&) {
         return;
     }
     bool found = true;
-    if (auto* p = go.getComponent<FallingProp>()) p->ApplyDamage(damageAmt);
-    else if (auto* b = go.getComponent<BreakableProp>()) b->ApplyDamage(damageAmt);
-    else if (auto* e = go.getComponent<ExplosiveObject>()) e->ApplyDamage(damageAmt);
-    else if (auto* m = go.getComponent<LandMine>()) m->ApplyDamage(damageAmt);
-    else found = false;
+    if (auto* p = go.getComponent<FallingProp>())
+        p->ApplyDamage(damageAmt);
+    else if (auto* b = go.getComponent<BreakableProp>())
+        b->ApplyDamage(damageAmt);
+    else if (auto* e = go.getComponent<ExplosiveObject>())
+        e->ApplyDamage(damageAmt);
+    else if (auto* m = go.getComponent<LandMine>())
+        m->ApplyDamage(damageAmt);
+    else
+        found = false;
     if (found) markHit();
     if (OnFirstShotMissed.hasSubscribers()) {
         triggerCutScene();
@@ -131,7 +137,8 @@ void WeaponBehavior::hitScripted(const RaycastHit& hit, const Vec3& dir) {
     ShotCharacter* who = go.getComponentInParent<ShotCharacter>();
     bool taken = false;
     if (who && BulletTimeEffect.hasSubscribers() && !who->characterIsExploded()) {
-        if (bulletSlowMotion && GunsTip) bulletSlowMotion->setPositionAndRotation(GunsTip->position(), GunsTip->rotation());
+        if (bulletSlowMotion && GunsTip)
+            bulletSlowMotion->setPositionAndRotation(GunsTip->position(), GunsTip->rotation());
         offerBulletTime(hit, dir);
         taken = isBulletTime;
     }
@@ -237,8 +244,10 @@ Routine WeaponBehavior::BulletEject() {
         const Vec3 own = CharPos->eulerAngles();
         const Vec3 d = spreadDirection_;
         float yaw = own.y;
-        if (d.x * d.x + d.z * d.z > 1e-8f) yaw = glm::degrees(std::atan2(d.x, d.z));
-        else if (bulletSlowMotion && bulletSlowMotion->childCount() > 0) yaw = bulletSlowMotion->child(0)->eulerAngles().y;
+        if (d.x * d.x + d.z * d.z > 1e-8f)
+            yaw = glm::degrees(std::atan2(d.x, d.z));
+        else if (bulletSlowMotion && bulletSlowMotion->childCount() > 0)
+            yaw = bulletSlowMotion->child(0)->eulerAngles().y;
         CharPos->setEulerAngles(Vec3(own.x, yaw, own.z));
     }
     if (AnimatedBulletEject) AnimatedBulletEject->setActive(true);

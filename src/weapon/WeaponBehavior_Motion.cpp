@@ -16,8 +16,10 @@ Vec3 WeaponBehavior::SprayDirection() {
     const bool selectableSemi = fireModeSelectable && semiAuto;
     const bool melee = meleeSwingDelay != 0.0f;
     float base;
-    if (zoomedIn(vitals_.get()) && !melee) base = selectableSemi ? shotSpread / 5.0f : shotSpread / 3.0f;
-    else base = selectableSemi ? shotSpread * 0.5f : shotSpread;
+    if (zoomedIn(vitals_.get()) && !melee)
+        base = selectableSemi ? shotSpread / 5.0f : shotSpread / 3.0f;
+    else
+        base = selectableSemi ? shotSpread * 0.5f : shotSpread;
     shotSpreadAmt = base * (crouched(mover_.get()) ? 0.75f : 1.0f);
     const float a = spreadGrowth();
     const float x = a * shotSpreadAmt * (1.0f - 2.0f * Random::value());
@@ -62,9 +64,12 @@ void WeaponBehavior::applyRecoil() {
     if (useViewClimb && !isDeadZone()) {
         float d = 1.0f;
         if (useRecoilIncrease) {
-            if (lyingDown) d = 0.5f;
-            else if (bulletsJustFired <= shotsBeforeRecoil) d = 1.2f;
-            else d = std::pow(static_cast<float>(bulletsJustFired - shotsBeforeRecoil + 1), 1.2f / viewKickIncrease);
+            if (lyingDown)
+                d = 0.5f;
+            else if (bulletsJustFired <= shotsBeforeRecoil)
+                d = 1.2f;
+            else
+                d = std::pow(static_cast<float>(bulletsJustFired - shotsBeforeRecoil + 1), 1.2f / viewKickIncrease);
         }
         float upTerm = up * d;
         float sideTerm = side * d;
@@ -73,7 +78,8 @@ void WeaponBehavior::applyRecoil() {
             sideTerm *= 0.5f;
         }
         const float climbY = viewClimbUp > 0.0f ? upTerm * 0.125f * viewClimbUp : 0.0f;
-        const float climbX = (viewClimbRight > 0.0f || viewClimbSide > 0.0f) ? viewClimbRight + sideTerm * 0.25f * viewClimbSide : 0.0f;
+        const float climbX =
+            (viewClimbRight > 0.0f || viewClimbSide > 0.0f) ? viewClimbRight + sideTerm * 0.25f * viewClimbSide : 0.0f;
         if (SmoothMouseLook* look = look_.get()) {
             look->recoilX += climbX;
             look->recoilY += climbY;
@@ -88,9 +94,12 @@ void WeaponBehavior::weaponRoll() {
     if (!(sdt > 0.0f)) return;
     const bool zoomed = zoomedIn(vitals_.get());
     const bool melee = meleeSwingDelay != 0.0f;
-    if (sprinting(mover_.get())) rollBobAmt = sprintRollBob;
-    else if (!zoomed || reloading_ || melee) rollBobAmt = walkRollBob;
-    else rollBobAmt = zoomRollBob;
+    if (sprinting(mover_.get()))
+        rollBobAmt = sprintRollBob;
+    else if (!zoomed || reloading_ || melee)
+        rollBobAmt = walkRollBob;
+    else
+        rollBobAmt = zoomRollBob;
     const float speed = (zoomed && melee) ? 0.2f : rollSmoothSpeed;
     weapRollAmt = 0.0f;
     strafeSmoothed = math::moveTowards(strafeSmoothed, 0.0f, sdt * 7.0f);
@@ -196,7 +205,8 @@ Routine WeaponBehavior::EjectShell() {
         co_await seconds(wait);
     }
     ObjectPool* pool = pool_.get();
-    Transform* eject = (zoomedIn(vitals_.get()) && shellEjectPositionZoom) ? shellEjectPositionZoom.get() : shellEjectPosition.get();
+    Transform* eject =
+        (zoomedIn(vitals_.get()) && shellEjectPositionZoom) ? shellEjectPositionZoom.get() : shellEjectPosition.get();
     if (!pool || !eject) co_return;
     GameObject* shell = pool->spawn(shellRBPoolIndex, eject->position(), eject->rotation());
     if (!shell) co_return;

@@ -61,14 +61,16 @@ void WeaponBehavior::cancelReloadChecks() {
     const float now = Time::time();
     const bool fire = fireHeld(input_.get());
     bool cancel = weaponHidden(mover_.get()) || (sprinting(mover_.get()) && !fire);
-    if (!wholeMagazine() && fire && bulletsReloaded >= 2 * bulletsToReload && now - reloadEndTime > reloadTime) cancel = true;
+    if (!wholeMagazine() && fire && bulletsReloaded >= 2 * bulletsToReload && now - reloadEndTime > reloadTime)
+        cancel = true;
     if (!cancel) return;
 
     stopRoutine(reloadRoutine_);
     reloadRunning_ = false;
     setReloading(false);
     if (Animation* c = cameraAnimation())
-        for (const char* clip : {"CameraReloadMP5", "CameraReloadAK47", "CameraReloadPistol", "CameraReloadSingle", "CameraSwitch"})
+        for (const char* clip :
+             {"CameraReloadMP5", "CameraReloadAK47", "CameraReloadPistol", "CameraReloadSingle", "CameraSwitch"})
             if (c->isPlaying(clip))
                 if (auto* s = c->state(clip)) s->setTime(s->length());
     if (!wholeMagazine()) {
@@ -115,7 +117,8 @@ Routine WeaponBehavior::Reload() {
                 otherfx->play();
             }
             const char* camClip =
-                PistolSprintAnim ? "CameraReloadPistol" : (weaponNumber >= 5 && weaponNumber <= 7 ? "CameraReloadAK47" : "CameraReloadMP5");
+                PistolSprintAnim ? "CameraReloadPistol"
+                                 : (weaponNumber >= 5 && weaponNumber <= 7 ? "CameraReloadAK47" : "CameraReloadMP5");
             playCameraClip(camClip, 1.0f, 0.35f);
             playWeaponClip("Reload", reloadAnimSpeed, 0.35f);
         }

@@ -1,8 +1,6 @@
 #pragma once
 // What the files of the rifle's behaviour share: their includes and small helpers. Nothing
 // outside WeaponBehavior*.cpp includes this.
-#include "weapon/WeaponBehavior.hpp"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -52,6 +50,7 @@
 #include "weapon/InputControl.hpp"
 #include "weapon/SliderController.hpp"
 #include "weapon/SmoothMouseLook.hpp"
+#include "weapon/WeaponBehavior.hpp"
 #include "weapon/WeaponSounds.hpp"
 
 using namespace platform;

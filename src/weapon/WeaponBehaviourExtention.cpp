@@ -25,8 +25,10 @@ template <class R>
 GameObject* objectOf(const R& ref) {
     auto* p = ref.get();
     if (!p) return nullptr;
-    if constexpr (std::is_base_of_v<GameObject, std::remove_pointer_t<decltype(p)>>) return p;
-    else return &p->gameObject();
+    if constexpr (std::is_base_of_v<GameObject, std::remove_pointer_t<decltype(p)>>)
+        return p;
+    else
+        return &p->gameObject();
 }
 
 }  // namespace
@@ -110,8 +112,10 @@ void WeaponBehaviourExtention::setBreathing(bool on) {
     Transform* first = pad->transform().child(0);
     Animation* anim = first ? first->gameObject().getComponent<Animation>() : nullptr;
     if (!anim) return;
-    if (on) anim->play("BreathEffect");
-    else anim->stop();
+    if (on)
+        anim->play("BreathEffect");
+    else
+        anim->stop();
 }
 
 void WeaponBehaviourExtention::showOverlay(bool scope) {
@@ -130,7 +134,7 @@ void WeaponBehaviourExtention::SliderController_onSliderValueChange(float v) {
         }
         if (in) in->zooming_now = true;
         zoomFOV = defaultZoom - zoomDiff * v;
-            if (TouchScriptNavy* pad = touchScriptNavy.get()) pad->updateTouchDragWithSlider(v);
+        if (TouchScriptNavy* pad = touchScriptNavy.get()) pad->updateTouchDragWithSlider(v);
     } else {
         if (isZoom) {
             isZoom = false;

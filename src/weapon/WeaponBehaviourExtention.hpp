@@ -25,7 +25,7 @@ public:
     platform::Ref<TouchScriptNavy> touchScriptNavy;
     float defaultZoom = 45.0f;  // PlayerSights.defaultFov - 15
     float zoomDiff = 0.0f;
-    float zoomFOV = 45.0f;      // the weapon's zoomed field of view now
+    float zoomFOV = 45.0f;  // the weapon's zoomed field of view now
     bool isZoom = false;
 
     void SliderController_onSliderValueChange(float sliderValue);

@@ -1,12 +1,11 @@
 #include "weapon/WeaponComponents.hpp"
 
 #include "platform/scene/Registry.hpp"
-#include "weapon/ThrownProjectile.hpp"
 #include "weapon/FiringRangeStand.hpp"
+#include "weapon/ThrownProjectile.hpp"
+#include "weapon/WeaponAimComponents.hpp"
 #include "weapon/WeaponBehavior.hpp"
 #include "weapon/WeaponSounds.hpp"
-
-#include "weapon/WeaponAimComponents.hpp"
 
 void registerWeaponFiringComponents(platform::Registry& registry) {
     WeaponSounds::registerAll();

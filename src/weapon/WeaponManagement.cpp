@@ -24,10 +24,7 @@ void showLevel(const std::vector<Ref<GameObject>>& parts, int level) {
 }  // namespace
 
 void WeaponManagement::Weapon::describe(TypeBuilder<Weapon>& t) {
-    t.LS_FIELD(weaponObject)
-        .LS_FIELD(bodyUpgrades)
-        .LS_FIELD(muzzleUpgrades)
-        .LS_FIELD(scopeUpgrades);
+    t.LS_FIELD(weaponObject).LS_FIELD(bodyUpgrades).LS_FIELD(muzzleUpgrades).LS_FIELD(scopeUpgrades);
 }
 
 void WeaponManagement::describe(TypeBuilder<WeaponManagement>& t) {

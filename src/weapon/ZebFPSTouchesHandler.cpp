@@ -1,4 +1,5 @@
 #include "weapon/ZebFPSTouchesHandler.hpp"
+
 #include "platform/scene/Registry.hpp"
 
 using namespace platform;

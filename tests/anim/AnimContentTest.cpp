@@ -31,8 +31,10 @@ struct AnimContentTest : ::testing::Test {
         EXPECT_NE(c, nullptr) << error;
         a.addClip(c);
         a.play(clip);
-        if (seconds > 0) engine.runFor(seconds, 1.0 / 60);
-        else a.sample();
+        if (seconds > 0)
+            engine.runFor(seconds, 1.0 / 60);
+        else
+            a.sample();
         return g;
     }
     static Vec3 world(GameObject& g, const std::string& part) {
@@ -93,9 +95,9 @@ TEST_F(AnimContentTest, HumanoidRigIsAboutOnePointSevenFiveMetresTall) {
     ASSERT_NE(rig, nullptr) << error;
     GameObject& g = engine.createObject("Person");
     ASSERT_TRUE(RigBuilder::build(g, *rig, error)) << error;
-    for (const char* part : {"Hips", "Spine", "Chest", "Neck", "Head", "UpperArm.L", "UpperArm.R", "ForeArm.L",
-                             "ForeArm.R", "Hand.L", "Hand.R", "Thigh.L", "Thigh.R", "Shin.L", "Shin.R", "Foot.L",
-                             "Foot.R"})
+    for (const char* part :
+         {"Hips", "Spine", "Chest", "Neck", "Head", "UpperArm.L", "UpperArm.R", "ForeArm.L", "ForeArm.R", "Hand.L",
+          "Hand.R", "Thigh.L", "Thigh.R", "Shin.L", "Shin.R", "Foot.L", "Foot.R"})
         EXPECT_NE(rig->part(part), nullptr) << part;
     EXPECT_EQ(rig->pathOf("Hand.L"), "Hips/Spine/Chest/UpperArm.L/ForeArm.L/Hand.L");
     const RigPart& head = *rig->part("Head");

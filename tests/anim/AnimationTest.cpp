@@ -118,10 +118,8 @@ TEST_F(AnimationTest, WrapModesDecideWhatHappensPastTheEnd) {
     };
     const Case cases[] = {
         {WrapMode::Once, 1.5, 1.0f, false},  // stops, leaving the last pose
-        {WrapMode::Loop, 1.25, 0.25f, true},
-        {WrapMode::PingPong, 1.25, 0.75f, true},
-        {WrapMode::PingPong, 2.25, 0.25f, true},
-        {WrapMode::ClampForever, 1.5, 1.0f, true},
+        {WrapMode::Loop, 1.25, 0.25f, true},     {WrapMode::PingPong, 1.25, 0.75f, true},
+        {WrapMode::PingPong, 2.25, 0.25f, true}, {WrapMode::ClampForever, 1.5, 1.0f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(wrapModeName(c.mode)) + " " + std::to_string(c.played));
@@ -245,9 +243,7 @@ TEST_F(AnimationTest, MissingNamesAreSkippedWithADebugLine) {
 
 TEST_F(AnimationTest, EventReceiverMayDestroyTheObject) {
     struct Killer : Behaviour {
-        static void describe(TypeBuilder<Killer>& t) {
-            t.method("Die", &Killer::Die);
-        }
+        static void describe(TypeBuilder<Killer>& t) { t.method("Die", &Killer::Die); }
         void Die() { gameObject().engine()->destroyImmediate(gameObject()); }
     };
     Registry::instance().add<Killer>();

@@ -5,7 +5,8 @@
 using namespace longshot;
 
 TEST(CommandLine, HeadlessRunWithAllFlags) {
-    auto r = parseCommandLine({"--headless", "--scene", "Sandbox", "--seconds", "5", "--seed", "7", "--data-dir", "/tmp/x"});
+    auto r =
+        parseCommandLine({"--headless", "--scene", "Sandbox", "--seconds", "5", "--seed", "7", "--data-dir", "/tmp/x"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.scene, "Sandbox");
@@ -62,9 +63,9 @@ TEST(CommandLine, BadValuesGiveOneClearMessage) {
 
 TEST(CommandLine, HelpListsEveryFlag) {
     const std::string u = usage();
-    for (const char* flag : {"--help", "--window", "--fullscreen", "--screenshot", "--headless", "--scene", "--seconds",
-                             "--frames", "--seed", "--data-dir", "--content", "--bot", "--level", "--chapter", "--press",
-                             "--no-videos", "--report"})
+    for (const char* flag :
+         {"--help", "--window", "--fullscreen", "--screenshot", "--headless", "--scene", "--seconds", "--frames",
+          "--seed", "--data-dir", "--content", "--bot", "--level", "--chapter", "--press", "--no-videos", "--report"})
         EXPECT_NE(u.find(flag), std::string::npos) << flag;
 }
 
@@ -74,15 +75,27 @@ TEST(CommandLine, NowTakesAMomentOrAnOffsetAndIsListed) {
         bool ok;
     };
     const Case cases[] = {
-        {"2027-03-01T09:00:00Z", true}, {"2027-03-01T10:00:00+01:00", true}, {"+26h", true}, {"-1d", true},
-        {"+30m", true},  {"+90s", true}, {"26h", false},  {"+26x", false}, {"+h", false}, {"2027-02-30T09:00:00Z", false},
-        {"2027-03-01T09:00:00", false}, {"tomorrow", false}, {"", false},
+        {"2027-03-01T09:00:00Z", true},
+        {"2027-03-01T10:00:00+01:00", true},
+        {"+26h", true},
+        {"-1d", true},
+        {"+30m", true},
+        {"+90s", true},
+        {"26h", false},
+        {"+26x", false},
+        {"+h", false},
+        {"2027-02-30T09:00:00Z", false},
+        {"2027-03-01T09:00:00", false},
+        {"tomorrow", false},
+        {"", false},
     };
     for (const auto& c : cases) {
         auto r = parseCommandLine({"--now", c.value});
         EXPECT_EQ(r.error.empty(), c.ok) << c.value << " -> " << r.error;
-        if (c.ok) EXPECT_EQ(r.options.now, c.value);
-        else EXPECT_NE(r.error.find("--now"), std::string::npos) << c.value;
+        if (c.ok)
+            EXPECT_EQ(r.options.now, c.value);
+        else
+            EXPECT_NE(r.error.find("--now"), std::string::npos) << c.value;
     }
     EXPECT_NE(usage().find("--now"), std::string::npos);
 }
@@ -94,7 +107,9 @@ TEST(CommandLine, SceneNamesMayNameAFolderButNotLeaveTheContent) {
 }
 
 TEST(CommandLine, PressesKeepTheirOrder) {
-    auto r = parseCommandLine({"--press", "UI/MainPanel/PlayButton", "--press", "BACK_KEY", "--press", "show:Dialogs/Store"});
+    auto r = parseCommandLine(
+        {"--press", "UI/MainPanel/PlayButton", "--press", "BACK_KEY", "--press", "show:Dialogs/Store"});
     ASSERT_EQ(r.error, "");
-    EXPECT_EQ(r.options.presses, (std::vector<std::string>{"UI/MainPanel/PlayButton", "BACK_KEY", "show:Dialogs/Store"}));
+    EXPECT_EQ(r.options.presses,
+              (std::vector<std::string>{"UI/MainPanel/PlayButton", "BACK_KEY", "show:Dialogs/Store"}));
 }

@@ -159,8 +159,8 @@ TEST_F(DeviceMixerTest, ParametersReadBackAndUnknownNamesFail) {
 
 TEST_F(DeviceMixerTest, NewGroupsHangUnderTheirParent) {
     ASSERT_TRUE(mixer->addGroup("Voice", "Sound"));
-    EXPECT_FALSE(mixer->addGroup("Voice", "Master"));     // taken
-    EXPECT_FALSE(mixer->addGroup("Radio", "Nowhere"));    // no such parent
+    EXPECT_FALSE(mixer->addGroup("Voice", "Master"));   // taken
+    EXPECT_FALSE(mixer->addGroup("Radio", "Nowhere"));  // no such parent
     ASSERT_TRUE(mixer->exposeVolume("VoiceVolume", "Voice"));
     mixer->setFloat("VoiceVolume", -6.0f);
     mixer->setFloat("SoundVolume", -6.0f);
@@ -247,8 +247,8 @@ TEST_F(DeviceMixerTest, StereoPanOfA2DSource) {
     struct Case {
         float pan, left, right;
     };
-    for (const Case c : {Case{0.0f, 0.5f, 0.5f}, Case{-1.0f, 0.5f, 0.0f}, Case{1.0f, 0.0f, 0.5f}, Case{0.5f, 0.25f, 0.5f},
-                         Case{-7.0f, 0.5f, 0.0f}}) {
+    for (const Case c : {Case{0.0f, 0.5f, 0.5f}, Case{-1.0f, 0.5f, 0.0f}, Case{1.0f, 0.0f, 0.5f},
+                         Case{0.5f, 0.25f, 0.5f}, Case{-7.0f, 0.5f, 0.0f}}) {
         SCOPED_TRACE("pan " + std::to_string(c.pan));
         auto& s = source(constantClip(4800, 0.5f));
         s.panStereo = c.pan;
@@ -426,16 +426,16 @@ TEST_F(MixerTest, NullDeviceIgnoresOddFrameTimes) {
 }
 
 TEST_F(MixerTest, NullDeviceRetiresFinishedSoundsAndKeepsLoopsPlaying) {
-    auto& shot = source(constantClip(4800));  // 0.1 s
+    auto& shot = source(constantClip(4800));       // 0.1 s
     auto& ambience = source(constantClip(14400));  // 0.3 s
     ambience.loop = true;
     shot.play();
     ambience.play();
     shot.playOneShot(constantClip(2400));  // 0.05 s
-    engine.run(5, 1.0 / 60.0);              // 0.083 s
+    engine.run(5, 1.0 / 60.0);             // 0.083 s
     EXPECT_TRUE(shot.isPlaying());
     EXPECT_EQ(mixer->voiceCount(), 2u);  // the one-shot is done and gone
-    engine.run(2, 1.0 / 60.0);  // 0.117 s
+    engine.run(2, 1.0 / 60.0);           // 0.117 s
     EXPECT_FALSE(shot.isPlaying());
     EXPECT_EQ(mixer->voiceCount(), 1u);
     engine.run(53, 1.0 / 60.0);  // 1 s: the loop went round three times and a third

@@ -21,7 +21,9 @@ std::shared_ptr<AudioClip> clipOf(int64_t frames, float value = 0.5f) {
 // Reads component fields the way the scene loader does, collecting the errors.
 struct FieldReader : LoadContext {
     std::vector<std::string> errors;
-    void error(const std::string& path, const std::string& problem) override { errors.push_back(path + ": " + problem); }
+    void error(const std::string& path, const std::string& problem) override {
+        errors.push_back(path + ": " + problem);
+    }
     void deferReference(const std::string&, const std::string&, Assign) override {}
     std::shared_ptr<void> loadAsset(std::type_index type, const std::string& name, std::string& problem) override {
         return Resources::loadAny(type, name, problem);

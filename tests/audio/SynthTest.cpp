@@ -68,8 +68,10 @@ TEST(Synth, FiltersPassTheirBandAndCutTheRest) {
         Sound s = synth.tone(Waveform::Sine, c.toneHz, 0.5f);
         c.filter(s, 1000.0f, c.q);
         const float level = rms(s, 4800) / 0.7071f;  // after the filter settles
-        if (c.passes) EXPECT_GT(level, 0.7f);
-        else EXPECT_LT(level, 0.1f);
+        if (c.passes)
+            EXPECT_GT(level, 0.7f);
+        else
+            EXPECT_LT(level, 0.1f);
     }
 }
 
@@ -78,11 +80,11 @@ TEST(Synth, EnvelopeShapesTheSound) {
     Sound s = synth.tone(Waveform::Square, 0.0f, 1.0f);  // a constant 1: the envelope itself
     Synth::envelope(s, {0.1f, 0.1f, 0.5f, 0.2f});
     EXPECT_NEAR(s.samples[0], 0.0f, 1e-3f);
-    EXPECT_NEAR(s.samples[2400], 0.5f, 1e-3f);   // half way up the attack
-    EXPECT_NEAR(s.samples[4800], 1.0f, 1e-3f);   // top
-    EXPECT_NEAR(s.samples[7200], 0.75f, 1e-3f);  // half way down the decay
-    EXPECT_NEAR(s.samples[20000], 0.5f, 1e-3f);  // sustain
-    EXPECT_NEAR(s.samples[43200], 0.25f, 1e-3f); // half way through the release
+    EXPECT_NEAR(s.samples[2400], 0.5f, 1e-3f);    // half way up the attack
+    EXPECT_NEAR(s.samples[4800], 1.0f, 1e-3f);    // top
+    EXPECT_NEAR(s.samples[7200], 0.75f, 1e-3f);   // half way down the decay
+    EXPECT_NEAR(s.samples[20000], 0.5f, 1e-3f);   // sustain
+    EXPECT_NEAR(s.samples[43200], 0.25f, 1e-3f);  // half way through the release
     EXPECT_NEAR(s.samples.back(), 0.0f, 1e-3f);
 }
 

@@ -38,8 +38,9 @@ struct TempContent {
     fs::path dir;
     std::string previousRoot;
     TempContent() {
-        dir = fs::temp_directory_path() / ("longshot_audio_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("longshot_audio_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir / "audio");
         previousRoot = Resources::contentRoot();
         Resources::setContentRoot(dir.string());
@@ -64,7 +65,8 @@ TEST(WavFile, RoundTripKeepsFormatAndSamples) {
     EXPECT_EQ(back->frequency(), 22050);
     EXPECT_EQ(back->samples(), 300);
     ASSERT_EQ(back->data().size(), clip->data().size());
-    for (size_t i = 0; i < clip->data().size(); ++i) EXPECT_NEAR(back->data()[i], clip->data()[i], 0.5f / 32768.0f + 1e-7f);
+    for (size_t i = 0; i < clip->data().size(); ++i)
+        EXPECT_NEAR(back->data()[i], clip->data()[i], 0.5f / 32768.0f + 1e-7f);
     EXPECT_EQ(back->name(), "beep.wav");
 }
 
@@ -106,8 +108,10 @@ TEST(WavFile, BadHeadersFailWithTheFileAndTheProblem) {
     const Case cases[] = {
         {"empty file", [](std::string& b) { b.clear(); }, "too short"},
         {"cut inside the RIFF header", [](std::string& b) { b.resize(10); }, "too short"},
-        {"cut after the format chunk header", [](std::string& b) { b.resize(20); }, "claims 16 bytes but only 0 remain"},
-        {"cut inside the data", [](std::string& b) { b.resize(60); }, "chunk \"data\" claims 128 bytes but only 16 remain"},
+        {"cut after the format chunk header", [](std::string& b) { b.resize(20); },
+         "claims 16 bytes but only 0 remain"},
+        {"cut inside the data", [](std::string& b) { b.resize(60); },
+         "chunk \"data\" claims 128 bytes but only 16 remain"},
         {"not RIFF", [](std::string& b) { b.replace(0, 4, "RIFX"); }, "not a RIFF/WAVE file"},
         {"not WAVE", [](std::string& b) { b.replace(8, 4, "AVI "); }, "not a RIFF/WAVE file"},
         {"float format tag", [](std::string& b) { set16(b, 20, 3); }, "format tag 3 (IEEE float) is not PCM"},
@@ -134,10 +138,7 @@ TEST(WavFile, BadHeadersFailWithTheFileAndTheProblem) {
          },
          "no samples"},
         {"no data chunk", [](std::string& b) { b.resize(36); }, "no data chunk"},
-        {"data before format",
-         [](std::string& b) {
-             b = b.substr(0, 12) + b.substr(36) + b.substr(12, 24);
-         },
+        {"data before format", [](std::string& b) { b = b.substr(0, 12) + b.substr(36) + b.substr(12, 24); },
          "data chunk comes before the format chunk"},
     };
     for (const Case& c : cases) {
@@ -163,7 +164,8 @@ TEST(WavFile, ClipFieldsLoadFromTheContentFolder) {
     std::string error;
     ASSERT_TRUE(WavFile::save(*stereoClip(), (content.dir / "audio" / "beep.wav").string(), error)) << error;
     std::string bad = "RIFF\x04\x00\x00\x00WAVE";
-    ASSERT_TRUE(WavFile::save(*AudioClip::create("x", 1, 8000, {0.0f}), (content.dir / "audio" / "bad.wav").string(), error));
+    ASSERT_TRUE(
+        WavFile::save(*AudioClip::create("x", 1, 8000, {0.0f}), (content.dir / "audio" / "bad.wav").string(), error));
     {
         std::ofstream f(content.dir / "audio" / "bad.wav", std::ios::binary | std::ios::trunc);
         f << bad;

@@ -63,7 +63,9 @@ TEST_F(ChapterByNext, NextPlaysTheFollowingLevelsUntilTheMenuTakesOver) {
         EXPECT_EQ(StoredSettings::getInt("Chapter2Unlocked", 0), 0);
         ASSERT_TRUE(runUntilShown("UI/LevelComplete/Panel/Buttons/NextButton", 10.0));
         tap("UI/LevelComplete/Panel/Buttons/NextButton");
-        if (l + 1 < byNext) { ASSERT_TRUE(runUntilGameplay(8.0)); }
+        if (l + 1 < byNext) {
+            ASSERT_TRUE(runUntilGameplay(8.0));
+        }
     }
     // The menu takes over on the card that follows.
     for (double t = 0; t < 8.0 && scenes().activeSceneName() != "MainMenu"; t += 1.0 / 60.0) engine->run(1);

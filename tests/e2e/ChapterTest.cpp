@@ -26,7 +26,9 @@ TEST_F(FirstChapter, BotWinsEveryBuiltLevel) {
             SCOPED_TRACE(longshot::describeResult(c, l, r));
             EXPECT_TRUE(r.won) << longshot::describeResult(c, l, r);
             // A car crashed by its tyre wins with no kill at all.
-            if (!bot->lastShotAtASetPiece() || r.kills > 0) { EXPECT_EQ(r.kills, data->levelAt(c, l)->enemiesToKill); }
+            if (!bot->lastShotAtASetPiece() || r.kills > 0) {
+                EXPECT_EQ(r.kills, data->levelAt(c, l)->enemiesToKill);
+            }
             // Only the people who had to go went: no shot was wasted on a passer-by. Shots into
             // tyres, drones, loads, barrels and panes are the level's way in, not misses.
             EXPECT_LE(r.shots, r.kills + r.setPieceShots);

@@ -6,17 +6,16 @@
 #include <functional>
 #include <vector>
 
-#include "mission/SessionManager.hpp"
+#include "audio/GameSounds.hpp"
 #include "economy/Constants.hpp"
-#include "platform/backend/headless/EngineSetup.hpp"
+#include "mission/SessionManager.hpp"
 #include "platform/audio/AudioMixer.hpp"
+#include "platform/backend/headless/EngineSetup.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/kit/BreakableProp.hpp"
 #include "platform/kit/ImpactEffects.hpp"
-#include "audio/GameSounds.hpp"
 #include "platform/kit/KitCamera.hpp"
 #include "platform/kit/KitComponents.hpp"
-#include "projectiles/ProjectileComponents.hpp"
 #include "platform/kit/KitEffects.hpp"
 #include "platform/kit/LandMine.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
@@ -25,6 +24,7 @@
 #include "platform/scene/SceneLoader.hpp"
 #include "platform/settings/StoredSettings.hpp"
 #include "platform/time/Time.hpp"
+#include "projectiles/ProjectileComponents.hpp"
 #include "weapon/WeaponBehavior.hpp"
 #include "weapon/WeaponComponents.hpp"
 

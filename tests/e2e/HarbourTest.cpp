@@ -77,7 +77,9 @@ TEST_F(Harbour, TheSecondWaveRunsOutOfTheWarehouseWhenBothGateGuardsAreDown) {
         ASSERT_NE(guard, nullptr) << name;
         ASSERT_TRUE(bot->shootAt(guard, longshot::LevelBot::Part::Head)) << name;
         ASSERT_TRUE(runUntil([&] { return bot->character(name) == nullptr; }, 3.0)) << name << " did not fall";
-        if (std::string(name) == "GateGuardA") { EXPECT_FALSE(wave->gameObject().activeSelf()) << "the wave came early"; }
+        if (std::string(name) == "GateGuardA") {
+            EXPECT_FALSE(wave->gameObject().activeSelf()) << "the wave came early";
+        }
     }
     ASSERT_TRUE(runUntil([&] { return wave->gameObject().activeSelf(); }, 2.0));
     // They come out on the mesh and open fire on the roof.

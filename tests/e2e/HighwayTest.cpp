@@ -9,9 +9,9 @@ namespace {
 
 struct TimedLevel {
     const char* name;
-    int level;              // in the third chapter
-    bool stopTheCarFirst;   // shoot a tyre of the getaway car through the HUD, then wait
-    double limit;           // game seconds after which the level must have ended
+    int level;             // in the third chapter
+    bool stopTheCarFirst;  // shoot a tyre of the getaway car through the HUD, then wait
+    double limit;          // game seconds after which the level must have ended
     const char* failText;
 };
 

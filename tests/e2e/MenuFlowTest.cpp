@@ -370,7 +370,9 @@ TEST_F(MenuFlow, TheFourthMissionLeadsToTheSecondRifleAndOnToTheNextCard) {
         ASSERT_TRUE(r.won) << longshot::describeResult(0, l, r);
         // NEXT goes straight on, also to the fourth card, whose rifle the player does not have.
         press("UI/LevelComplete/Panel/Buttons/NextButton");
-        if (l < 3) { ASSERT_TRUE(inMission()); }
+        if (l < 3) {
+            ASSERT_TRUE(inMission());
+        }
     }
     ASSERT_TRUE(inScene("MainMenu"));
     ASSERT_TRUE(runUntil([&] { return shown("Dialogs/SpecialWeapon"); }, 2.0));

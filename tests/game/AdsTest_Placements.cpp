@@ -104,11 +104,10 @@ TEST_F(AdsTest, LevelEndPanelOffersTheRatingOnEveryThirdCompletedLevelUntilRated
         bool dialogAfter;
     };
     const std::vector<Case> table = {
-        {2, 0, true, false, true},    // the third level
-        {3, 0, true, true, false},    // not a third level: hidden
-        {5, 0, true, false, true},
-        {2, 1, true, true, false},    // already rated: never shown
-        {2, 0, false, false, false},  // level failed: left as it is
+        {2, 0, true, false, true},                               // the third level
+        {3, 0, true, true, false},                               // not a third level: hidden
+        {5, 0, true, false, true},   {2, 1, true, true, false},  // already rated: never shown
+        {2, 0, false, false, false},                             // level failed: left as it is
         {3, 0, false, true, true},
     };
     for (const Case& c : table) {

@@ -125,9 +125,7 @@ TEST_F(InputTest, SticksLoseTheirDeadZoneAndRescaleTheRest) {
     const Case cases[] = {
         {{0.1f, 0.0f}, {0.0f, 0.0f}},   // inside the dead zone
         {{0.15f, 0.0f}, {0.0f, 0.0f}},  // on its edge
-        {{1.0f, 0.0f}, {1.0f, 0.0f}},
-        {{0.0f, -0.575f}, {0.0f, -0.5f}},
-        {{NAN, 1.0f}, {0.0f, 0.0f}},
+        {{1.0f, 0.0f}, {1.0f, 0.0f}},  {{0.0f, -0.575f}, {0.0f, -0.5f}}, {{NAN, 1.0f}, {0.0f, 0.0f}},
     };
     for (const Case& c : cases) {
         const Vec2 got = InputControl::applyDeadzone(c.in, 0.15f);

@@ -121,8 +121,8 @@ TEST_F(LookTest, OneFingerSteersAtATime) {
     events->pointerMove(1, {920, 600});  // begins the first finger's drag
     events->pointerMove(2, {1220, 700});
     frame();
-    events->pointerMove(1, {970, 600});     // +50 for the steering finger
-    events->pointerMove(2, {1500, 700});    // ignored
+    events->pointerMove(1, {970, 600});   // +50 for the steering finger
+    events->pointerMove(2, {1500, 700});  // ignored
     frame();
     EXPECT_NEAR(look->rotationX, 10.0f, 1e-3f);
     events->pointerUp(1, {970, 600});

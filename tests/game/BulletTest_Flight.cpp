@@ -98,7 +98,7 @@ TEST_F(BulletFlight, ClipEventsArriveInTimelineOrderAndDriveTheBullet) {
     EXPECT_FALSE(bullet->endPart_Particle->activeSelf());
     ASSERT_TRUE(runUntil([&] { return events.size() >= 7; }, 20.0));
     const std::vector<std::string> expected = {
-        "SetTimeScale 0.500000",       "DropBulletPart 0",           "DropBulletPart 1", "SetTimeScale 0.750000",
+        "SetTimeScale 0.500000",      "DropBulletPart 0",           "DropBulletPart 1",   "SetTimeScale 0.750000",
         "OnAnimationCompleteEvent 1", "OnAnimationCompleteEvent 2", "TravelTowardsEnemy",
     };
     EXPECT_EQ(events, expected);

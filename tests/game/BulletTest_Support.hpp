@@ -27,9 +27,9 @@
 #include "platform/kit/ImpactEffects.hpp"
 #include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/Collision.hpp"
-#include "platform/physics/Rigidbody.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RaycastHit.hpp"
+#include "platform/physics/Rigidbody.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/scene/Prefab.hpp"
 #include "platform/scene/Registry.hpp"
@@ -61,8 +61,10 @@ struct ClipEventProbe : Behaviour {
     }
     static void describe(TypeBuilder<ClipEventProbe>& t) {
         t.methodRaw("TravelTowardsEnemy", [](ClipEventProbe&, const Arg&) { note("TravelTowardsEnemy"); })
-            .methodRaw("DropBulletPart", [](ClipEventProbe&, const Arg& a) { note("DropBulletPart " + std::to_string(a.i)); })
-            .methodRaw("SetTimeScale", [](ClipEventProbe&, const Arg& a) { note("SetTimeScale " + std::to_string(a.f)); })
+            .methodRaw("DropBulletPart",
+                       [](ClipEventProbe&, const Arg& a) { note("DropBulletPart " + std::to_string(a.i)); })
+            .methodRaw("SetTimeScale",
+                       [](ClipEventProbe&, const Arg& a) { note("SetTimeScale " + std::to_string(a.f)); })
             .methodRaw("OnAnimationCompleteEvent",
                        [](ClipEventProbe&, const Arg& a) { note("OnAnimationCompleteEvent " + std::to_string(a.i)); });
     }
@@ -123,7 +125,8 @@ struct BulletFixture : ::testing::Test {
         engine->system<PhysicsWorld>();
         engine->system<AudioMixer>();
         Time::setFixedDeltaTime(kStepBefore);
-        finishedSub = KillCamSequence::OnKillCamFinished.subscribe([this](bool reached) { finished.push_back(reached); });
+        finishedSub =
+            KillCamSequence::OnKillCamFinished.subscribe([this](bool reached) { finished.push_back(reached); });
         buildStage();
     }
     void TearDown() override {

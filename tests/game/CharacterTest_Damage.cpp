@@ -188,7 +188,8 @@ TEST_F(DamageTest, SlowMotionOnlyForPlayerKillsByChance) {
         bool byPlayer;
         bool slows;
     };
-    const Case cases[] = {{"certain, player", 1, true, true}, {"certain, enemy fire", 1, false, false}, {"never", 0, true, false}};
+    const Case cases[] = {
+        {"certain, player", 1, true, true}, {"certain, enemy fire", 1, false, false}, {"never", 0, true, false}};
     auto* vitals = player->getComponent<PlayerVitals>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

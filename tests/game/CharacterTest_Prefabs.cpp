@@ -5,14 +5,14 @@
 #include "characters/AI.hpp"
 #include "characters/CharacterBehaviour.hpp"
 #include "characters/CharacterDamage.hpp"
+#include "characters/KilledAnimationDifferent.hpp"
 #include "characters/LocationDamageModified.hpp"
 #include "characters/NPCAttack.hpp"
-#include "platform/audio/AudioClip.hpp"
-#include "platform/nav/NavAgent.hpp"
-#include "characters/KilledAnimationDifferent.hpp"
 #include "characters/RemoveBody.hpp"
 #include "characters/ScriptedCharacterDamage.hpp"
 #include "platform/anim/Animation.hpp"
+#include "platform/audio/AudioClip.hpp"
+#include "platform/nav/NavAgent.hpp"
 #include "platform/path/PathFollower.hpp"
 #include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/Physics.hpp"
@@ -99,7 +99,8 @@ TEST_F(PrefabTest, TargetOutfitsAreSwitchedOnPerInstance) {
       }})");
     ASSERT_NE(g, nullptr);
     EXPECT_TRUE(g->transform().find("Hips/Spine/Chest/RedJacket")->gameObject().activeSelf());
-    EXPECT_TRUE(g->transform().find("Hips/Spine/Chest/UpperArm.R/ForeArm.R/Hand.R/Briefcase")->gameObject().activeSelf());
+    EXPECT_TRUE(
+        g->transform().find("Hips/Spine/Chest/UpperArm.R/ForeArm.R/Hand.R/Briefcase")->gameObject().activeSelf());
     EXPECT_FALSE(g->transform().find(std::string(kHead) + "/WhiteCap")->gameObject().activeSelf());
 
     GameObject* plain = buildContent("prefabs/characters/CivilianMan");

@@ -25,8 +25,8 @@ using A = CharacterAnimEnum;
 
 namespace {
 
-const char* const kClips[] = {"unarmed_idle_01", "walking_inPlace", "standard_run_inPlace", "Alert_02",
-                              "front_death", "Suitcase_death", "SMOKING", "texting_while_standing"};
+const char* const kClips[] = {"unarmed_idle_01", "walking_inPlace", "standard_run_inPlace",  "Alert_02", "front_death",
+                              "Suitcase_death",  "SMOKING",         "texting_while_standing"};
 
 struct ScriptedTest : peopletest::PeopleFixture {
     std::vector<std::string> escaped, alerted;
@@ -156,8 +156,10 @@ TEST_F(ScriptedTest, EscapeAndTaskEndReports) {
         escaped.clear();
         cb->isAlerted = c.alerted;
         cb->isDead = c.dead;
-        if (c.doneHisWork) cb->characterDoneHisWork(nullptr);
-        else cb->characterEscaped(nullptr);
+        if (c.doneHisWork)
+            cb->characterDoneHisWork(nullptr);
+        else
+            cb->characterEscaped(nullptr);
         EXPECT_EQ(escaped.size(), c.reported ? 1u : 0u);
         if (c.reported) {
             EXPECT_EQ(escaped.front(), "Walker");

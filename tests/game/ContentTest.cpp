@@ -360,7 +360,8 @@ TEST_F(Content, TheChapterCarriesItsSpecialTargets) {
         for (auto* cb : level->getComponentsInChildren<CharacterBehaviour>(true)) {
             detectors += cb->isDetectorKilled;
             auto* pf = cb->gameObject().getComponent<PathFollower>();
-            if (!pf || pf->onPathEnd.bindings.empty() || pf->onPathEnd.bindings[0].method != "characterEscaped") continue;
+            if (!pf || pf->onPathEnd.bindings.empty() || pf->onPathEnd.bindings[0].method != "characterEscaped")
+                continue;
             escapers += cb->type == CharacterTypeEnum::ENEMY;
             witnesses += cb->type == CharacterTypeEnum::CIVILIANFEMALE || cb->type == CharacterTypeEnum::CIVILIANMALE;
         }
@@ -401,7 +402,9 @@ TEST_F(Content, TheMenusWalkthroughsAreWired) {
             continue;
         }
         auto p = pointer.find(steps[i]);
-        if (p != pointer.end()) { EXPECT_TRUE(*p->second) << "the step has no pointer"; }
+        if (p != pointer.end()) {
+            EXPECT_TRUE(*p->second) << "the step has no pointer";
+        }
     }
     EXPECT_TRUE(t->weaponTutorialCanvas);
 

@@ -90,9 +90,12 @@ TEST_F(StoredStateTest, GettersReadTheExactStoredKeys) {
         {"LEVEL_CARD_LEVEL_STATUS__1_5", 1, [] { return Constants::GetLevelCardLevelStatus(1, 5); }},
         {"LEVEL_CARD_USER_LEVEL_4", 30, [] { return Constants::GetLevelCardUserLevel(4); }},
         {"LEVEL_CARD_REWARD_COINS__2_1", 75, [] { return Constants::GetLevelCardRewardCoins(2, 1); }},
-        {"LEVEL_CARD_OBJECTIVE_NUMBER_STATUS__0_121", 1, [] { return Constants::GetLevelObjectiveNumberStatus(0, 12, 1); }},
-        {"LEVEL_CARD_OBJECTIVE_NUMBER_STATUS__0_121", 1, [] { return Constants::GetLevelObjectiveNumberStatus(0, 1, 21); }},
-        {"LEVEL_CARD_OBJECTIVE_NUMBER_STATUS__3_02", 1, [] { return Constants::GetLevelObjectiveNumberStatus(3, 0, 2); }},
+        {"LEVEL_CARD_OBJECTIVE_NUMBER_STATUS__0_121", 1,
+         [] { return Constants::GetLevelObjectiveNumberStatus(0, 12, 1); }},
+        {"LEVEL_CARD_OBJECTIVE_NUMBER_STATUS__0_121", 1,
+         [] { return Constants::GetLevelObjectiveNumberStatus(0, 1, 21); }},
+        {"LEVEL_CARD_OBJECTIVE_NUMBER_STATUS__3_02", 1,
+         [] { return Constants::GetLevelObjectiveNumberStatus(3, 0, 2); }},
     };
     for (const auto& c : cases) {
         StoredSettings::deleteAll();
@@ -166,16 +169,15 @@ struct PointsCase {
 
 TEST_F(StoredStateTest, AddUserPointsGainsAtMostOneLevel) {
     const std::vector<PointsCase> cases = {
-        {1, 60, 30, 2, 20},      // crosses 70
-        {1, 0, 300, 2, 230},     // far past the threshold: still one level
-        {1, 0, 70, 2, 0},        // exactly the threshold
-        {1, 0, 69, 1, 69},       // one short
-        {5, 100, 50, 5, 150},    // level 5 needs 300
-        {19, 990, 10, 20, 0},    // last entry of the table (1000)
-        {20, 0, 999, 20, 999},   // past the table: the last threshold stays in force
-        {20, 500, 500, 21, 0},
-        {35, 900, 200, 36, 100},
-        {0, 60, 30, 1, 20},      // a corrupt level below 1 uses the first threshold
+        {1, 60, 30, 2, 20},     // crosses 70
+        {1, 0, 300, 2, 230},    // far past the threshold: still one level
+        {1, 0, 70, 2, 0},       // exactly the threshold
+        {1, 0, 69, 1, 69},      // one short
+        {5, 100, 50, 5, 150},   // level 5 needs 300
+        {19, 990, 10, 20, 0},   // last entry of the table (1000)
+        {20, 0, 999, 20, 999},  // past the table: the last threshold stays in force
+        {20, 500, 500, 21, 0}, {35, 900, 200, 36, 100},
+        {0, 60, 30, 1, 20},  // a corrupt level below 1 uses the first threshold
         {1, 10, 0, 1, 10},
     };
     for (const auto& c : cases) {

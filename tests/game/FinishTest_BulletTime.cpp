@@ -188,7 +188,7 @@ TEST_F(DeathTimerTest, WithinThreeUnitsTheCrawlAndTheKillCameraRunThenTimeComesB
 TEST_F(DeathTimerTest, ABulletDestroyedOnTheWayGivesTheGameBackAndTheMissionStillEnds) {
     gm->isLastBulletFired = true;
     mainCam->getComponent<Camera>()->setEnabled(false);  // the bullet camera had taken over
-    Time::setTimeScale(0.5f);                             // as the bullet's clip leaves it
+    Time::setTimeScale(0.5f);                            // as the bullet's clip leaves it
     gm->Death_timer(&bullet->transform(), &target->transform());
     runFor(1.0);
     engine->destroy(*bullet);

@@ -45,8 +45,10 @@ TEST_F(ReviveTest, ReviveTwiceInOneMission) {
     scope->setActive(true);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        if (round == 1) gm->OnPlayerDeath_Sniper();
-        else killPlayer();
+        if (round == 1)
+            gm->OnPlayerDeath_Sniper();
+        else
+            killPlayer();
         runFor(1.1);
         ASSERT_TRUE(offered());
         gm->OnClick_ShowVideoToRevive();
@@ -89,8 +91,10 @@ TEST_F(ReviveTest, DeclineNamesTheCauseAndFailsTheMissionOverAFrozenScene) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        if (c.bySniper) gm->OnPlayerDeath_Sniper();
-        else killPlayer();
+        if (c.bySniper)
+            gm->OnPlayerDeath_Sniper();
+        else
+            killPlayer();
         runFor(1.1);
         gm->OnClick_CloseReviveDialog();
         EXPECT_EQ(hint->text, c.text);

@@ -20,8 +20,8 @@
 #include "projectiles/Bullet.hpp"
 #include "projectiles/KillCamSequence.hpp"
 #include "util/SceneProps.hpp"
-#include "weapon/WeaponBehavior.hpp"
 #include "weapon/LaserScopeCSharp.hpp"
+#include "weapon/WeaponBehavior.hpp"
 
 namespace finishtest {
 
@@ -135,8 +135,8 @@ struct FinishFixture : rulestest::RulesFixture {
     }
 
     bool offer(const RaycastHit& hit, GameObject* bullet, float damage = 200.0f) {
-        return gm->WeaponBehavior_BulletTimeEffect(nullptr, nullptr, hit, bullet, damage, Vec3(0, 0, 1), Vec3(0, 1.6f, 0),
-                                                   nullptr, true, false);
+        return gm->WeaponBehavior_BulletTimeEffect(nullptr, nullptr, hit, bullet, damage, Vec3(0, 0, 1),
+                                                   Vec3(0, 1.6f, 0), nullptr, true, false);
     }
 
     static int eventCount(const std::string& name) {

@@ -41,7 +41,8 @@ TEST_F(CatalogueTest, ShippedCatalogueLoadsWithTheFirstChapterAsAuthored) {
     for (const Level& l : first.levels) EXPECT_TRUE(l.built) << l.name;
     ASSERT_EQ(first.levelCount(), 6);
     const std::vector<int> kills = {1, 1, 3, 3, 1, 2};
-    for (int l = 0; l < 6; ++l) EXPECT_EQ(first.levels[static_cast<size_t>(l)].enemiesToKill, kills[static_cast<size_t>(l)]);
+    for (int l = 0; l < 6; ++l)
+        EXPECT_EQ(first.levels[static_cast<size_t>(l)].enemiesToKill, kills[static_cast<size_t>(l)]);
     EXPECT_EQ(first.levels[0].objective, "Eliminate the man in the red jacket smoking by the cross street");
     for (const Chapter& c : data->chapters) {
         EXPECT_FALSE(c.levels.empty()) << c.name;
@@ -99,11 +100,9 @@ TEST_F(CatalogueTest, CurrentLevelClampsAStaleSelectionToTheNearestLevel) {
         bool logs;
     };
     const std::vector<Case> cases = {
-        {0, 1, "L1", false}, {2, 1, "L4", false},
-        {0, 7, "L2", true},   // past the end of the chapter: its last level
-        {0, -2, "L0", true},
-        {5, 0, "L3", true},   // chapter gone: the last chapter
-        {1, 0, "L2", true},   // empty chapter from below: the last level of the one before
+        {0, 1, "L1", false}, {2, 1, "L4", false}, {0, 7, "L2", true},  // past the end of the chapter: its last level
+        {0, -2, "L0", true}, {5, 0, "L3", true},                       // chapter gone: the last chapter
+        {1, 0, "L2", true},  // empty chapter from below: the last level of the one before
         {-3, 0, "L0", true},
     };
     for (const auto& c : cases) {
@@ -237,7 +236,8 @@ TEST_F(CatalogueTest, EveryLevelOpenAtTheLastGlobalLevelNumber) {
 
 TEST_F(CatalogueTest, WrongTotalLevelsIsReportedAndTheRealCountUsed) {
     datatest::ContentDir content;
-    content.write("data/LevelData.json", R"({"totalLevels": 15, "chapters": [{"levels": [{}, {}]}, {"levels": [{}]}]})");
+    content.write("data/LevelData.json",
+                  R"({"totalLevels": 15, "chapters": [{"levels": [{}, {}]}, {"levels": [{}]}]})");
     platform::LogCapture log;
     std::string error;
     auto data = LevelData::load(error);
@@ -333,7 +333,8 @@ struct SceneTest : CatalogueTest {
 };
 
 TEST_F(SceneTest, RunStateSurvivesASceneLoad) {
-    content.write("scenes/GamePlayScene.json", R"({"objects": [{"name": "LevelEnd", "components": [{"type": "NextProbe"}]}]})");
+    content.write("scenes/GamePlayScene.json",
+                  R"({"objects": [{"name": "LevelEnd", "components": [{"type": "NextProbe"}]}]})");
     content.write("scenes/LoadingScene.json",
                   R"({"objects": [{"name": "Loader", "components": [{"type": "NextProbe", "reads": true}]}]})");
     auto& scenes = engine.system<platform::SceneManager>();
@@ -381,8 +382,10 @@ std::string cardStrip(int playable, bool adjust) {
             cards += ",";
             refs += ",";
         }
-        cards += R"({"name": "Card)" + std::to_string(i) + R"(", "components": [{"type": "RectTransform", "sizeDelta": [200, 100]},
-                   {"type": "Image"}, {"type": "Button", "interactable": )" + (i < playable ? "true" : "false") + "}]}";
+        cards += R"({"name": "Card)" + std::to_string(i) +
+                 R"(", "components": [{"type": "RectTransform", "sizeDelta": [200, 100]},
+                   {"type": "Image"}, {"type": "Button", "interactable": )" +
+                 (i < playable ? "true" : "false") + "}]}";
         refs += "\"Canvas/List/Content/Card" + std::to_string(i) + "\"";
     }
     return R"({"objects": [{"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
@@ -404,7 +407,8 @@ TEST_F(SceneTest, LevelContentRatioScrollsToTheLastPlayableCard) {
         int wantValue;
         float wantPosition;
     };
-    const std::vector<Case> cases = {{4, false, 3, 0.3f}, {4, true, 3, 1.3f}, {10, false, 9, 0.9f}, {0, false, 0, 0.0f}};
+    const std::vector<Case> cases = {
+        {4, false, 3, 0.3f}, {4, true, 3, 1.3f}, {10, false, 9, 0.9f}, {0, false, 0, 0.0f}};
     for (const auto& c : cases) {
         content.write("scenes/Cards.json", cardStrip(c.playable, c.adjust));
         ASSERT_TRUE(engine.system<platform::SceneManager>().loadSceneNow("Cards").ok);

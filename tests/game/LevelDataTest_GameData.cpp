@@ -127,7 +127,8 @@ TEST_F(GameDataTest, BadGameDataFailsNamingFileAndPathAndKeepsTheLastGoodLoad) {
          "content/data/GameData.json: LevelsData.Economy[1].Coins: 99999999999 is out of range (whole numbers from "
          "-2147483648 to 2147483647); this is level 0:1 \"L1\""},
         {R"({"Shop": {"Weapons": []}, "LevelsData": {"Objectives": ["a", "b", [1]], "Economy": []}})",
-         "content/data/GameData.json: LevelsData.Objectives[2]: expected a text, found a list; this is level 1:0 \"L2\""},
+         "content/data/GameData.json: LevelsData.Objectives[2]: expected a text, found a list; this is level 1:0 "
+         "\"L2\""},
         {R"({"Shop": {"Weapons": [{"id": "a", "Name": "A", "Upgrades": [{"Zoom": "x", "Range": 1, "FireRate": 1, "ClipSize": 1, "Price": 1}]}]},
             "LevelsData": {"Objectives": [], "Economy": []}})",
          "content/data/GameData.json: Shop.Weapons[0].Upgrades[0].Zoom: expected a decimal number, found \"x\""},
@@ -190,7 +191,8 @@ TEST_F(GameDataTest, FailHintTexts) {
         {1000, ""},
     };
     for (auto [hint, text] : cases) EXPECT_EQ(Constants::LevelFailHintTexts(hint), text) << hint;
-    EXPECT_EQ(Constants::LevelFailHintTexts(Constants::LevelFailHintEnum::POLICE_KILL), "You cannot kill Police Officers!");
+    EXPECT_EQ(Constants::LevelFailHintTexts(Constants::LevelFailHintEnum::POLICE_KILL),
+              "You cannot kill Police Officers!");
 }
 
 TEST_F(GameDataTest, SceneNamesAndServiceIdentifiers) {

@@ -64,12 +64,14 @@ std::string person(GameObject& g) {
       << " at " << vec(g.transform().position()) << " facing " << vec(g.transform().forward()) << "\n";
     o << "    anim=" << animName(cb->startAnimState) << " walk=" << num(cb->_walkSpeed) << " run=" << num(cb->_runSpeed)
       << " seq=" << cb->_animationsSeq.size() << " stay=" << num(cb->StayWait) << " killable=" << cb->canBeKilled
-      << " headshot=" << cb->HeadshotKill << " detector=" << cb->isDetectorKilled << " hostage=" << cb->isAlertHostageKilled
-      << " timed=" << cb->isTimedDeath << " exploded=" << cb->isExploded << " laser=" << cb->isLaserEnemy << "\n";
+      << " headshot=" << cb->HeadshotKill << " detector=" << cb->isDetectorKilled
+      << " hostage=" << cb->isAlertHostageKilled << " timed=" << cb->isTimedDeath << " exploded=" << cb->isExploded
+      << " laser=" << cb->isLaserEnemy << "\n";
     std::string looks;
     for (const char* part : {"Hips", "Hips/Spine", "Hips/Spine/Chest"})
         if (Transform* t = child(g, part))
-            if (auto* mr = t->gameObject().getComponent<MeshRenderer>()) looks += std::string(" ") + part + "=" + hex(mr->material.color);
+            if (auto* mr = t->gameObject().getComponent<MeshRenderer>())
+                looks += std::string(" ") + part + "=" + hex(mr->material.color);
     for (const char* prop : {"Hips/Spine/Chest/RedJacket", "Hips/Spine/Chest/Neck/Head/WhiteCap",
                              "Hips/Spine/Chest/UpperArm.R/ForeArm.R/Hand.R/Briefcase", "Laser"})
         if (Transform* t = child(g, prop))
@@ -98,12 +100,13 @@ std::string level(GameObject& root) {
       << " sighted=" << ls->isSighted << " hostage=" << ls->isHostageLevel << " backup=" << ls->isEnemyBackup
       << " wave=" << ls->KillCountToEnable << "[" << names(ls->KillCountEnableObjects) << "]"
       << " warning=" << (ls->wave_warning ? ls->wave_warning->name() : "none") << "\n";
-    if (Transform* fp = ls->FPSTransform.get()) o << "  fire " << vec(fp->position()) << " facing " << vec(fp->forward()) << "\n";
-    o << "  look " << ls->OverrideCameraConstraint << " " << num(ls->constraint.minX) << " " << num(ls->constraint.maxX) << " "
-      << num(ls->constraint.minY) << " " << num(ls->constraint.maxY) << "\n";
+    if (Transform* fp = ls->FPSTransform.get())
+        o << "  fire " << vec(fp->position()) << " facing " << vec(fp->forward()) << "\n";
+    o << "  look " << ls->OverrideCameraConstraint << " " << num(ls->constraint.minX) << " " << num(ls->constraint.maxX)
+      << " " << num(ls->constraint.minY) << " " << num(ls->constraint.maxY) << "\n";
     o << "  characters " << names(ls->characters) << "\n";
-    o << "  ai " << ls->AICharacters.size() << " sMs " << ls->sMs.size() << " start-enable " << names(ls->StartGameEnableObjects)
-      << "\n";
+    o << "  ai " << ls->AICharacters.size() << " sMs " << ls->sMs.size() << " start-enable "
+      << names(ls->StartGameEnableObjects) << "\n";
     for (auto* cb : root.getComponentsInChildren<CharacterBehaviour>(true)) o << person(cb->gameObject());
     return o.str();
 }

@@ -22,14 +22,14 @@ namespace {
 // the distances a level is seen from (a 24-bit buffer with a 10 cm near plane resolves about
 // 4 cm at 250 m); the kit keeps its layers 5 cm apart.
 constexpr float kCoplanar = 0.04f;
-constexpr float kGround = -0.03f;  // the kit's ground top: faces below it are buried
+constexpr float kGround = -0.03f;      // the kit's ground top: faces below it are buried
 constexpr float kMinOverlap = 0.002f;  // faces that only touch along an edge do not fight
 
 struct Face {
     Vec3 centre, normal, u, v;  // u and v: half extents along the face's two edges
     Color color;
     std::string owner;
-    float offset;  // distance of the plane along the normal
+    float offset;   // distance of the plane along the normal
     int direction;  // the normal quantised, for grouping
 };
 
@@ -52,8 +52,8 @@ std::string pathOf(GameObject& g) {
 
 void addBox(const Mat4& world, const Vec3& centre, const Vec3& euler, const Vec3& size, const Color& color,
             const std::string& owner, std::vector<Face>& out) {
-    const Mat4 local = glm::translate(Mat4(1.0f), centre) * glm::mat4_cast(Quat(glm::radians(euler))) *
-                       glm::scale(Mat4(1.0f), size);
+    const Mat4 local =
+        glm::translate(Mat4(1.0f), centre) * glm::mat4_cast(Quat(glm::radians(euler))) * glm::scale(Mat4(1.0f), size);
     const Mat4 m = world * local;
     const Vec3 c = Vec3(m * Vec4(0, 0, 0, 1));
     const Vec3 axes[3] = {Vec3(m * Vec4(0.5f, 0, 0, 0)), Vec3(m * Vec4(0, 0.5f, 0, 0)), Vec3(m * Vec4(0, 0, 0.5f, 0))};
@@ -75,7 +75,8 @@ void addBox(const Mat4& world, const Vec3& centre, const Vec3& euler, const Vec3
             f.color = color;
             f.owner = owner;
             f.offset = glm::dot(f.normal, f.centre);
-            f.direction = up ? 100000 : static_cast<int>(std::lround(std::atan2(f.normal.z, f.normal.x) * 1800.0 / math::kPi));
+            f.direction =
+                up ? 100000 : static_cast<int>(std::lround(std::atan2(f.normal.z, f.normal.x) * 1800.0 / math::kPi));
             out.push_back(f);
         }
     }
@@ -88,7 +89,8 @@ void collect(GameObject& level, std::vector<Face>& out) {
         const Mat4 world = g.transform().localToWorldMatrix();
         const std::string owner = pathOf(g);
         if (mr->parts.empty()) {
-            if (mr->mesh == PrimitiveMesh::Box) addBox(world, mr->center, Vec3(0.0f), mr->size, mr->finalColor(), owner, out);
+            if (mr->mesh == PrimitiveMesh::Box)
+                addBox(world, mr->center, Vec3(0.0f), mr->size, mr->finalColor(), owner, out);
             continue;
         }
         for (size_t i = 0; i < mr->parts.size(); ++i) {
@@ -173,7 +175,8 @@ TEST_F(LevelSurfaces, NoKitPieceFightsWithItself) {
         ASSERT_TRUE(r.ok) << r.error;
         ++pieces;
         const std::vector<std::string> found = fights(holder);
-        EXPECT_TRUE(found.empty()) << name << ": " << found.size() << " coplanar pairs, such as\n  " << (found.empty() ? "" : found[0]);
+        EXPECT_TRUE(found.empty()) << name << ": " << found.size() << " coplanar pairs, such as\n  "
+                                   << (found.empty() ? "" : found[0]);
     }
     EXPECT_GT(pieces, 0);
 }
@@ -190,7 +193,8 @@ TEST_F(LevelSurfaces, TheCheckCatchesAFlushLayerAndPassesASeparatedOne) {
         g.material.color = Color(0.3f, 0.4f, 0.3f);
         GameObject& road = engine->createObject("Road", &level.transform());
         auto& r = road.addComponent<MeshRenderer>();
-        r.parts.push_back(MeshPart{PrimitiveMesh::Box, Vec3(0, top - 0.05f, 0), Vec3(0), Vec3(10, 0.1f, 80), Color(0.2f, 0.2f, 0.22f)});
+        r.parts.push_back(MeshPart{PrimitiveMesh::Box, Vec3(0, top - 0.05f, 0), Vec3(0), Vec3(10, 0.1f, 80),
+                                   Color(0.2f, 0.2f, 0.22f)});
         const auto found = fights(level);
         EXPECT_EQ(found.empty(), top > 0.04f) << "road top at " << top << " m";
     }

@@ -208,6 +208,8 @@ TEST_F(MenuSettings, TheSpecialWeaponStepOpensOnlyWhileItHasSomethingToDo) {
         EXPECT_EQ(find("Dialogs/SpecialWeapon")->activeSelf(), c.dialogShown);
         EXPECT_EQ(StoredSettings::getInt("Weapon_Buy_Tutorial", -1), 0);
         EXPECT_EQ(StoredSettings::getInt("level4weaponupgrade", -1), c.stepAfter);
-        if (c.dialogShown) { EXPECT_FALSE(find("UI/WeaponPanel/BackButton")->activeSelf()); }
+        if (c.dialogShown) {
+            EXPECT_FALSE(find("UI/WeaponPanel/BackButton")->activeSelf());
+        }
     }
 }

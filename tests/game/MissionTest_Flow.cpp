@@ -1,10 +1,10 @@
 // The mission controller on the real gameplay scene: start, pause, the level-end sequence and
 // the result screens' actions.
+#include "MissionTest_Support.hpp"
 #include "economy/Constants.hpp"
 #include "mission/GamePlayManager.hpp"
 #include "mission/HeaderFooter.hpp"
 #include "mission/LevelScript.hpp"
-#include "MissionTest_Support.hpp"
 #include "platform/ui/Text.hpp"
 
 using namespace platform;
@@ -189,12 +189,11 @@ TEST_P(ResultAction, SetsTheRunStateAndGoesThroughTheLoadingScene) {
     EXPECT_EQ(scenes().activeSceneName(), "LoadingScene");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, ResultAction,
-    ::testing::Values(ResultCase{"RetryButton", Scene::GamePlayScene, 7, 1, "Level_2_RETRY"},
-                      ResultCase{"HomeButton", Scene::MM, 0, 1, "Level_2_MENU"},
-                      // Card 1 of a six-level chapter: the next card is played at once.
-                      ResultCase{"NextButton", Scene::GamePlayScene, 1, 2, "Level_2_NEXT"}));
+INSTANTIATE_TEST_SUITE_P(Buttons, ResultAction,
+                         ::testing::Values(ResultCase{"RetryButton", Scene::GamePlayScene, 7, 1, "Level_2_RETRY"},
+                                           ResultCase{"HomeButton", Scene::MM, 0, 1, "Level_2_MENU"},
+                                           // Card 1 of a six-level chapter: the next card is played at once.
+                                           ResultCase{"NextButton", Scene::GamePlayScene, 1, 2, "Level_2_NEXT"}));
 
 TEST_F(MissionFixture, NextOnlyEverRaisesTheUnlockedLevel) {
     StoredSettings::setInt("LevelsUnlocked", 5);

@@ -1,8 +1,8 @@
+#include "MissionTest_Support.hpp"
 #include "characters/ScriptedCharacterDamage.hpp"
 #include "mission/GamePlayManager.hpp"
 #include "mission/LevelScript.hpp"
 #include "mission/ObjectiveScreen.hpp"
-#include "MissionTest_Support.hpp"
 #include "platform/ui/Text.hpp"
 
 using namespace platform;
@@ -57,7 +57,9 @@ TEST_F(MissionFixture, OnlyTheMissionsLevelIsBuiltAndAnotherIsWiredOnceWhenActiv
     EXPECT_TRUE(other->components().empty()) << "a level the mission does not play is not built";
     EXPECT_EQ(other->transform().childCount(), 0u);
     for (size_t i = 2; i < gm->levelsArr.size(); ++i)
-        if (GameObject* g = gm->levelsArr[i].get()) { EXPECT_TRUE(g->components().empty()) << g->name(); }
+        if (GameObject* g = gm->levelsArr[i].get()) {
+            EXPECT_TRUE(g->components().empty()) << g->name();
+        }
 
     auto deathsWired = [&](GameObject& level) {
         auto damages = level.getComponentsInChildren<ScriptedCharacterDamage>(true);

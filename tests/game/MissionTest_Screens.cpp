@@ -1,4 +1,5 @@
 // The mission's screens on objects built in code.
+#include "MissionTest_Support.hpp"
 #include "economy/Constants.hpp"
 #include "frontend/LoadingScene.hpp"
 #include "mission/GamePlayManager.hpp"
@@ -7,7 +8,6 @@
 #include "mission/LevelCompleteFail.hpp"
 #include "mission/Objective.hpp"
 #include "mission/TextWrap.hpp"
-#include "MissionTest_Support.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 
@@ -52,8 +52,10 @@ TEST_P(HudText, GoesToItsReadout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, HudText,
-                         ::testing::Values(HudCase{"ZoomFactor", "4", "-", "-", "4X"}, HudCase{"Ammo", "7/10", "7/10", "-", "-"},
-                                           HudCase{"Kills", "1/2", "-", "1/2", "-"}, HudCase{"Health", "9", "-", "-", "-"},
+                         ::testing::Values(HudCase{"ZoomFactor", "4", "-", "-", "4X"},
+                                           HudCase{"Ammo", "7/10", "7/10", "-", "-"},
+                                           HudCase{"Kills", "1/2", "-", "1/2", "-"},
+                                           HudCase{"Health", "9", "-", "-", "-"},
                                            HudCase{"kills", "9", "-", "-", "-"}));
 
 TEST_F(MissionFixture, HudShowsBulletsLeftOverClipSizeAndTheHealthFraction) {
@@ -178,8 +180,9 @@ TEST_P(NativeAdPanel, GivesWayToTheRatePromptEveryThirdLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, NativeAdPanel,
-                         ::testing::Values(NativeAdCase{2, 0, false}, NativeAdCase{5, 0, false}, NativeAdCase{2, 1, true},
-                                           NativeAdCase{3, 0, true}, NativeAdCase{0, 0, true}));
+                         ::testing::Values(NativeAdCase{2, 0, false}, NativeAdCase{5, 0, false},
+                                           NativeAdCase{2, 1, true}, NativeAdCase{3, 0, true},
+                                           NativeAdCase{0, 0, true}));
 
 // --- Next level choice -----------------------------------------------------------------------
 
@@ -214,8 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Cards, NextChoice,
                                            NextCase{0, 3, 0, 4, Scene::MM, true},
                                            NextCase{0, 4, 0, 5, Scene::GamePlayScene, false},
                                            // a chapter's last card: the first card of the next chapter
-                                           NextCase{0, 5, 1, 0, Scene::MM, true},
-                                           NextCase{1, 6, 2, 0, Scene::MM, true},
+                                           NextCase{0, 5, 1, 0, Scene::MM, true}, NextCase{1, 6, 2, 0, Scene::MM, true},
                                            // the game's last card has nothing after it
                                            NextCase{4, 6, 4, 6, Scene::MM, true}));
 

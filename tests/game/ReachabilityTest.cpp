@@ -39,8 +39,9 @@ const std::map<std::string, std::string> kNoPlaceInPlay = {
     {"Trigger2DViewComponent", "the game has no 2D physics to raise its events"},
     {"ProbeRef", "the renderer draws no reflection probes"},
     {"EconomyProbe", "a stand-in for the player in the economy's test range"},
-    {"FiringRangeStand", "the firing range's stand (scenes/tests/FiringRange), the desktop bench of the weapon "
-                         "modes the game's rifles keep off"},
+    {"FiringRangeStand",
+     "the firing range's stand (scenes/tests/FiringRange), the desktop bench of the weapon "
+     "modes the game's rifles keep off"},
 };
 
 // Types built and tested but not yet in any shipped scene: open work, each with where it goes.

@@ -5,9 +5,9 @@
 
 #include "RulesTest_Support.hpp"
 #include "audio/SoundManager.hpp"
+#include "characters/CharacterDamage.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/audio/AudioSource.hpp"
-#include "characters/CharacterDamage.hpp"
 #include "weapon/WeaponBehavior.hpp"
 
 using namespace platform;
@@ -18,11 +18,11 @@ using Kind = CharacterTypeEnum;
 namespace {
 
 enum class Report {
-    ScriptedDeath,   // a scripted character of `kind` dies
-    AIDeath,         // an AI-driven enemy dies
-    Escape,          // a scripted character of `kind` reaches the end of its route
-    CarBackupEscape, // an object tagged "CarBackup" without a character reaches its end
-    PlainEscape,     // an object that is neither
+    ScriptedDeath,    // a scripted character of `kind` dies
+    AIDeath,          // an AI-driven enemy dies
+    Escape,           // a scripted character of `kind` reaches the end of its route
+    CarBackupEscape,  // an object tagged "CarBackup" without a character reaches its end
+    PlainEscape,      // an object that is neither
     EnemyCarEscaped,
     TireCrash,
     DroneCaught,
@@ -72,7 +72,9 @@ TEST_P(Outcome, CountsFailsWinsOrIgnoresAsTheRulesSay) {
             EXPECT_TRUE(level->characters.empty()) << "the dead leave the level's list";
             break;
         }
-        case Report::AIDeath: CharacterDamage::OnCharacterDied.raise(); break;
+        case Report::AIDeath:
+            CharacterDamage::OnCharacterDied.raise();
+            break;
         case Report::Escape: {
             CharacterBehaviour& cb = person("Runner", c.kind);
             cb.isAlerted = c.alerted;
@@ -86,12 +88,24 @@ TEST_P(Outcome, CountsFailsWinsOrIgnoresAsTheRulesSay) {
             CharacterBehaviour::OnCharacterEscaped.raise(&car);
             break;
         }
-        case Report::EnemyCarEscaped: gm->SimpleVehicle_OnEnemyCarEscaped(); break;
-        case Report::TireCrash: gm->BurstTire_OnEnemyCarAccident(); break;
-        case Report::DroneCaught: gm->Drone_OnCaught(); break;
-        case Report::JeepDestroyed: gm->JeepDestoyed(); break;
-        case Report::DroneDestroyed: gm->DroneDestroyed(); break;
-        case Report::MissedShot: WeaponBehavior::OnFirstShotMissed.raise(); break;
+        case Report::EnemyCarEscaped:
+            gm->SimpleVehicle_OnEnemyCarEscaped();
+            break;
+        case Report::TireCrash:
+            gm->BurstTire_OnEnemyCarAccident();
+            break;
+        case Report::DroneCaught:
+            gm->Drone_OnCaught();
+            break;
+        case Report::JeepDestroyed:
+            gm->JeepDestoyed();
+            break;
+        case Report::DroneDestroyed:
+            gm->DroneDestroyed();
+            break;
+        case Report::MissedShot:
+            WeaponBehavior::OnFirstShotMissed.raise();
+            break;
     }
 
     EXPECT_EQ(level->killCount, c.kills);
@@ -115,66 +129,246 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, Outcome,
     ::testing::Values(
         // Scripted enemies.
-        OutcomeCase{"enemy_meets_target", Report::ScriptedDeath, Kind::ENEMY, false, false, false, false, false, false, 1,
-                    1, Result::Complete, {}, 5.0f},
-        OutcomeCase{"enemy_below_target", Report::ScriptedDeath, Kind::ENEMY, false, false, false, false, false, false, 2,
-                    1, Result::Nothing, {}, 0.0f},
-        OutcomeCase{"headshot_enemy_body_kill", Report::ScriptedDeath, Kind::ENEMY, true, false, false, false, false, false,
-                    1, 0, Result::Failed, Hint::HEADSHOT, 5.0f},
-        OutcomeCase{"headshot_enemy_head_kill", Report::ScriptedDeath, Kind::ENEMY, true, true, false, false, false, false,
-                    1, 1, Result::Complete, {}, 5.0f},
+        OutcomeCase{"enemy_meets_target",
+                    Report::ScriptedDeath,
+                    Kind::ENEMY,
+                    false,
+                    false,
+                    false,
+                    false,
+                    false,
+                    false,
+                    1,
+                    1,
+                    Result::Complete,
+                    {},
+                    5.0f},
+        OutcomeCase{"enemy_below_target",
+                    Report::ScriptedDeath,
+                    Kind::ENEMY,
+                    false,
+                    false,
+                    false,
+                    false,
+                    false,
+                    false,
+                    2,
+                    1,
+                    Result::Nothing,
+                    {},
+                    0.0f},
+        OutcomeCase{"headshot_enemy_body_kill", Report::ScriptedDeath, Kind::ENEMY, true, false, false, false, false,
+                    false, 1, 0, Result::Failed, Hint::HEADSHOT, 5.0f},
+        OutcomeCase{"headshot_enemy_head_kill",
+                    Report::ScriptedDeath,
+                    Kind::ENEMY,
+                    true,
+                    true,
+                    false,
+                    false,
+                    false,
+                    false,
+                    1,
+                    1,
+                    Result::Complete,
+                    {},
+                    5.0f},
         OutcomeCase{"enemy_meant_for_explosion", Report::ScriptedDeath, Kind::ENEMY, false, false, true, false, false,
                     false, 1, 0, Result::Failed, Hint::EXPLODED_KILL, 5.0f},
-        OutcomeCase{"enemy_counts_during_finishing_bullet", Report::ScriptedDeath, Kind::ENEMY, false, false, false, false,
-                    false, true, 1, 1, Result::Complete, {}, 5.0f},
+        OutcomeCase{"enemy_counts_during_finishing_bullet",
+                    Report::ScriptedDeath,
+                    Kind::ENEMY,
+                    false,
+                    false,
+                    false,
+                    false,
+                    false,
+                    true,
+                    1,
+                    1,
+                    Result::Complete,
+                    {},
+                    5.0f},
         // Police and civilians.
         OutcomeCase{"police", Report::ScriptedDeath, Kind::POLICE, false, false, false, false, false, false, 1, 0,
                     Result::Failed, Hint::POLICE_KILL, 5.0f},
         OutcomeCase{"police_during_finishing_bullet", Report::ScriptedDeath, Kind::POLICE, false, false, false, false,
                     false, true, 1, 0, Result::Nothing, Hint::POLICE_KILL, 0.0f},
-        OutcomeCase{"civilian_man", Report::ScriptedDeath, Kind::CIVILIANMALE, false, false, false, false, false, false, 1,
-                    0, Result::Failed, Hint::INNOCENTKILL, 5.0f},
+        OutcomeCase{"civilian_man", Report::ScriptedDeath, Kind::CIVILIANMALE, false, false, false, false, false, false,
+                    1, 0, Result::Failed, Hint::INNOCENTKILL, 5.0f},
         OutcomeCase{"civilian_woman", Report::ScriptedDeath, Kind::CIVILIANFEMALE, false, false, false, false, false,
                     false, 1, 0, Result::Failed, Hint::INNOCENTKILL, 5.0f},
-        OutcomeCase{"civilian_in_accident_costs_nothing", Report::ScriptedDeath, Kind::CIVILIANMALE, false, false, true,
-                    false, false, false, 1, 0, Result::Nothing, {}, 0.0f},
-        OutcomeCase{"civilian_during_finishing_bullet", Report::ScriptedDeath, Kind::CIVILIANFEMALE, false, false, false,
-                    false, false, true, 1, 0, Result::Nothing, Hint::INNOCENTKILL, 0.0f},
+        OutcomeCase{"civilian_in_accident_costs_nothing",
+                    Report::ScriptedDeath,
+                    Kind::CIVILIANMALE,
+                    false,
+                    false,
+                    true,
+                    false,
+                    false,
+                    false,
+                    1,
+                    0,
+                    Result::Nothing,
+                    {},
+                    0.0f},
+        OutcomeCase{"civilian_during_finishing_bullet", Report::ScriptedDeath, Kind::CIVILIANFEMALE, false, false,
+                    false, false, false, true, 1, 0, Result::Nothing, Hint::INNOCENTKILL, 0.0f},
         // AI enemies, vehicles and drones.
-        OutcomeCase{"ai_enemy_meets_target", Report::AIDeath, Kind::ENEMY, false, false, false, false, false, false, 1, 1,
-                    Result::Complete, {}, 5.0f},
-        OutcomeCase{"ai_enemy_below_target", Report::AIDeath, Kind::ENEMY, false, false, false, false, false, false, 3, 1,
-                    Result::Nothing, {}, 0.0f},
-        OutcomeCase{"jeep_destroyed", Report::JeepDestroyed, Kind::ENEMY, false, false, false, false, false, false, 1, 1,
-                    Result::Complete, {}, 5.0f},
-        OutcomeCase{"drone_destroyed_below_target", Report::DroneDestroyed, Kind::ENEMY, false, false, false, false, false,
-                    false, 2, 1, Result::Nothing, {}, 0.0f},
-        OutcomeCase{"drone_caught_player", Report::DroneCaught, Kind::ENEMY, false, false, false, false, false, false, 1, 0,
-                    Result::Failed, Hint::DRONE_CAUGHT, 3.0f},
-        OutcomeCase{"enemy_car_escaped", Report::EnemyCarEscaped, Kind::ENEMY, false, false, false, false, false, false, 1,
-                    0, Result::Failed, Hint::CRIMINAL_CAR_ESCAPED, 2.0f},
-        OutcomeCase{"tyre_shot_crash_wins", Report::TireCrash, Kind::ENEMY, false, false, false, false, false, false, 1, 0,
-                    Result::Complete, {}, 3.0f},
+        OutcomeCase{"ai_enemy_meets_target",
+                    Report::AIDeath,
+                    Kind::ENEMY,
+                    false,
+                    false,
+                    false,
+                    false,
+                    false,
+                    false,
+                    1,
+                    1,
+                    Result::Complete,
+                    {},
+                    5.0f},
+        OutcomeCase{"ai_enemy_below_target",
+                    Report::AIDeath,
+                    Kind::ENEMY,
+                    false,
+                    false,
+                    false,
+                    false,
+                    false,
+                    false,
+                    3,
+                    1,
+                    Result::Nothing,
+                    {},
+                    0.0f},
+        OutcomeCase{"jeep_destroyed",
+                    Report::JeepDestroyed,
+                    Kind::ENEMY,
+                    false,
+                    false,
+                    false,
+                    false,
+                    false,
+                    false,
+                    1,
+                    1,
+                    Result::Complete,
+                    {},
+                    5.0f},
+        OutcomeCase{"drone_destroyed_below_target",
+                    Report::DroneDestroyed,
+                    Kind::ENEMY,
+                    false,
+                    false,
+                    false,
+                    false,
+                    false,
+                    false,
+                    2,
+                    1,
+                    Result::Nothing,
+                    {},
+                    0.0f},
+        OutcomeCase{"drone_caught_player", Report::DroneCaught, Kind::ENEMY, false, false, false, false, false, false,
+                    1, 0, Result::Failed, Hint::DRONE_CAUGHT, 3.0f},
+        OutcomeCase{"enemy_car_escaped", Report::EnemyCarEscaped, Kind::ENEMY, false, false, false, false, false, false,
+                    1, 0, Result::Failed, Hint::CRIMINAL_CAR_ESCAPED, 2.0f},
+        OutcomeCase{"tyre_shot_crash_wins",
+                    Report::TireCrash,
+                    Kind::ENEMY,
+                    false,
+                    false,
+                    false,
+                    false,
+                    false,
+                    false,
+                    1,
+                    0,
+                    Result::Complete,
+                    {},
+                    3.0f},
         // Escapes.
         OutcomeCase{"alerted_enemy_escapes", Report::Escape, Kind::ENEMY, false, false, false, true, false, false, 1, 0,
                     Result::Failed, Hint::CRIMINAL_ESCAPED, 3.0f},
-        OutcomeCase{"unalerted_enemy_finishes_work", Report::Escape, Kind::ENEMY, false, false, false, false, false, false,
-                    1, 0, Result::Failed, Hint::WORK_DONE, 3.0f},
-        OutcomeCase{"enemy_escapes_during_finishing_bullet", Report::Escape, Kind::ENEMY, false, false, false, true, false,
-                    true, 1, 0, Result::Nothing, Hint::CRIMINAL_ESCAPED, 0.0f},
-        OutcomeCase{"civilian_reaches_safety", Report::Escape, Kind::CIVILIANFEMALE, false, false, false, false, false,
-                    false, 1, 0, Result::Complete, {}, 2.0f},
-        OutcomeCase{"police_route_end", Report::Escape, Kind::POLICE, false, false, false, false, false, false, 1, 0,
-                    Result::Nothing, {}, 0.0f},
-        OutcomeCase{"backup_car_arrives", Report::CarBackupEscape, Kind::ENEMY, false, false, false, false, false, false,
-                    1, 0, Result::Complete, {}, 2.0f},
-        OutcomeCase{"unknown_object_escape_ignored", Report::PlainEscape, Kind::ENEMY, false, false, false, false, false,
-                    false, 1, 0, Result::Nothing, {}, 0.0f},
+        OutcomeCase{"unalerted_enemy_finishes_work", Report::Escape, Kind::ENEMY, false, false, false, false, false,
+                    false, 1, 0, Result::Failed, Hint::WORK_DONE, 3.0f},
+        OutcomeCase{"enemy_escapes_during_finishing_bullet", Report::Escape, Kind::ENEMY, false, false, false, true,
+                    false, true, 1, 0, Result::Nothing, Hint::CRIMINAL_ESCAPED, 0.0f},
+        OutcomeCase{"civilian_reaches_safety",
+                    Report::Escape,
+                    Kind::CIVILIANFEMALE,
+                    false,
+                    false,
+                    false,
+                    false,
+                    false,
+                    false,
+                    1,
+                    0,
+                    Result::Complete,
+                    {},
+                    2.0f},
+        OutcomeCase{"police_route_end",
+                    Report::Escape,
+                    Kind::POLICE,
+                    false,
+                    false,
+                    false,
+                    false,
+                    false,
+                    false,
+                    1,
+                    0,
+                    Result::Nothing,
+                    {},
+                    0.0f},
+        OutcomeCase{"backup_car_arrives",
+                    Report::CarBackupEscape,
+                    Kind::ENEMY,
+                    false,
+                    false,
+                    false,
+                    false,
+                    false,
+                    false,
+                    1,
+                    0,
+                    Result::Complete,
+                    {},
+                    2.0f},
+        OutcomeCase{"unknown_object_escape_ignored",
+                    Report::PlainEscape,
+                    Kind::ENEMY,
+                    false,
+                    false,
+                    false,
+                    false,
+                    false,
+                    false,
+                    1,
+                    0,
+                    Result::Nothing,
+                    {},
+                    0.0f},
         // Missed shots.
-        OutcomeCase{"miss_on_hostage_level", Report::MissedShot, Kind::ENEMY, false, false, false, false, true, false, 1, 0,
-                    Result::Failed, Hint::WASTED_BULLET, 1.5f},
-        OutcomeCase{"miss_on_other_level", Report::MissedShot, Kind::ENEMY, false, false, false, false, false, false, 1, 0,
-                    Result::Nothing, {}, 0.0f}),
+        OutcomeCase{"miss_on_hostage_level", Report::MissedShot, Kind::ENEMY, false, false, false, false, true, false,
+                    1, 0, Result::Failed, Hint::WASTED_BULLET, 1.5f},
+        OutcomeCase{"miss_on_other_level",
+                    Report::MissedShot,
+                    Kind::ENEMY,
+                    false,
+                    false,
+                    false,
+                    false,
+                    false,
+                    false,
+                    1,
+                    0,
+                    Result::Nothing,
+                    {},
+                    0.0f}),
     [](const ::testing::TestParamInfo<OutcomeCase>& i) { return std::string(i.param.name); });
 
 // --- Sequences ---------------------------------------------------------------------------------

@@ -132,9 +132,7 @@ struct RulesFixture : ::testing::Test {
         return cb;
     }
 
-    static void kill(CharacterBehaviour& cb) {
-        cb.getComponent<ScriptedCharacterDamage>()->ApplyDamage(1000.0f);
-    }
+    static void kill(CharacterBehaviour& cb) { cb.getComponent<ScriptedCharacterDamage>()->ApplyDamage(1000.0f); }
 
     void runFor(double seconds) { engine->runFor(seconds); }
 };

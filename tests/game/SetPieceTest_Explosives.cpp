@@ -166,7 +166,9 @@ TEST_F(Explosives, EachLayerHasItsReceiver) {
         bomb->ApplyDamage(100.0f);
         runFor(0.3);
         EXPECT_NEAR(taken(), 100.0f, 0.01f);
-        if (cb) { EXPECT_EQ(cb->isExploded, row.exploded); }
+        if (cb) {
+            EXPECT_EQ(cb->isExploded, row.exploded);
+        }
         EXPECT_EQ(struck->compareTag("Flesh"), row.flesh);
         engine->destroy(who);
         runFor(0.1);

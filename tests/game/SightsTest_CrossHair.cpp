@@ -86,12 +86,11 @@ TEST_F(CrossHairTest, SweepingOntoAPersonWarnsOnceAndOnlyComingFromScenery) {
         int warnings;
     };
     const Step steps[] = {
-        {kPerson, true, 0},  // starting on a person is no news
-        {kWall, false, 0},   {kWall, false, 0},
-        {kPerson, true, 1},  // scenery to person: the warning
-        {kPerson, true, 1},  {kPerson, true, 1},  // staying on him: no repeat
-        {kWall, false, 1},   {kPerson, true, 2},  // off and back on: again
-        {kSky, false, 2},    {kPerson, true, 2},  // empty sky does not re-arm it
+        {kPerson, true, 0},                                          // starting on a person is no news
+        {kWall, false, 0},  {kWall, false, 0},  {kPerson, true, 1},  // scenery to person: the warning
+        {kPerson, true, 1}, {kPerson, true, 1},                      // staying on him: no repeat
+        {kWall, false, 1},  {kPerson, true, 2},                      // off and back on: again
+        {kSky, false, 2},   {kPerson, true, 2},                      // empty sky does not re-arm it
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         SCOPED_TRACE("step " + std::to_string(i));

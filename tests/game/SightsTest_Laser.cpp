@@ -125,7 +125,8 @@ TEST_F(LaserTest, SuspensionAndSlowMotionHoldTheLaserStill) {
         const char* name;
         bool* flag;
     };
-    for (const Case c : {Case{"suspended", &LaserScopeCSharp::suspended}, Case{"slow motion", &SessionManager::isSlowMotion}}) {
+    for (const Case c :
+         {Case{"suspended", &LaserScopeCSharp::suspended}, Case{"slow motion", &SessionManager::isSlowMotion}}) {
         SCOPED_TRACE(c.name);
         Camera& cam = playerCamera();
         LaserRig rig = laserAt({0, 1.5f, 40}, cam.transform(), 4.0f);

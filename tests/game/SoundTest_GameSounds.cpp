@@ -45,12 +45,12 @@ struct Expect {
 TEST(GameSounds, EveryEffectHasAnAudibleClipUnderItsName) {
     GameSounds::registerAll();
     const std::vector<Expect> table = {
-        {FX::ButtonClick, 0.01f, 0.2f}, {FX::LevelFail, 0.5f, 3.0f},    {FX::LevelComplete, 0.5f, 3.0f},
-        {FX::Scratch, 0.3f, 2.0f},      {FX::Alert, 1.0f, 5.0f},        {FX::HeadShot, 0.1f, 1.0f},
-        {FX::BodyShot, 0.1f, 1.0f},     {FX::GlassBreak, 0.2f, 1.5f},   {FX::DialogBox, 0.05f, 1.0f},
-        {FX::Fire, 0.5f, 3.0f},         {FX::SlowMo, 0.5f, 3.0f},       {FX::Stamp, 0.1f, 1.0f},
-        {FX::HumanHit, 0.1f, 1.0f},     {FX::levelsound, 0.5f, 3.0f},   {FX::Reloading, 0.3f, 1.5f},
-        {FX::dialoge1, 0.3f, 2.0f},     {FX::dialoge2, 0.3f, 2.0f},     {FX::dialoge3, 0.3f, 2.0f},
+        {FX::ButtonClick, 0.01f, 0.2f},   {FX::LevelFail, 0.5f, 3.0f},  {FX::LevelComplete, 0.5f, 3.0f},
+        {FX::Scratch, 0.3f, 2.0f},        {FX::Alert, 1.0f, 5.0f},      {FX::HeadShot, 0.1f, 1.0f},
+        {FX::BodyShot, 0.1f, 1.0f},       {FX::GlassBreak, 0.2f, 1.5f}, {FX::DialogBox, 0.05f, 1.0f},
+        {FX::Fire, 0.5f, 3.0f},           {FX::SlowMo, 0.5f, 3.0f},     {FX::Stamp, 0.1f, 1.0f},
+        {FX::HumanHit, 0.1f, 1.0f},       {FX::levelsound, 0.5f, 3.0f}, {FX::Reloading, 0.3f, 1.5f},
+        {FX::dialoge1, 0.3f, 2.0f},       {FX::dialoge2, 0.3f, 2.0f},   {FX::dialoge3, 0.3f, 2.0f},
         {FX::Scroller_sound, 0.2f, 1.0f},
     };
     ASSERT_EQ(table.size(), enumNames(FX{}).size()) << "a new effect needs a sound";
@@ -89,8 +89,8 @@ TEST(GameSounds, MusicLoopsAreTonalBarsOfTheirKey) {
 }
 
 TEST(GameSounds, MenuClipsExistAndUnknownNamesGiveNull) {
-    for (const char* n : {"coin", "cash", "power", "whoosh", "beep", "typing", "unlock", "equip", "chapter",
-                          "enemyDeath", "drone"}) {
+    for (const char* n :
+         {"coin", "cash", "power", "whoosh", "beep", "typing", "unlock", "equip", "chapter", "enemyDeath", "drone"}) {
         auto c = GameSounds::menuClip(n);
         ASSERT_TRUE(c) << n;
         EXPECT_GT(c->samples(), 0);

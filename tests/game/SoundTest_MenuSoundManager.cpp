@@ -29,9 +29,7 @@ struct MenuSoundManagerTest : ::testing::Test {
     }
     void TearDown() override { StoredSettings::deleteAll(); }
 
-    Menu& create(const std::string& name = "MenuSound") {
-        return engine.createObject(name).addComponent<Menu>();
-    }
+    Menu& create(const std::string& name = "MenuSound") { return engine.createObject(name).addComponent<Menu>(); }
 };
 
 }  // namespace
@@ -90,13 +88,18 @@ TEST_F(MenuSoundManagerTest, ClipOperationsPlayOnTheirChannelOrStopItWhenMuted) 
         std::shared_ptr<AudioClip> Menu::*clip;
     };
     const std::vector<Op> table = {
-        {"WeaponUnlockSound", [&](bool x) { m.WeaponUnlockSound(x); }, &Menu::SoundAudioSourceTwo, &Menu::weaponUnlockSoundClip},
-        {"WeaponEquipSound", [&](bool x) { m.WeaponEquipSound(x); }, &Menu::SoundAudioSourceOne, &Menu::weaponEquipSoundClip},
-        {"ChapterUnlockSound", [&](bool x) { m.ChapterUnlockSound(x); }, &Menu::SoundAudioSourceOne, &Menu::chapterUnlockSoundClip},
-        {"NewChapterUnlockSound", [&](bool x) { m.NewChapterUnlockSound(x); }, &Menu::SoundAudioSourceThree, &Menu::chapterUnlockedClip},
+        {"WeaponUnlockSound", [&](bool x) { m.WeaponUnlockSound(x); }, &Menu::SoundAudioSourceTwo,
+         &Menu::weaponUnlockSoundClip},
+        {"WeaponEquipSound", [&](bool x) { m.WeaponEquipSound(x); }, &Menu::SoundAudioSourceOne,
+         &Menu::weaponEquipSoundClip},
+        {"ChapterUnlockSound", [&](bool x) { m.ChapterUnlockSound(x); }, &Menu::SoundAudioSourceOne,
+         &Menu::chapterUnlockSoundClip},
+        {"NewChapterUnlockSound", [&](bool x) { m.NewChapterUnlockSound(x); }, &Menu::SoundAudioSourceThree,
+         &Menu::chapterUnlockedClip},
         {"beepSound", [&](bool x) { m.beepSound(x); }, &Menu::SoundAudioSourceOne, &Menu::beep},
         {"TypingSound", [&](bool x) { m.TypingSound(x); }, &Menu::SoundAudioSourceOne, &Menu::typing},
-        {"DroneDestruction", [&](bool x) { m.DroneDestruction(x); }, &Menu::SoundAudioSourceOne, &Menu::droneDestruction},
+        {"DroneDestruction", [&](bool x) { m.DroneDestruction(x); }, &Menu::SoundAudioSourceOne,
+         &Menu::droneDestruction},
         {"WhooshSound", [&](bool x) { m.WhooshSound(x); }, &Menu::SoundAudioSourceTwo, &Menu::whooshSoundClip},
         {"DialogueSound", [&](bool x) { m.DialogueSound(x); }, &Menu::SoundAudioSourceThree, &Menu::DialogueSoundClip},
     };

@@ -72,7 +72,8 @@ struct SoundManagerTest : ::testing::Test {
         sm->dialoge2 = source(*root, "d2", FX::dialoge2);
         sm->dialoge3 = source(*root, "d3", FX::dialoge3);
         sm->Scroller_sound = source(*root, "scroll", FX::Scroller_sound);
-        for (int i = 0; i < humanHits; ++i) sm->humanHitSounds.push_back(source(*root, "hit" + std::to_string(i), FX::HumanHit));
+        for (int i = 0; i < humanHits; ++i)
+            sm->humanHitSounds.push_back(source(*root, "hit" + std::to_string(i), FX::HumanHit));
         for (int i = 0; i < levelStarts; ++i)
             sm->LevelStartSounds.push_back(source(*root, "start" + std::to_string(i), FX::levelsound));
         sm->mainMenu = source(*root, "menuMusic", FX::ButtonClick);
@@ -148,14 +149,22 @@ TEST_F(SoundManagerTest, MusicVolumeChangesPlayingMusicAtOnceAndSurvivesARestart
 TEST_F(SoundManagerTest, EachEffectPlaysOnItsOwnSource) {
     build();
     const std::vector<std::pair<FX, SourceField>> table = {
-        {FX::ButtonClick, &SoundManager::buttonClick}, {FX::LevelFail, &SoundManager::levelFail},
-        {FX::LevelComplete, &SoundManager::levelComplete}, {FX::Scratch, &SoundManager::scratch},
-        {FX::Alert, &SoundManager::alert}, {FX::HeadShot, &SoundManager::headShot},
-        {FX::BodyShot, &SoundManager::bodyShot}, {FX::GlassBreak, &SoundManager::glassBreak},
-        {FX::DialogBox, &SoundManager::dialogBox}, {FX::Fire, &SoundManager::fire},
-        {FX::SlowMo, &SoundManager::slowMo}, {FX::Stamp, &SoundManager::stampSound},
-        {FX::Reloading, &SoundManager::reloadingsound}, {FX::dialoge1, &SoundManager::dialoge1},
-        {FX::dialoge2, &SoundManager::dialoge2}, {FX::dialoge3, &SoundManager::dialoge3},
+        {FX::ButtonClick, &SoundManager::buttonClick},
+        {FX::LevelFail, &SoundManager::levelFail},
+        {FX::LevelComplete, &SoundManager::levelComplete},
+        {FX::Scratch, &SoundManager::scratch},
+        {FX::Alert, &SoundManager::alert},
+        {FX::HeadShot, &SoundManager::headShot},
+        {FX::BodyShot, &SoundManager::bodyShot},
+        {FX::GlassBreak, &SoundManager::glassBreak},
+        {FX::DialogBox, &SoundManager::dialogBox},
+        {FX::Fire, &SoundManager::fire},
+        {FX::SlowMo, &SoundManager::slowMo},
+        {FX::Stamp, &SoundManager::stampSound},
+        {FX::Reloading, &SoundManager::reloadingsound},
+        {FX::dialoge1, &SoundManager::dialoge1},
+        {FX::dialoge2, &SoundManager::dialoge2},
+        {FX::dialoge3, &SoundManager::dialoge3},
         {FX::Scroller_sound, &SoundManager::Scroller_sound},
     };
     sm->SoundVolume(0.3f);
@@ -208,8 +217,8 @@ TEST_F(SoundManagerTest, MissingSourcesAndUnknownValuesPlayNothing) {
 
 TEST_F(SoundManagerTest, OnlyScratchAndAlertCanBeStopped) {
     build();
-    const std::vector<std::pair<FX, bool>> table = {{FX::Scratch, true}, {FX::Alert, true}, {FX::Fire, false},
-                                                    {FX::HeadShot, false}, {FX::SlowMo, false}};
+    const std::vector<std::pair<FX, bool>> table = {
+        {FX::Scratch, true}, {FX::Alert, true}, {FX::Fire, false}, {FX::HeadShot, false}, {FX::SlowMo, false}};
     for (auto& [fx, stops] : table) {
         SoundManager::PlayFX(fx);
         AudioSource* s = sm->sourceFor(fx);

@@ -32,7 +32,8 @@ struct DelayedActionsTest : ::testing::Test {
 TEST_F(DelayedActionsTest, InvokeRunsOnceAfterItsDelayOfGameTime) {
     Host& h = engine.createObject("Enemy").addComponent<Host>();
     int runs = 0;
-    InvokeExtention::Invoke(h, [&] { ++runs; }, 2.5f);
+    InvokeExtention::Invoke(
+        h, [&] { ++runs; }, 2.5f);
     engine.runFor(2.4, kDt);
     EXPECT_EQ(runs, 0);
     Time::setTimeScale(0.0f);
@@ -49,8 +50,10 @@ TEST_F(DelayedActionsTest, InvokeNeverRunsWhenItsObjectGoesFirst) {
     Host& deactivated = engine.createObject("Deactivated").addComponent<Host>();
     Host& destroyed = engine.createObject("Destroyed").addComponent<Host>();
     int runs = 0;
-    InvokeExtention::Invoke(deactivated, [&] { ++runs; }, 2.5f);
-    InvokeExtention::Invoke(destroyed, [&] { ++runs; }, 2.5f);
+    InvokeExtention::Invoke(
+        deactivated, [&] { ++runs; }, 2.5f);
+    InvokeExtention::Invoke(
+        destroyed, [&] { ++runs; }, 2.5f);
     engine.runFor(1.0, kDt);
     deactivated.gameObject().setActive(false);
     engine.destroy(destroyed.gameObject());

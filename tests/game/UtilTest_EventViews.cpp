@@ -28,7 +28,7 @@ struct ControllersTest : ::testing::Test {
 enum class Grade { Rookie = 0, Marksman = 1, Ghost = 2 };
 inline const std::vector<std::pair<Grade, const char*>>& enumDescriptions(Grade) {
     static const std::vector<std::pair<Grade, const char*>> d = {{Grade::Rookie, "Rookie shooter"},
-                                                                  {Grade::Ghost, "Ghost sniper"}};
+                                                                 {Grade::Ghost, "Ghost sniper"}};
     return d;
 }
 inline const std::vector<std::pair<const char*, Grade>>& enumNames(Grade) {
@@ -57,10 +57,13 @@ TEST_F(ControllersTest, NotifyRunsTheHandledCallbackAndNotifyAllReachesEveryCont
     BaseController& b = controller("B");
     controller("C");  // handles nothing
     std::vector<std::string> calls;
-    a.HandleEvent(eventId(AppEvents::ChangeScreen), [&](GameObject*, EventData& d) { calls.push_back("a:" + d.keyValuePairs["screen"]); });
+    a.HandleEvent(eventId(AppEvents::ChangeScreen),
+                  [&](GameObject*, EventData& d) { calls.push_back("a:" + d.keyValuePairs["screen"]); });
     a.HandleEvent(eventId(AppEvents::ChangeScreen), [&](GameObject*, EventData&) { calls.push_back("a2"); });
-    b.HandleEvent(eventId(GameEvents::GameStart), [&](GameObject* src, EventData&) { calls.push_back(src ? "b:" + src->name() : "b"); });
-    b.HandleEvent(eventId(AppEvents::ChangeScreen), [&](GameObject*, EventData& d) { calls.push_back("b:" + d.keyValuePairs["screen"]); });
+    b.HandleEvent(eventId(GameEvents::GameStart),
+                  [&](GameObject* src, EventData&) { calls.push_back(src ? "b:" + src->name() : "b"); });
+    b.HandleEvent(eventId(AppEvents::ChangeScreen),
+                  [&](GameObject*, EventData& d) { calls.push_back("b:" + d.keyValuePairs["screen"]); });
 
     EventData data;
     data.keyValuePairs["screen"] = "store";

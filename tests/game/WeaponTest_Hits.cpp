@@ -100,13 +100,14 @@ protected:
     // The finishing-shot rule of the mission: a head-shot-only character qualifies only through
     // its head.
     Subscription takeOver() {
-        return WeaponBehavior::BulletTimeEffect.subscribe(
-            [this](ImpactEffects*, WeaponBehavior*, const RaycastHit& hit, GameObject*, float dmg, Vec3, Vec3, Transform*, bool, bool) {
-                ++offers;
-                offeredDamage = dmg;
-                auto* ch = hit.collider->gameObject().getComponentInParent<TestCharacter>();
-                return !(ch && ch->HeadshotKill && !hit.collider->compareTag("Head"));
-            });
+        return WeaponBehavior::BulletTimeEffect.subscribe([this](ImpactEffects*, WeaponBehavior*, const RaycastHit& hit,
+                                                                 GameObject*, float dmg, Vec3, Vec3, Transform*, bool,
+                                                                 bool) {
+            ++offers;
+            offeredDamage = dmg;
+            auto* ch = hit.collider->gameObject().getComponentInParent<TestCharacter>();
+            return !(ch && ch->HeadshotKill && !hit.collider->compareTag("Head"));
+        });
     }
     void aimAt(GameObject& part) { cameraObj->transform().lookAt(part.transform().position()); }
     int offers = 0;

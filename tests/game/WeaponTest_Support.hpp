@@ -53,9 +53,11 @@ struct EventLog {
     std::vector<std::string> lines;
     Subscription a, b, c, d;
     void listen() {
-        a = WeaponBehavior::onBulletsUpdate.subscribe(
-            [this](int total, int left) { lines.push_back("bullets " + std::to_string(total) + " " + std::to_string(left)); });
-        b = WeaponBehavior::onReloadingWeapon.subscribe([this](bool s) { lines.push_back(s ? "reload start" : "reload end"); });
+        a = WeaponBehavior::onBulletsUpdate.subscribe([this](int total, int left) {
+            lines.push_back("bullets " + std::to_string(total) + " " + std::to_string(left));
+        });
+        b = WeaponBehavior::onReloadingWeapon.subscribe(
+            [this](bool s) { lines.push_back(s ? "reload start" : "reload end"); });
         c = WeaponBehavior::onFireOneShot.subscribe([this] { lines.push_back("first shot"); });
         d = WeaponBehavior::OnFirstShotMissed.subscribe([this] { lines.push_back("missed"); });
     }
@@ -126,7 +128,8 @@ struct WeaponFixture : ::testing::Test {
     bool hitMarked() const { return player->getComponent<PlayerVitals>()->hitMarkerShowing(); }
 
     // A box straight ahead of the camera, `distance` metres away.
-    GameObject& target(const std::string& name, int layer, float distance = 20.0f, const std::string& tag = "Untagged") {
+    GameObject& target(const std::string& name, int layer, float distance = 20.0f,
+                       const std::string& tag = "Untagged") {
         GameObject& go = engine->createObject(name);
         go.setLayer(layer);
         go.setTag(tag);
@@ -151,7 +154,8 @@ struct WeaponFixture : ::testing::Test {
 class TestScriptedDamage : public Behaviour, public Damageable {
 public:
     Kind damageKind() const override { return Kind::Scripted; }
-    void ApplyDamage(float dmg, const Vec3& dir, const Vec3&, Transform*, bool isPlayer, bool, Rigidbody*, float) override {
+    void ApplyDamage(float dmg, const Vec3& dir, const Vec3&, Transform*, bool isPlayer, bool, Rigidbody*,
+                     float) override {
         taken += dmg;
         lastDir = dir;
         byPlayer = isPlayer;

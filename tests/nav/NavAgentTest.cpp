@@ -213,7 +213,8 @@ TEST_F(NavAgentTest, MoreAgentsThanTheCrowdFirstHoldAllKeepTheirRoutes) {
     std::vector<NavAgent*> agents;
     for (int i = 0; i < 40; ++i) {
         agents.push_back(&spawn({-25.0f + (i % 10) * 2.0f, 0, -20.0f + (i / 10) * 2.0f}));
-        ASSERT_TRUE(agents.back()->setDestination({agents.back()->transform().position().x, 0, 14.0f + (i / 10) * 2.0f}));
+        ASSERT_TRUE(
+            agents.back()->setDestination({agents.back()->transform().position().x, 0, 14.0f + (i / 10) * 2.0f}));
     }
     for (int i = 0; i < 40; ++i) spawn({5.0f + (i % 10) * 2.0f, 0, -20.0f + (i / 10) * 2.0f});
     EXPECT_EQ(nav.agentCount(), 80u);

@@ -105,9 +105,18 @@ TEST(NavMeshBuilder, EveryShapeBlocksTheGroundUnderIt) {
         void (*add)(NavMeshBuilder&);
     };
     const Case cases[] = {
-        {"box", [](NavMeshBuilder& b) { b.addBox({0, 1, 0}, {1, 1, 1}, math::euler(0, 45, 0)); }},
-        {"sphere", [](NavMeshBuilder& b) { b.addSphere({0, 0.8f, 0}, 1.2f); }},
-        {"capsule", [](NavMeshBuilder& b) { b.addCapsule({-1.5f, 0.8f, 0}, {1.5f, 0.8f, 0}, 1.0f); }},
+        {"box",
+         [](NavMeshBuilder& b) {
+             b.addBox({0, 1, 0}, {1, 1, 1}, math::euler(0, 45, 0));
+         }},
+        {"sphere",
+         [](NavMeshBuilder& b) {
+             b.addSphere({0, 0.8f, 0}, 1.2f);
+         }},
+        {"capsule",
+         [](NavMeshBuilder& b) {
+             b.addCapsule({-1.5f, 0.8f, 0}, {1.5f, 0.8f, 0}, 1.0f);
+         }},
     };
     for (const Case& c : cases) {
         NavMeshBuilder b;

@@ -46,7 +46,12 @@ TEST_F(NavSceneTest, OnlyStaticSolidCollidersOnChosenLayersShapeTheMesh) {
     };
     const Case cases[] = {
         {"static box", [](GameObject&) {}, true},
-        {"scaled and turned", [](GameObject& g) { g.transform().setLocalScale({0.5f, 1, 0.5f}); g.transform().setEulerAngles({0, 30, 0}); }, true},
+        {"scaled and turned",
+         [](GameObject& g) {
+             g.transform().setLocalScale({0.5f, 1, 0.5f});
+             g.transform().setEulerAngles({0, 30, 0});
+         },
+         true},
         {"kinematic body", [](GameObject& g) { g.addComponent<Rigidbody>().setIsKinematic(true); }, true},
         {"moving body", [](GameObject& g) { g.addComponent<Rigidbody>().setUseGravity(false); }, false},
         {"trigger", [](GameObject& g) { g.getComponent<BoxCollider>()->setIsTrigger(true); }, false},

@@ -27,10 +27,18 @@ struct Listener : Behaviour {
         t.methodRaw("Hear", [](Listener& l, const Arg& a) {
             std::string s = l.gameObject().name() + ":";
             switch (a.kind) {
-                case Arg::Kind::Int: s += std::to_string(a.i); break;
-                case Arg::Kind::String: s += a.s; break;
-                case Arg::Kind::Object: s += a.obj ? "obj " + a.obj->name() : "obj null"; break;
-                default: s += "-"; break;
+                case Arg::Kind::Int:
+                    s += std::to_string(a.i);
+                    break;
+                case Arg::Kind::String:
+                    s += a.s;
+                    break;
+                case Arg::Kind::Object:
+                    s += a.obj ? "obj " + a.obj->name() : "obj null";
+                    break;
+                default:
+                    s += "-";
+                    break;
             }
             if (g_heard) g_heard->push_back(s);
         });
@@ -67,7 +75,9 @@ struct PathTest : ::testing::Test {
         g_heard = &heard;
         const Vec3 points[] = {{0, 0, 0}, {4, 0, 0}, {4, 0, 4}};
         for (int i = 0; i < 3; ++i)
-            engine.createObject("W" + std::to_string(i), &pathObject.transform()).transform().setLocalPosition(points[i]);
+            engine.createObject("W" + std::to_string(i), &pathObject.transform())
+                .transform()
+                .setLocalPosition(points[i]);
         follower.path = Ref<WaypointPath>(&path);
         follower.speed = 4.0f;
         follower.startOnAwake = false;
@@ -273,7 +283,7 @@ TEST_F(PathTest, WithoutAPathItStaysIdle) {
     follower.startFollowing();
     runFor(0.5);
     destroy(pathObject);  // the route goes away under it
-    runFor(0.5);  // it still moves in the frame of the destroy
+    runFor(0.5);          // it still moves in the frame of the destroy
     EXPECT_FALSE(follower.isMoving());
     expectVec(at(), {3, 0, 0});
 }
@@ -290,7 +300,8 @@ TEST(PathScene, AFollowerWiredInASceneFileStartsByItselfAndCallsItsBindings) {
     Resources::setContentRoot(previousRoot);
     ASSERT_TRUE(r.ok) << r.error;
     engine.runFor(3.0, 0.25);
-    EXPECT_EQ(heard, (std::vector<std::string>{"Tower:2", "Tower:2", "Guard:gate", "Tower:2", "Tower:obj Guard", "Tower:-"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"Tower:2", "Tower:2", "Guard:gate", "Tower:2", "Tower:obj Guard", "Tower:-"}));
     GameObject* guard = engine.find("Guard");
     ASSERT_TRUE(guard);
     expectVec(guard->transform().position(), {4, 0, 4});

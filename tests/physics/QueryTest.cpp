@@ -62,8 +62,8 @@ TEST_F(QueryTest, MasksAndTriggerPolicies) {
         const bool sweptFound = Physics::sphereCast({0, 0, 0}, 0.25f, {0, 0, 1}, swept, kInfinity, c.mask, c.triggers);
         EXPECT_EQ(sweptFound ? swept.collider->gameObject().name() : std::string(), c.expected);
         auto around = Physics::overlapSphere({0, 0, 7.5f}, 3.0f, c.mask, c.triggers);
-        const bool zoneFound = std::any_of(around.begin(), around.end(),
-                                           [](Collider* col) { return col->gameObject().name() == "Zone"; });
+        const bool zoneFound =
+            std::any_of(around.begin(), around.end(), [](Collider* col) { return col->gameObject().name() == "Zone"; });
         EXPECT_EQ(zoneFound, std::string(c.expected) == "Zone") << "overlap sees the trigger under the same rules";
     }
     Physics::setQueriesHitTriggers(true);
@@ -142,8 +142,8 @@ TEST_F(QueryTest, SphereCastFindsWhatARayMissesAndSkipsWhatItStartsIn) {
 }
 
 TEST_F(QueryTest, OverlapSphereFindsTouchingShapesOnly) {
-    GameObject& a = box("A", {2, 0, 0}, {1, 1, 1});       // near face at x = 1.5
-    GameObject& b = sphere("B", {0, 0, -2.2f}, 0.5f);     // surface at 1.7 from the centre
+    GameObject& a = box("A", {2, 0, 0}, {1, 1, 1});    // near face at x = 1.5
+    GameObject& b = sphere("B", {0, 0, -2.2f}, 0.5f);  // surface at 1.7 from the centre
     GameObject& corner = box("Corner", {1.4f, 1.4f, 0}, {1, 1, 1});
     GameObject& far = sphere("Far", {0, 10, 0});
     auto found = Physics::overlapSphere({0, 0, 0}, 1.6f);

@@ -15,8 +15,9 @@ TEST_F(RayGridTest, NearestHitMatchesTestingEveryCollider) {
     std::uniform_real_distribution<float> across(-60.0f, 60.0f), high(0.0f, 12.0f), size(0.3f, 5.0f), unit(-1.0f, 1.0f);
     std::vector<Collider*> all;
     for (int i = 0; i < 300; ++i) {
-        GameObject& go = (i % 3 == 0) ? sphere("s", {across(rng), high(rng), across(rng)}, size(rng) * 0.5f)
-                                      : box("b", {across(rng), high(rng), across(rng)}, {size(rng), size(rng), size(rng)});
+        GameObject& go = (i % 3 == 0)
+                             ? sphere("s", {across(rng), high(rng), across(rng)}, size(rng) * 0.5f)
+                             : box("b", {across(rng), high(rng), across(rng)}, {size(rng), size(rng), size(rng)});
         go.transform().setEulerAngles({0, across(rng) * 3, 0});
         all.push_back(go.getComponent<Collider>());
     }

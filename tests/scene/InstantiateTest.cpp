@@ -55,7 +55,8 @@ TEST_F(InstantiateTest, CloneRemapsReferencesInsideTheTreeAndKeepsThoseOutside) 
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->name(), "Soldier(Clone)");
     EXPECT_NEAR(copy->transform().position().z, 9.0f, 1e-5f);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"Soldier(Clone).awake peer=Outside target=Rifle", "Soldier(Clone).onEnable"}))
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"Soldier(Clone).awake peer=Outside target=Rifle", "Soldier(Clone).onEnable"}))
         << "the copy wakes before instantiate returns; the inactive child does not";
 
     Transform* rifle = copy->transform().find("Rifle");

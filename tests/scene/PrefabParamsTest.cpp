@@ -64,7 +64,8 @@ TEST_F(PrefabParamsTest, ParametersReachNestedPrefabsAndRuntimeInstancesUseTheDe
     writeTower();
     content.write("prefabs/Block.json", R"({"name": "Block", "parameters": {"floors": 4},
         "children": [{"prefab": "prefabs/Tower", "name": "Inner", "params": {"storeys": "$floors"}}]})");
-    content.write("scenes/Town.json", R"({"objects": [{"prefab": "prefabs/Block", "name": "B", "params": {"floors": 7}}]})");
+    content.write("scenes/Town.json",
+                  R"({"objects": [{"prefab": "prefabs/Block", "name": "B", "params": {"floors": 7}}]})");
     SceneLoadResult r = load("scenes/Town");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(engine.find("B/Inner")->getComponent<Probe>()->count, 6);
@@ -87,7 +88,8 @@ TEST_F(PrefabParamsTest, MistakesNameTheFileAndThePathAndBuildNothing) {
          "content/scenes/T.json: objects[0].params.storys: content/prefabs/Tower.json has no parameter \"storys\" "
          "(it takes storeys, height, label, roof, rows)"},
         {R"({"objects": [{"prefab": "prefabs/Tower", "params": {"storeys": "tall"}}]})",
-         "content/prefabs/Tower.json: objects[0].parameters.rows: in expression \"storeys - 1\": parameter \"storeys\" is "
+         "content/prefabs/Tower.json: objects[0].parameters.rows: in expression \"storeys - 1\": parameter \"storeys\" "
+         "is "
          "not a number (parameters here: height, label, roof, storeys)"},
         {R"({"objects": [{"prefab": "prefabs/Plain", "params": {"a": 1}}]})",
          "content/scenes/T.json: objects[0].params: content/prefabs/Plain.json takes no parameters"},
@@ -105,7 +107,8 @@ TEST_F(PrefabParamsTest, MistakesNameTheFileAndThePathAndBuildNothing) {
         "children": [{"$repeat": "n", "item": {"name": "C", "position": [0, "=n * (i + ", 0]}}]})");
     content.write("scenes/T.json", R"({"objects": [{"prefab": "prefabs/Bad"}]})");
     SceneLoadResult r = load("scenes/T");
-    EXPECT_EQ(r.error.rfind("content/prefabs/Bad.json: children[0].item.position[1]: in expression \"n * (i + \"", 0), 0u)
+    EXPECT_EQ(r.error.rfind("content/prefabs/Bad.json: children[0].item.position[1]: in expression \"n * (i + \"", 0),
+              0u)
         << r.error;
 }
 
@@ -114,10 +117,19 @@ TEST(PrefabParamsExpression, EvaluatesArithmeticComparisonsAndFunctions) {
         const char* text;
         double value;
     };
-    const Case cases[] = {{"1 + 2 * 3", 7},      {"(1 + 2) * 3", 9},       {"-2 + 5", 3},          {"7 % 3", 1},
-                          {"2 < 3", 1},          {"2 >= 3", 0},            {"1 == 1 && 0 != 0", 0}, {"0 || !0", 1},
-                          {"1 > 0 ? 4 : 5", 4},  {"min(2, 3) + max(2, 3)", 5}, {"floor(2.7) + ceil(2.1)", 5},
-                          {"round(2.5) + abs(-1)", 4}, {"sqrt(16)", 4}};
+    const Case cases[] = {{"1 + 2 * 3", 7},
+                          {"(1 + 2) * 3", 9},
+                          {"-2 + 5", 3},
+                          {"7 % 3", 1},
+                          {"2 < 3", 1},
+                          {"2 >= 3", 0},
+                          {"1 == 1 && 0 != 0", 0},
+                          {"0 || !0", 1},
+                          {"1 > 0 ? 4 : 5", 4},
+                          {"min(2, 3) + max(2, 3)", 5},
+                          {"floor(2.7) + ceil(2.1)", 5},
+                          {"round(2.5) + abs(-1)", 4},
+                          {"sqrt(16)", 4}};
     for (const Case& c : cases) {
         double v = -99;
         std::string error;
@@ -151,14 +163,17 @@ TEST_F(PrefabParamsTest, WireAddsBindingsToEveryMatchingEventBelowAndPlusAddsToO
     for (GameObject* g : {guard("A"), guard("Post/B"), guard("C"), engine.find("Outside")})
         g->getComponent<Trigger>()->onFire.invoke();
 
-    EXPECT_EQ(engine.find("Boss")->getComponent<Counter>()->total, 31) << "A, B (inactive) and C add 10; C's own + adds 1";
+    EXPECT_EQ(engine.find("Boss")->getComponent<Counter>()->total, 31)
+        << "A, B (inactive) and C add 10; C's own + adds 1";
     for (GameObject* g : {guard("A"), guard("Post/B"), guard("C"), engine.find("Outside")})
         EXPECT_EQ(g->getComponent<Counter>()->total, 1) << g->name() << ": the prefab's own binding stays";
 
     content.write("scenes/T.json", R"({"objects": [{"name": "G", "wire": {"Trigger.onBlast": []}}]})");
     SceneLoadResult bad = load("scenes/T");
-    EXPECT_EQ(bad.error, "content/scenes/T.json: objects[0].wire[\"Trigger.onBlast\"]: Trigger has no scene event \"onBlast\"");
+    EXPECT_EQ(bad.error,
+              "content/scenes/T.json: objects[0].wire[\"Trigger.onBlast\"]: Trigger has no scene event \"onBlast\"");
     content.write("scenes/T.json", R"({"objects": [{"name": "G", "components": [{"type": "Probe", "speed+": 1}]}]})");
     EXPECT_EQ(load("scenes/T").error,
-              "content/scenes/T.json: objects[0].components[0].speed+: only scene events can be added to with \"+\"; speed is not one");
+              "content/scenes/T.json: objects[0].components[0].speed+: only scene events can be added to with \"+\"; "
+              "speed is not one");
 }

@@ -33,7 +33,9 @@ struct Gauge : Behaviour {
 
 struct NoErrors : LoadContext {
     std::string problems;
-    void error(const std::string& path, const std::string& problem) override { problems += path + ": " + problem + "\n"; }
+    void error(const std::string& path, const std::string& problem) override {
+        problems += path + ": " + problem + "\n";
+    }
     void deferReference(const std::string&, const std::string&, Assign) override {}
     std::shared_ptr<void> loadAsset(std::type_index, const std::string&, std::string&) override { return nullptr; }
 };

@@ -24,14 +24,17 @@ TEST(DataAsset, LoadsThroughResourcesAndNamesFileAndPathOnError) {
     EXPECT_EQ(error, "content/data/BadTuning.json: lives: expected a whole number, found a number");
 
     // Named from a scene, the message says where in the scene and what is wrong in the data file.
-    content.write("scenes/Tuned.json", R"({"objects": [{"name": "A", "components": [{"type": "Tuned", "tuning": "Tuning"}]},
+    content.write("scenes/Tuned.json",
+                  R"({"objects": [{"name": "A", "components": [{"type": "Tuned", "tuning": "Tuning"}]},
                                                         {"name": "B", "components": [{"type": "Tuned", "tuning": "BadTuning"}]}]})");
     Engine engine;
     SceneLoadResult r = SceneLoader(engine).load("scenes/Tuned");
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "content/scenes/Tuned.json: objects[1].components[0].tuning: "
-                       "content/data/BadTuning.json: lives: expected a whole number, found a number");
-    content.write("scenes/Tuned.json", R"({"objects": [{"name": "A", "components": [{"type": "Tuned", "tuning": "Tuning"}]}]})");
+    EXPECT_EQ(r.error,
+              "content/scenes/Tuned.json: objects[1].components[0].tuning: "
+              "content/data/BadTuning.json: lives: expected a whole number, found a number");
+    content.write("scenes/Tuned.json",
+                  R"({"objects": [{"name": "A", "components": [{"type": "Tuned", "tuning": "Tuning"}]}]})");
     r = SceneLoader(engine).load("scenes/Tuned");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.roots[0]->getComponent<Tuned>()->tuning, t);

@@ -39,8 +39,8 @@ TEST_F(SceneLoaderTest, ObjectsWakeAfterEveryReferenceIsSetAndStartBeforeFirstUp
     SceneLoadResult r = load("scenes/Pair");
     ASSERT_TRUE(r.ok) << r.error;
     ASSERT_EQ(r.roots.size(), 2u);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"A.awake peer=B target=Inner", "A.onEnable", "B.awake peer=A",
-                                                   "B.onEnable"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"A.awake peer=B target=Inner", "A.onEnable", "B.awake peer=A", "B.onEnable"}));
     journal().clear();
     engine.step(1.0 / 60);
     EXPECT_EQ(journal(), (std::vector<std::string>{"A.start", "B.start", "A.update", "B.update"}));
@@ -135,7 +135,8 @@ TEST_F(SceneLoaderTest, NestedPrefabsResolveRelativePathsInTheirOwnFile) {
     content.write("prefabs/Squad.json", R"({"objects": [{"name": "Squad",
         "components": [{"type": "Probe", "target": "./Leader/Gun", "peer": "./Leader#Probe"}],
         "children": [{"prefab": "prefabs/Guard", "name": "Leader"}]}]})");
-    content.write("scenes/Camp.json", R"({"objects": [{"prefab": "prefabs/Squad"}, {"prefab": "prefabs/Squad", "name": "Second"}]})");
+    content.write("scenes/Camp.json",
+                  R"({"objects": [{"prefab": "prefabs/Squad"}, {"prefab": "prefabs/Squad", "name": "Second"}]})");
     SceneLoadResult r = load("scenes/Camp");
     ASSERT_TRUE(r.ok) << r.error;
     auto* squad = engine.find("Second")->getComponent<Probe>();
@@ -198,7 +199,8 @@ TEST_F(SceneLoaderTest, AnEnumerationArgumentIsWrittenByNameOrNumber) {
 
 TEST_F(SceneLoaderTest, ReferencesDoNotReachObjectsTheLoadWasToldToIgnore) {
     GameObject& stale = engine.createObject("Target");
-    content.write("scenes/Fresh.json", R"({"objects": [{"name": "Seeker", "components": [{"type": "Probe", "target": "Target"}]}]})");
+    content.write("scenes/Fresh.json",
+                  R"({"objects": [{"name": "Seeker", "components": [{"type": "Probe", "target": "Target"}]}]})");
     SceneLoader loader(engine);
     loader.ignoreForReferences({Ref<GameObject>(&stale)});
     SceneLoadResult r = loader.load("scenes/Fresh");
@@ -225,7 +227,9 @@ const ErrorCase kErrorCases[] = {
      {{"scenes/T.json", "{\"objects\": [\n  {\"name\": \"A\",, }\n]}"}},
      "scenes/T",
      "content/scenes/T.json: invalid JSON at line 2, column ..."},
-    {"top level not an object", {{"scenes/T.json", "[1, 2]"}}, "scenes/T",
+    {"top level not an object",
+     {{"scenes/T.json", "[1, 2]"}},
+     "scenes/T",
      "content/scenes/T.json: expected an object at the top, found a list"},
     {"missing file", {}, "scenes/Missing", "content/scenes/Missing.json: no such file"},
     {"unknown component type",
@@ -263,7 +267,8 @@ const ErrorCase kErrorCases[] = {
      {{"scenes/T.json",
        R"({"objects": [{"name": "A", "components": [{"type": "Probe", "picked": "B#Counter"}]}, {"name": "B"}]})"}},
      "scenes/T",
-     "content/scenes/T.json: objects[0].components[0].picked: object 'B' has no component Counter of the type this field needs"},
+     "content/scenes/T.json: objects[0].components[0].picked: object 'B' has no component Counter of the type this "
+     "field needs"},
     {"event bound to a missing method",
      {{"scenes/T.json", R"({"objects": [{"name": "A", "components": [{"type": "Trigger",
          "onFire": [{"target": "B#Counter", "method": "Explode"}]}]}, {"name": "B", "components": [{"type": "Counter"}]}]})"}},
@@ -273,7 +278,8 @@ const ErrorCase kErrorCases[] = {
      {{"scenes/T.json", R"({"objects": [{"name": "A", "components": [{"type": "Trigger",
          "onFire": [{"target": "B#Counter", "method": "Feel", "argument": "Sulky"}]}]}, {"name": "B", "components": [{"type": "Counter"}]}]})"}},
      "scenes/T",
-     "content/scenes/T.json: objects[0].components[0].onFire[0].target: argument of Counter.Feel: unknown value \"Sulky\""},
+     "content/scenes/T.json: objects[0].components[0].onFire[0].target: argument of Counter.Feel: unknown value "
+     "\"Sulky\""},
     {"include cycle",
      {{"scenes/T.json", R"({"objects": [{"name": "A"}, {"include": "scenes/parts/B"}]})"},
       {"scenes/parts/B.json", R"({"objects": [{"include": "scenes/T"}]})"}},
@@ -337,7 +343,8 @@ TEST_F(SceneLoaderTest, EveryKindOfBadFileFailsWithOneMessageAndLeavesNothingBeh
 TEST_F(SceneLoaderTest, FailedLoadUnderAParentLeavesTheParentAndItsChildren) {
     GameObject& holder = engine.createObject("Holder");
     engine.createObject("Existing", &holder.transform());
-    content.write("prefabs/Bad.json", R"({"name": "Bad", "children": [{"name": "X", "components": [{"type": "Nope"}]}]})");
+    content.write("prefabs/Bad.json",
+                  R"({"name": "Bad", "children": [{"name": "X", "components": [{"type": "Nope"}]}]})");
     SceneLoader loader(engine);
     loader.setParent(&holder.transform());
     SceneLoadResult r = loader.load("prefabs/Bad");

@@ -73,7 +73,8 @@ TEST_F(SceneManagerTest, BrokenSceneLogsOneMessageAndTheCurrentSceneRunsOn) {
     engine.run(3, kDt);
     EXPECT_TRUE(op->isDone());
     EXPECT_TRUE(op->failed());
-    EXPECT_EQ(op->error(), "content/scenes/Broken.json: objects[0].components[0].type: unknown component type \"Nope\"");
+    EXPECT_EQ(op->error(),
+              "content/scenes/Broken.json: objects[0].components[0].type: unknown component type \"Nope\"");
     EXPECT_EQ(log.count("unknown component type"), 1u);
     EXPECT_NE(engine.find("Alpha"), nullptr);
     EXPECT_EQ(engine.find("Oops"), nullptr);

@@ -92,9 +92,7 @@ struct Tuning {
     float speed = 1.0f;
     int lives = 3;
     std::string title;
-    static void describe(TypeBuilder<Tuning>& t) {
-        t.LS_FIELD(speed).LS_FIELD(lives).LS_FIELD(title);
-    }
+    static void describe(TypeBuilder<Tuning>& t) { t.LS_FIELD(speed).LS_FIELD(lives).LS_FIELD(title); }
 };
 
 struct Tuned : Behaviour {

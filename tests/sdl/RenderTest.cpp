@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -59,7 +58,8 @@ TEST_P(Render, SkyGroundLitBoxAndText) {
     registerEngineComponents(Registry::instance());
     // One file per quality level: the levels may run at the same time.
     const std::string shot =
-        (std::filesystem::temp_directory_path() / ("longshot-render-check-" + std::to_string(GetParam()) + ".png")).string();
+        (std::filesystem::temp_directory_path() / ("longshot-render-check-" + std::to_string(GetParam()) + ".png"))
+            .string();
     std::filesystem::remove(shot);
     {
         Engine engine;

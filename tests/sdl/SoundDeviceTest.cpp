@@ -64,6 +64,8 @@ TEST(SoundDevice, NoSoundDeviceIsOneLineAndNoLibraryNoise) {
         EXPECT_EQ(log.count("no sound device; playing silent"), 1u);
         EXPECT_EQ(console.find("ALSA lib"), std::string::npos) << console;
     }
-    if (before) setenv("SDL_AUDIODRIVER", kept.c_str(), 1);
-    else unsetenv("SDL_AUDIODRIVER");
+    if (before)
+        setenv("SDL_AUDIODRIVER", kept.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
 }

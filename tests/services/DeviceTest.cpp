@@ -67,22 +67,21 @@ TEST_P(OpenUrlTest, OpensOnlyConfiguredWebLinks) {
     const bool ok = Device::openUrl(GetParam().url);
     Log::setConsole(true);
     EXPECT_EQ(ok, GetParam().opens);
-    if (GetParam().opens) EXPECT_EQ(opened, std::vector<std::string>{GetParam().url});
-    else EXPECT_TRUE(opened.empty()) << "a refused link must never reach the opener";
+    if (GetParam().opens)
+        EXPECT_EQ(opened, std::vector<std::string>{GetParam().url});
+    else
+        EXPECT_TRUE(opened.empty()) << "a refused link must never reach the opener";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Links, OpenUrlTest,
-    ::testing::Values(UrlCase{"https://longshot.example/privacy", true},
-                      UrlCase{"http://longshot.example/old", true},
-                      UrlCase{"https://longshot.example/elsewhere", false},         // web, but not ours
-                      UrlCase{"https://longshot.example/privacy?x=1", false},       // not the exact link
-                      UrlCase{"file:///etc/passwd", false},                         // configured, not web
-                      UrlCase{"javascript:alert(1)", false},
-                      UrlCase{"https://longshot.example/a b", false},
+    ::testing::Values(UrlCase{"https://longshot.example/privacy", true}, UrlCase{"http://longshot.example/old", true},
+                      UrlCase{"https://longshot.example/elsewhere", false},    // web, but not ours
+                      UrlCase{"https://longshot.example/privacy?x=1", false},  // not the exact link
+                      UrlCase{"file:///etc/passwd", false},                    // configured, not web
+                      UrlCase{"javascript:alert(1)", false}, UrlCase{"https://longshot.example/a b", false},
                       UrlCase{"https://longshot.example/privacy; rm -rf ~", false},
-                      UrlCase{"https://longshot.example/privacy\n", false},
-                      UrlCase{"https://", false},
+                      UrlCase{"https://longshot.example/privacy\n", false}, UrlCase{"https://", false},
                       UrlCase{"", false}));
 
 TEST_F(DeviceLinksTest, OpensByNameAndRefusesUnknownNames) {
@@ -106,8 +105,10 @@ TEST_F(DeviceLinksTest, WithoutAnOpenerNothingOpens) {
 TEST_F(DeviceLinksTest, AMissingOrBrokenLinksFileRefusesEverything) {
     for (const char* text : {"", "{not json", "[\"https://longshot.example/privacy\"]"}) {
         SCOPED_TRACE(text);
-        if (*text) content.write("data/Links.json", text);
-        else std::filesystem::remove(content.file("data/Links.json"));
+        if (*text)
+            content.write("data/Links.json", text);
+        else
+            std::filesystem::remove(content.file("data/Links.json"));
         Device::reloadLinks();
         LogCapture log;
         Log::setConsole(false);

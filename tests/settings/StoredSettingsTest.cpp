@@ -83,7 +83,8 @@ TEST_F(StoredSettingsTest, OddKeysAndValuesSurviveASaveAndReload) {
     n = 0;
     for (const auto& k : keys) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(S::getInt("i:" + k), n % 2 ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max());
+        EXPECT_EQ(S::getInt("i:" + k),
+                  n % 2 ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max());
         EXPECT_EQ(S::getFloat("f:" + k), n % 2 ? -FLT_MAX : FLT_TRUE_MIN);
         EXPECT_EQ(S::getString("s:" + k), k + k);
         ++n;
@@ -230,13 +231,11 @@ TEST_P(SaveCrashTest, LeavesTheOldFileOrTheNewOneNeverATornOne) {
     for (int i = 0; i < 50; ++i) ASSERT_EQ(S::getInt("key" + std::to_string(i), -1), base + i) << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, SaveCrashTest,
-                         ::testing::Values(CrashCase{WriteStage::TempOpened, false},
-                                           CrashCase{WriteStage::HalfWritten, false},
-                                           CrashCase{WriteStage::TempWritten, false},
-                                           CrashCase{WriteStage::TempSynced, false},
-                                           CrashCase{WriteStage::Renamed, true},
-                                           CrashCase{WriteStage::DirectorySynced, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Stages, SaveCrashTest,
+    ::testing::Values(CrashCase{WriteStage::TempOpened, false}, CrashCase{WriteStage::HalfWritten, false},
+                      CrashCase{WriteStage::TempWritten, false}, CrashCase{WriteStage::TempSynced, false},
+                      CrashCase{WriteStage::Renamed, true}, CrashCase{WriteStage::DirectorySynced, true}));
 
 TEST_F(StoredSettingsTest, ALeftoverTempFileOnStartIsDiscarded) {
     write(file("settings.json"), R"({"ints": {"Coins": 5}})");
@@ -284,12 +283,9 @@ TEST_P(CorruptFileTest, IsMovedAsideAndTheGameStartsOnDefaults) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, CorruptFileTest,
-    ::testing::Values(CorruptCase{"truncated", R"({"ints": {"a": 1, "b)"},
-                      CorruptCase{"empty", ""},
-                      CorruptCase{"binary", "\x89PNG\r\n\x1a\n\x00\x00"},
-                      CorruptCase{"array", "[1, 2]"},
-                      CorruptCase{"number", "42"},
-                      CorruptCase{"sectionNotObject", R"({"ints": [1]})"},
+    ::testing::Values(CorruptCase{"truncated", R"({"ints": {"a": 1, "b)"}, CorruptCase{"empty", ""},
+                      CorruptCase{"binary", "\x89PNG\r\n\x1a\n\x00\x00"}, CorruptCase{"array", "[1, 2]"},
+                      CorruptCase{"number", "42"}, CorruptCase{"sectionNotObject", R"({"ints": [1]})"},
                       CorruptCase{"intIsText", R"({"ints": {"a": "1"}})"},
                       CorruptCase{"intHasFraction", R"({"ints": {"a": 1.5}})"},
                       CorruptCase{"intTooBig", R"({"ints": {"a": 2147483648}})"},
@@ -337,8 +333,10 @@ protected:
         restore("HOME", home_);
     }
     static void set(const char* name, const char* v) {
-        if (v) ::setenv(name, v, 1);
-        else ::unsetenv(name);
+        if (v)
+            ::setenv(name, v, 1);
+        else
+            ::unsetenv(name);
     }
 
 private:
@@ -367,8 +365,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EnvCase{"home", nullptr, "/home/p", "/home/p/.local/share/longshot"},
                       EnvCase{"emptyXdg", "", "/home/p", "/home/p/.local/share/longshot"},
                       EnvCase{"relativeXdg", "rel/xdg", "/home/p", "/home/p/.local/share/longshot"},
-                      EnvCase{"nothing", nullptr, nullptr, ""},
-                      EnvCase{"relativeHome", nullptr, "home", ""}),
+                      EnvCase{"nothing", nullptr, nullptr, ""}, EnvCase{"relativeHome", nullptr, "home", ""}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -13,14 +13,14 @@
 #include "mission/LevelData.hpp"
 #include "mission/SessionManager.hpp"
 #include "mission/SingleSceneTemplateEconomyManager.hpp"
-#include "platform/ui/Input.hpp"
-#include "platform/ui/Screen.hpp"
 #include "platform/scene/Resources.hpp"
 #include "platform/services/Analytics.hpp"
 #include "platform/services/Device.hpp"
 #include "platform/services/WallClock.hpp"
 #include "platform/settings/StoredSettings.hpp"
 #include "platform/time/Time.hpp"
+#include "platform/ui/Input.hpp"
+#include "platform/ui/Screen.hpp"
 
 namespace testsupport {
 

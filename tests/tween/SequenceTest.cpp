@@ -61,10 +61,16 @@ TEST_F(SequenceTest, EntriesRunAtTheirTimesAndCallbacksFireInOrder) {
     runFor(1.0);
     EXPECT_FALSE(s.isActive());
     EXPECT_EQ(log, (std::vector<std::string>{
-                       "seq.start@0.25", "A.start@0.25", "B.start@0.25", "quarter@0.25",  // first frame: 0..0.25
-                       "B.complete@0.50", "C.start@0.50",                                 // C starts at 0.5
+                       "seq.start@0.25",
+                       "A.start@0.25",
+                       "B.start@0.25",
+                       "quarter@0.25",  // first frame: 0..0.25
+                       "B.complete@0.50",
+                       "C.start@0.50",  // C starts at 0.5
                        "A.complete@1.00",
-                       "C.complete@1.50", "end-callback@1.50", "seq.complete@1.50",
+                       "C.complete@1.50",
+                       "end-callback@1.50",
+                       "seq.complete@1.50",
                    }));
     EXPECT_FLOAT_EQ(a, 1.0f);
     EXPECT_FLOAT_EQ(c, 1.0f);
@@ -81,9 +87,20 @@ TEST_F(SequenceTest, RestartLoopsReplayFromTheStartValuesWithEveryCallback) {
     std::vector<std::string> names;
     for (auto& l : log) names.push_back(l.substr(0, l.find('@')));
     EXPECT_EQ(names, (std::vector<std::string>{
-                         "seq.start", "A.start", "B.start", "quarter", "B.complete", "C.start", "A.complete",
-                         "C.complete", "end-callback",
-                         "quarter", "B.complete", "A.complete", "C.complete", "end-callback",  // onStart only once
+                         "seq.start",
+                         "A.start",
+                         "B.start",
+                         "quarter",
+                         "B.complete",
+                         "C.start",
+                         "A.complete",
+                         "C.complete",
+                         "end-callback",
+                         "quarter",
+                         "B.complete",
+                         "A.complete",
+                         "C.complete",
+                         "end-callback",  // onStart only once
                          "seq.complete",
                      }));
 }

@@ -25,9 +25,10 @@ struct Counter {
     int starts = 0, updates = 0, completes = 0, kills = 0;
     template <class H>
     H& watch(H& h) {
-        h.onStart([this] { ++starts; }).onUpdate([this] { ++updates; }).onComplete([this] { ++completes; }).onKill([this] {
-            ++kills;
-        });
+        h.onStart([this] { ++starts; })
+            .onUpdate([this] { ++updates; })
+            .onComplete([this] { ++completes; })
+            .onKill([this] { ++kills; });
         return h;
     }
 };
@@ -164,10 +165,11 @@ TEST_F(TweenTest, UnscaledTweensRunAtTimeScaleZeroWhileScaledOnesFreeze) {
 TEST_F(TweenTest, PerTweenTimeScaleMultipliesTheGamesTimeScale) {
     GameObject& other = engine.createObject("Other");
     Tween fast = Tweens::localMove(tr, {1, 0, 0}, 1.0f).setEase(Ease::Linear).setTimeScale(2.0f);
-    Tween slowReal = Tweens::localMove(other.transform(), {1, 0, 0}, 1.0f).setEase(Ease::Linear).setTimeScale(0.5f).setUpdate(true);
+    Tween slowReal =
+        Tweens::localMove(other.transform(), {1, 0, 0}, 1.0f).setEase(Ease::Linear).setTimeScale(0.5f).setUpdate(true);
     engine.clock().setTimeScale(0.5f);
     runFor(0.5);
-    EXPECT_NEAR(tr.localPosition().x, 0.5f, 1e-5f);               // 0.5 s x 0.5 x 2
+    EXPECT_NEAR(tr.localPosition().x, 0.5f, 1e-5f);                  // 0.5 s x 0.5 x 2
     EXPECT_NEAR(other.transform().localPosition().x, 0.25f, 1e-5f);  // real time x 0.5
     fast.setTimeScale(0.0f);
     runFor(0.5);
@@ -220,7 +222,12 @@ TEST_F(TweenTest, ATweenDiesWithItsTargetAndNeverWritesToIt) {
     Gauge& gauge = box.addComponent<Gauge>();
     int writes = 0;
     Gauge* raw = &gauge;
-    Tween g = Tweens::to([raw] { return raw->value; }, [raw, &writes](float v) { raw->value = v; ++writes; }, 1.0f, 2.0f)
+    Tween g = Tweens::to([raw] { return raw->value; },
+                         [raw, &writes](float v) {
+                             raw->value = v;
+                             ++writes;
+                         },
+                         1.0f, 2.0f)
                   .setTarget(gauge);
     runFor(0.5);
     ASSERT_GT(writes, 0);
@@ -240,7 +247,12 @@ TEST_F(TweenTest, DestroyingOnlyTheTargetComponentStopsItsTween) {
     Gauge& gauge = box.addComponent<Gauge>();
     Gauge* raw = &gauge;
     int writes = 0;
-    Tween g = Tweens::to([raw] { return raw->value; }, [raw, &writes](float v) { raw->value = v; ++writes; }, 1.0f, 2.0f)
+    Tween g = Tweens::to([raw] { return raw->value; },
+                         [raw, &writes](float v) {
+                             raw->value = v;
+                             ++writes;
+                         },
+                         1.0f, 2.0f)
                   .setTarget(gauge);
     Tween m = Tweens::localMove(tr, {1, 0, 0}, 2.0f);
     runFor(0.5);
@@ -383,20 +395,26 @@ TEST_F(TweenTest, GenericTweensDriveAnyValueType) {
 TEST_F(TweenTest, CallbacksMayKillAndStartTweensWhileTweensStep) {
     GameObject& other = engine.createObject("Other");
     std::vector<std::string> log;
-    Tween victim = Tweens::localMove(other.transform(), {1, 0, 0}, 1.0f).onKill([&] { log.push_back("victim killed"); });
+    Tween victim =
+        Tweens::localMove(other.transform(), {1, 0, 0}, 1.0f).onKill([&] { log.push_back("victim killed"); });
     Tween chained;
-    Tweens::localMove(tr, {1, 0, 0}, 0.5f).onUpdate([&] {
-        if (victim.isActive()) {
-            log.push_back("killing");
-            Tweens::kill(other);
-        }
-    }).onComplete([&] {
-        log.push_back("chaining");
-        chained = Tweens::localMove(tr, {2, 0, 0}, 0.5f).setEase(Ease::Linear).onStart([&] { log.push_back("chained start"); });
-    });
+    Tweens::localMove(tr, {1, 0, 0}, 0.5f)
+        .onUpdate([&] {
+            if (victim.isActive()) {
+                log.push_back("killing");
+                Tweens::kill(other);
+            }
+        })
+        .onComplete([&] {
+            log.push_back("chaining");
+            chained = Tweens::localMove(tr, {2, 0, 0}, 0.5f).setEase(Ease::Linear).onStart([&] {
+                log.push_back("chained start");
+            });
+        });
     runFor(0.5);
     EXPECT_TRUE(chained.isActive());
-    EXPECT_EQ(log, (std::vector<std::string>{"killing", "victim killed", "chaining"})) << "the new tween moves next frame";
+    EXPECT_EQ(log, (std::vector<std::string>{"killing", "victim killed", "chaining"}))
+        << "the new tween moves next frame";
     runFor(0.5);
     EXPECT_EQ(tr.localPosition().x, 2.0f);
     EXPECT_EQ(log.back(), "chained start");

@@ -18,8 +18,14 @@ std::string fmt(const Vec2& v) {
 }
 
 // Takes every pointer event and writes it down with its object, pointer and delta.
-struct Recorder : Behaviour, IPointerDownHandler, IPointerUpHandler, IPointerClickHandler, IBeginDragHandler,
-                  IDragHandler, IEndDragHandler, IScrollHandler {
+struct Recorder : Behaviour,
+                  IPointerDownHandler,
+                  IPointerUpHandler,
+                  IPointerClickHandler,
+                  IBeginDragHandler,
+                  IDragHandler,
+                  IEndDragHandler,
+                  IScrollHandler {
     void note(const std::string& what, const PointerEventData& e, bool withDelta = false) {
         if (!g_log) return;
         std::string line = name() + "." + what + "#" + std::to_string(e.pointerId);
@@ -124,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BlockerCase{"Plain", [](GameObject&) {}, false},
         BlockerCase{"NoRaycastTarget", [](GameObject& o) { o.getComponent<Image>()->raycastTarget = false; }, true},
-        BlockerCase{"GroupNotBlocking", [](GameObject& o) { o.addComponent<CanvasGroup>().blocksRaycasts = false; }, true},
+        BlockerCase{"GroupNotBlocking", [](GameObject& o) { o.addComponent<CanvasGroup>().blocksRaycasts = false; },
+                    true},
         BlockerCase{"GroupOnlyFaded", [](GameObject& o) { o.addComponent<CanvasGroup>().alpha = 0.0f; }, false},
         BlockerCase{"Inactive", [](GameObject& o) { o.setActive(false); }, true},
         BlockerCase{"ImageDisabled", [](GameObject& o) { o.getComponent<Image>()->setEnabled(false); }, true}),

@@ -2,9 +2,9 @@
 
 #include "UiFixture.hpp"
 #include "platform/ui/CanvasGroup.hpp"
-#include "platform/ui/UiWorld.hpp"
 #include "platform/ui/Sprite.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/UiWorld.hpp"
 
 using namespace uitest;
 

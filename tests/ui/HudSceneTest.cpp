@@ -82,8 +82,8 @@ TEST_F(HudSceneTest, LoadedHudLaysOutAndWiresItsEvents) {
 }
 
 TEST_F(HudSceneTest, EveryUiTypeIsRegisteredWithItsFields) {
-    const char* types[] = {"RectTransform", "Canvas", "CanvasScaler", "CanvasGroup", "Image", "Text",
-                           "Button", "Toggle", "ToggleGroup", "Slider", "ScrollRect"};
+    const char* types[] = {"RectTransform", "Canvas", "CanvasScaler", "CanvasGroup", "Image",     "Text",
+                           "Button",        "Toggle", "ToggleGroup",  "Slider",      "ScrollRect"};
     for (const char* t : types) EXPECT_NE(Registry::instance().find(t), nullptr) << t;
     const TypeInfo* image = Registry::instance().find("Image");
     for (const char* f : {"color", "raycastTarget", "sprite", "imageType", "fillMethod", "fillOrigin", "fillAmount",

@@ -125,7 +125,8 @@ TEST_F(UiFixture, PivotAndScaleAndRotationShapeTheCorners) {
     box.transform().setLocalEulerAngles({0, 0, 90});
     auto c = rt(box).worldCorners();
     // The local bottom-left (-50, -25) scaled to (-100, -50) and turned a quarter about z.
-    const Vec3 expected = Vec3(500, 300, 0) + Vec3(glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1)) * Vec3(-100, -50, 0));
+    const Vec3 expected =
+        Vec3(500, 300, 0) + Vec3(glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1)) * Vec3(-100, -50, 0));
     EXPECT_NEAR(c[0].x, expected.x, 1e-3f);
     EXPECT_NEAR(c[0].y, expected.y, 1e-3f);
 }

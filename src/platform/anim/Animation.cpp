@@ -16,13 +16,17 @@ void Animation::describe(TypeBuilder<Animation>& t) {
         .LS_FIELD(playAutomatically)
         .methodRaw("play",
                    [](Animation& a, const Arg& arg) {
-                       if (arg.kind == Arg::Kind::String && !arg.s.empty()) a.play(arg.s);
-                       else a.play();
+                       if (arg.kind == Arg::Kind::String && !arg.s.empty())
+                           a.play(arg.s);
+                       else
+                           a.play();
                    })
         .methodRaw("crossFade", [](Animation& a, const Arg& arg) { a.crossFade(arg.s); })
         .methodRaw("stop", [](Animation& a, const Arg& arg) {
-            if (arg.kind == Arg::Kind::String && !arg.s.empty()) a.stop(arg.s);
-            else a.stop();
+            if (arg.kind == Arg::Kind::String && !arg.s.empty())
+                a.stop(arg.s);
+            else
+                a.stop();
         });
 }
 
@@ -213,7 +217,8 @@ void Animation::writePose() {
     for (auto& s : states_)
         if ((s->enabled || s->finishing_) && s->clip()) live.push_back(s.get());
     if (live.empty()) return;
-    std::stable_sort(live.begin(), live.end(), [](AnimationState* a, AnimationState* b) { return a->layer > b->layer; });
+    std::stable_sort(live.begin(), live.end(),
+                     [](AnimationState* a, AnimationState* b) { return a->layer > b->layer; });
     const std::string owner = "Animation on '" + gameObject().name() + "'";
     for (size_t i = 0; i < live.size();) {
         const int layer = live[i]->layer;
@@ -221,8 +226,8 @@ void Animation::writePose() {
         for (; i < live.size() && live[i]->layer == layer; ++i) {
             AnimationState& s = *live[i];
             if (s.binding_ < 0) s.binding_ = mixer_.bind(gameObject(), *s.clip(), owner);
-            const float t = s.finishing_ ? static_cast<float>(s.clip()->localTime(s.finishTime_, WrapMode::Once))
-                                         : s.localTime();
+            const float t =
+                s.finishing_ ? static_cast<float>(s.clip()->localTime(s.finishTime_, WrapMode::Once)) : s.localTime();
             s.finishing_ = false;
             mixer_.add(s.binding_, *s.clip(), t, s.weight);
         }

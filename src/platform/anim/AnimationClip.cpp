@@ -11,8 +11,10 @@ namespace platform {
 
 const std::vector<std::pair<const char*, WrapMode>>& enumNames(WrapMode) {
     static const std::vector<std::pair<const char*, WrapMode>> names = {
-        {"Default", WrapMode::Default}, {"Once", WrapMode::Once},
-        {"Loop", WrapMode::Loop},       {"PingPong", WrapMode::PingPong},
+        {"Default", WrapMode::Default},
+        {"Once", WrapMode::Once},
+        {"Loop", WrapMode::Loop},
+        {"PingPong", WrapMode::PingPong},
         {"ClampForever", WrapMode::ClampForever},
     };
     return names;
@@ -68,7 +70,8 @@ double AnimationClip::localTime(double time, WrapMode mode) const {
             double t = time - std::floor(time / (2 * len)) * (2 * len);
             return std::clamp(t <= len ? t : 2 * len - t, 0.0, len);
         }
-        default: return std::clamp(time, 0.0, len);
+        default:
+            return std::clamp(time, 0.0, len);
     }
 }
 
@@ -210,14 +213,17 @@ struct Reader : JsonFileReader {
         }
         const bool hasProperty = v.has("property");
         const bool hasField = v.has("component") || v.has("field");
-        if (hasProperty == hasField)
-            return fail(path, "give either \"property\" or \"component\" with \"field\"");
+        if (hasProperty == hasField) return fail(path, "give either \"property\" or \"component\" with \"field\"");
         if (hasProperty) {
             const std::string p = v["property"].asString();
-            if (p == "localPosition") t.property = TrackProperty::LocalPosition;
-            else if (p == "localRotation") t.property = TrackProperty::LocalRotation;
-            else if (p == "localScale") t.property = TrackProperty::LocalScale;
-            else if (p == "active") t.property = TrackProperty::Active;
+            if (p == "localPosition")
+                t.property = TrackProperty::LocalPosition;
+            else if (p == "localRotation")
+                t.property = TrackProperty::LocalRotation;
+            else if (p == "localScale")
+                t.property = TrackProperty::LocalScale;
+            else if (p == "active")
+                t.property = TrackProperty::Active;
             else
                 return fail(at(path, "property"), "unknown property \"" + v["property"].text() +
                                                       "\" (localPosition, localRotation, localScale, active)");
@@ -232,9 +238,13 @@ struct Reader : JsonFileReader {
         }
         if (v.has("interpolation")) {
             const std::string m = v["interpolation"].asString();
-            if (m == "linear") t.interpolation = Interpolation::Linear;
-            else if (m == "step") t.interpolation = Interpolation::Step;
-            else return fail(at(path, "interpolation"), "unknown interpolation \"" + v["interpolation"].text() + "\" (linear, step)");
+            if (m == "linear")
+                t.interpolation = Interpolation::Linear;
+            else if (m == "step")
+                t.interpolation = Interpolation::Step;
+            else
+                return fail(at(path, "interpolation"),
+                            "unknown interpolation \"" + v["interpolation"].text() + "\" (linear, step)");
         }
         if (t.property == TrackProperty::Active) t.interpolation = Interpolation::Step;
 
@@ -244,7 +254,8 @@ struct Reader : JsonFileReader {
         const bool vector = t.property == TrackProperty::LocalPosition || t.property == TrackProperty::LocalRotation ||
                             t.property == TrackProperty::LocalScale;
         const size_t arity = vector ? 4 : 2;
-        const char* shape = vector ? "[time, x, y, z]" : (t.property == TrackProperty::Active ? "[time, true|false]" : "[time, value]");
+        const char* shape =
+            vector ? "[time, x, y, z]" : (t.property == TrackProperty::Active ? "[time, true|false]" : "[time, value]");
         for (size_t i = 0; i < keys.size(); ++i) {
             const json::Value k = keys[i];
             const std::string ip = index(kp, i);
@@ -252,7 +263,8 @@ struct Reader : JsonFileReader {
             auto time = k.at(0).getNumber();
             if (!time || !std::isfinite(*time)) return fail(index(ip, 0), "expected a time in seconds");
             if (*time < 0.0 || *time > length + 1e-4)
-                return fail(index(ip, 0), "key time " + k.at(0).text() + " is outside the clip (0.." + number(length) + " s)");
+                return fail(index(ip, 0),
+                            "key time " + k.at(0).text() + " is outside the clip (0.." + number(length) + " s)");
             if (!t.keys.empty() && *time < t.keys.back().time)
                 return fail(index(ip, 0), "key times must not go backwards");
             Vec4 value(0.0f);
@@ -342,7 +354,8 @@ std::shared_ptr<AnimationClip> AnimationClip::parse(const std::string& text, con
                 found = true;
             }
         if (!found) {
-            r.fail("wrapMode", "unknown wrap mode \"" + root["wrapMode"].text() + "\" (Once, Loop, PingPong, ClampForever)");
+            r.fail("wrapMode",
+                   "unknown wrap mode \"" + root["wrapMode"].text() + "\" (Once, Loop, PingPong, ClampForever)");
             return failed();
         }
     }

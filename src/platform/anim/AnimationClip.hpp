@@ -75,7 +75,8 @@ public:
     const std::vector<AnimationEvent>& events() const { return events_; }
 
     // Building in code. Keys may come in any order; a key at an existing time replaces it.
-    AnimationTrack& track(const std::string& path, TrackProperty property, Interpolation interpolation = Interpolation::Linear);
+    AnimationTrack& track(const std::string& path, TrackProperty property,
+                          Interpolation interpolation = Interpolation::Linear);
     AnimationTrack& floatTrack(const std::string& path, const std::string& component, const std::string& field,
                                Interpolation interpolation = Interpolation::Linear);
     void addPositionKey(const std::string& path, float time, const Vec3& position);

@@ -1,23 +1,18 @@
 #include "platform/anim/AnimationCurve.hpp"
-#include "platform/scene/Registry.hpp"
 
 #include <algorithm>
 #include <cmath>
 
+#include "platform/scene/Registry.hpp"
+
 namespace platform {
 
 void CurveKey::describe(TypeBuilder<CurveKey>& t) {
-    t.LS_FIELD(time)
-        .LS_FIELD(value)
-        .LS_FIELD(inTangent)
-        .LS_FIELD(outTangent);
+    t.LS_FIELD(time).LS_FIELD(value).LS_FIELD(inTangent).LS_FIELD(outTangent);
 }
 
 void AnimationCurve::describe(TypeBuilder<AnimationCurve>& t) {
-    t.LS_FIELD(keys)
-        .LS_FIELD(linear)
-        .LS_FIELD(preWrapMode)
-        .LS_FIELD(postWrapMode);
+    t.LS_FIELD(keys).LS_FIELD(linear).LS_FIELD(preWrapMode).LS_FIELD(postWrapMode);
 }
 
 AnimationCurve::AnimationCurve(std::vector<CurveKey> k, bool isLinear) : keys(std::move(k)), linear(isLinear) {

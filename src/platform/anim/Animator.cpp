@@ -22,10 +22,14 @@ void Animator::describe(TypeBuilder<Animator>& t) {
 
 static const char* parameterTypeName(ParameterType t) {
     switch (t) {
-        case ParameterType::Bool: return "bool";
-        case ParameterType::Float: return "float";
-        case ParameterType::Int: return "int";
-        case ParameterType::Trigger: return "trigger";
+        case ParameterType::Bool:
+            return "bool";
+        case ParameterType::Float:
+            return "float";
+        case ParameterType::Int:
+            return "int";
+        case ParameterType::Trigger:
+            return "trigger";
     }
     return "?";
 }
@@ -83,7 +87,8 @@ int Animator::parameter(const std::string& name, ParameterType type, const char*
     }
     if (built_->parameters[static_cast<size_t>(i)].type != type) {
         Log::debug("Animator on '" + gameObject().name() + "': parameter '" + name + "' is a " +
-                   parameterTypeName(built_->parameters[static_cast<size_t>(i)].type) + ", not a " + parameterTypeName(type));
+                   parameterTypeName(built_->parameters[static_cast<size_t>(i)].type) + ", not a " +
+                   parameterTypeName(type));
         return -1;
     }
     return i;
@@ -206,12 +211,24 @@ bool Animator::conditionsHold(const AnimatorTransition& t) const {
         const float x = type == ParameterType::Int ? static_cast<float>(v.i) : v.f;
         bool ok = false;
         switch (c.mode) {
-            case ConditionMode::If: ok = v.b; break;
-            case ConditionMode::IfNot: ok = !v.b; break;
-            case ConditionMode::Greater: ok = x > c.threshold; break;
-            case ConditionMode::Less: ok = x < c.threshold; break;
-            case ConditionMode::Equals: ok = x == c.threshold; break;
-            case ConditionMode::NotEqual: ok = x != c.threshold; break;
+            case ConditionMode::If:
+                ok = v.b;
+                break;
+            case ConditionMode::IfNot:
+                ok = !v.b;
+                break;
+            case ConditionMode::Greater:
+                ok = x > c.threshold;
+                break;
+            case ConditionMode::Less:
+                ok = x < c.threshold;
+                break;
+            case ConditionMode::Equals:
+                ok = x == c.threshold;
+                break;
+            case ConditionMode::NotEqual:
+                ok = x != c.threshold;
+                break;
         }
         if (!ok) return false;
     }

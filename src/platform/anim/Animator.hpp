@@ -22,7 +22,7 @@ public:
 
     // Scene fields.
     std::shared_ptr<AnimatorController> controller;
-    float speed = 1.0f;  // multiplies every state's speed and the cross-fades
+    float speed = 1.0f;         // multiplies every state's speed and the cross-fades
     bool unscaledTime = false;  // runs on real time, also while the game is paused (menus, panels)
 
     // Switches controller; the machine starts over in its default state with default parameters.

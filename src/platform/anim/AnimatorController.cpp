@@ -89,11 +89,17 @@ struct ControllerReader : JsonFileReader {
         if (c.findParameter(*n) >= 0) return fail(at(path, "name"), "parameter \"" + *n + "\" is declared twice");
         p.name = *n;
         const std::string type = v["type"].asString();
-        if (type == "bool") p.type = ParameterType::Bool;
-        else if (type == "float") p.type = ParameterType::Float;
-        else if (type == "int") p.type = ParameterType::Int;
-        else if (type == "trigger") p.type = ParameterType::Trigger;
-        else return fail(at(path, "type"), "unknown parameter type \"" + v["type"].text() + "\" (bool, float, int, trigger)");
+        if (type == "bool")
+            p.type = ParameterType::Bool;
+        else if (type == "float")
+            p.type = ParameterType::Float;
+        else if (type == "int")
+            p.type = ParameterType::Int;
+        else if (type == "trigger")
+            p.type = ParameterType::Trigger;
+        else
+            return fail(at(path, "type"),
+                        "unknown parameter type \"" + v["type"].text() + "\" (bool, float, int, trigger)");
         if (v.has("default")) {
             const json::Value d = v["default"];
             const std::string dp = at(path, "default");
@@ -148,8 +154,8 @@ struct ControllerReader : JsonFileReader {
             loop = v["loop"].getBool();
             if (!loop) return fail(at(path, "loop"), "expected true or false");
         }
-        s.loop = loop ? *loop
-                      : s.clip && (s.clip->wrapMode() == WrapMode::Loop || s.clip->wrapMode() == WrapMode::PingPong);
+        s.loop =
+            loop ? *loop : s.clip && (s.clip->wrapMode() == WrapMode::Loop || s.clip->wrapMode() == WrapMode::PingPong);
         c.states.push_back(std::move(s));
         return true;
     }
@@ -193,9 +199,10 @@ struct ControllerReader : JsonFileReader {
                 }
                 return fail(path, "a float condition needs \"greater\" or \"less\"");
             case ParameterType::Int: {
-                static const std::pair<const char*, ConditionMode> modes[] = {
-                    {"equals", ConditionMode::Equals}, {"notEquals", ConditionMode::NotEqual},
-                    {"greater", ConditionMode::Greater}, {"less", ConditionMode::Less}};
+                static const std::pair<const char*, ConditionMode> modes[] = {{"equals", ConditionMode::Equals},
+                                                                              {"notEquals", ConditionMode::NotEqual},
+                                                                              {"greater", ConditionMode::Greater},
+                                                                              {"less", ConditionMode::Less}};
                 for (auto& [k, m] : modes)
                     if (v.has(k)) {
                         auto i = v[k].getInt();

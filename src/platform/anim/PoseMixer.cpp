@@ -15,11 +15,16 @@ namespace {
 
 const char* propertyName(TrackProperty p) {
     switch (p) {
-        case TrackProperty::LocalPosition: return "localPosition";
-        case TrackProperty::LocalRotation: return "localRotation";
-        case TrackProperty::LocalScale: return "localScale";
-        case TrackProperty::Active: return "active";
-        case TrackProperty::Float: return "float";
+        case TrackProperty::LocalPosition:
+            return "localPosition";
+        case TrackProperty::LocalRotation:
+            return "localRotation";
+        case TrackProperty::LocalScale:
+            return "localScale";
+        case TrackProperty::Active:
+            return "active";
+        case TrackProperty::Float:
+            return "float";
     }
     return "?";
 }
@@ -88,11 +93,21 @@ int PoseMixer::slotFor(GameObject& root, const AnimationTrack& track, const std:
     s.component = Ref<Component>(component);
     s.field = field;
     switch (track.property) {
-        case TrackProperty::LocalPosition: s.rest = Vec4(target->localPosition(), 0.0f); break;
-        case TrackProperty::LocalRotation: s.rest = quatVec(target->localRotation()); break;
-        case TrackProperty::LocalScale: s.rest = Vec4(target->localScale(), 0.0f); break;
-        case TrackProperty::Active: s.rest = Vec4(go.activeSelf() ? 1.0f : 0.0f); break;
-        case TrackProperty::Float: s.hasRest = false; break;  // fields have no getter by name
+        case TrackProperty::LocalPosition:
+            s.rest = Vec4(target->localPosition(), 0.0f);
+            break;
+        case TrackProperty::LocalRotation:
+            s.rest = quatVec(target->localRotation());
+            break;
+        case TrackProperty::LocalScale:
+            s.rest = Vec4(target->localScale(), 0.0f);
+            break;
+        case TrackProperty::Active:
+            s.rest = Vec4(go.activeSelf() ? 1.0f : 0.0f);
+            break;
+        case TrackProperty::Float:
+            s.hasRest = false;
+            break;  // fields have no getter by name
     }
     auto it = slotIndex_.find(key);
     if (it != slotIndex_.end()) {
@@ -178,8 +193,12 @@ void PoseMixer::apply() {
         Transform* t = s.transform.get();
         if (!t) continue;
         switch (s.property) {
-            case TrackProperty::LocalPosition: t->setLocalPosition(Vec3(s.total + s.rest * remaining)); break;
-            case TrackProperty::LocalScale: t->setLocalScale(Vec3(s.total + s.rest * remaining)); break;
+            case TrackProperty::LocalPosition:
+                t->setLocalPosition(Vec3(s.total + s.rest * remaining));
+                break;
+            case TrackProperty::LocalScale:
+                t->setLocalScale(Vec3(s.total + s.rest * remaining));
+                break;
             case TrackProperty::LocalRotation: {
                 const Vec4 v = s.total + s.rest * remaining;
                 const float len = glm::length(v);

@@ -9,13 +9,8 @@
 namespace platform {
 
 void RigPart::describe(TypeBuilder<RigPart>& t) {
-    t.LS_FIELD(name)
-        .LS_FIELD(parent)
-        .LS_FIELD(position)
-        .LS_FIELD(rotation)
-        .LS_FIELD(shape)
-        .LS_FIELD(size)
-        .LS_FIELD(center);
+    t.LS_FIELD(name).LS_FIELD(parent).LS_FIELD(position).LS_FIELD(rotation).LS_FIELD(shape).LS_FIELD(size).LS_FIELD(
+        center);
 }
 
 void Rig::describe(TypeBuilder<Rig>& t) { t.LS_FIELD(height).LS_FIELD(parts); }

@@ -16,12 +16,12 @@ class TypeBuilder;
 
 struct RigPart {
     std::string name;
-    std::string parent;          // empty: a child of the rig's root object
-    Vec3 position{0.0f};         // joint position relative to the parent joint, metres
-    Quat rotation{1, 0, 0, 0};   // rest rotation (Euler degrees in the file)
-    std::string shape = "box";   // box, capsule or sphere
-    Vec3 size{0.1f};             // extent of the shape, metres
-    Vec3 center{0.0f};           // centre of the shape relative to the joint
+    std::string parent;         // empty: a child of the rig's root object
+    Vec3 position{0.0f};        // joint position relative to the parent joint, metres
+    Quat rotation{1, 0, 0, 0};  // rest rotation (Euler degrees in the file)
+    std::string shape = "box";  // box, capsule or sphere
+    Vec3 size{0.1f};            // extent of the shape, metres
+    Vec3 center{0.0f};          // centre of the shape relative to the joint
     static void describe(TypeBuilder<RigPart>& t);
 };
 

@@ -108,7 +108,9 @@ bool AudioMixer::getFloat(const std::string& parameter, float* value) const {
     return true;
 }
 
-bool AudioMixer::clearFloat(const std::string& parameter) { return findParameter(parameter) && setFloat(parameter, 0.0f); }
+bool AudioMixer::clearFloat(const std::string& parameter) {
+    return findParameter(parameter) && setFloat(parameter, 0.0f);
+}
 
 float AudioMixer::groupGain(const std::string& group) const {
     int g = group.empty() ? 0 : findGroup(group);
@@ -118,7 +120,8 @@ float AudioMixer::groupGain(const std::string& group) const {
         g = 0;
     }
     float gain = listenerVolume_;
-    for (; g >= 0; g = groups_[static_cast<size_t>(g)].parent) gain *= decibelsToGain(groups_[static_cast<size_t>(g)].volumeDb);
+    for (; g >= 0; g = groups_[static_cast<size_t>(g)].parent)
+        gain *= decibelsToGain(groups_[static_cast<size_t>(g)].volumeDb);
     return gain;
 }
 
@@ -185,9 +188,12 @@ AudioMixer::SourceMix AudioMixer::evaluate(const AudioSource& s) const {
             const float d = glm::length(offset);
             const float lo = std::max(0.0f, s.minDistance);
             const float hi = std::max(lo, s.maxDistance);
-            if (d <= lo) rolloff = 1.0f;
-            else if (d >= hi) rolloff = 0.0f;
-            else rolloff = (hi - d) / (hi - lo);
+            if (d <= lo)
+                rolloff = 1.0f;
+            else if (d >= hi)
+                rolloff = 0.0f;
+            else
+                rolloff = (hi - d) / (hi - lo);
             if (d > 1e-4f) side = glm::dot(offset / d, l->transform().right()) * kSpatialPanDepth;
         }
         gain *= (1.0f - blend) + blend * rolloff;
@@ -358,8 +364,10 @@ void AudioMixer::skip(Voice& v, int64_t frames) {
     if (v.step <= 0.0) return;
     v.position += v.step * static_cast<double>(frames);
     if (v.position >= length) {
-        if (v.loop) v.position = std::fmod(v.position, length);
-        else v.finished = true;
+        if (v.loop)
+            v.position = std::fmod(v.position, length);
+        else
+            v.finished = true;
     }
 }
 

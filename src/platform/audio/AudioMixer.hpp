@@ -107,9 +107,9 @@ private:
         uint64_t owner = 0;  // instance id of the source
         bool main = false;   // the source's own clip, as opposed to a one-shot
         std::shared_ptr<const AudioClip> clip;
-        double position = 0.0;  // in clip frames
-        double step = 1.0;      // clip frames per output frame
-        int64_t startAt = 0;    // DSP sample the voice starts on
+        double position = 0.0;                 // in clip frames
+        double step = 1.0;                     // clip frames per output frame
+        int64_t startAt = 0;                   // DSP sample the voice starts on
         float gainL = 0.0f, gainR = 0.0f;      // what the last block ended with
         float targetL = 0.0f, targetR = 0.0f;  // what the game asked for
         float scale = 1.0f;                    // one-shot volume scale

@@ -124,8 +124,7 @@ float AudioSource::time() const {
     AudioMixer* m = mixer();
     double pos = startPosition_;
     std::shared_ptr<const AudioClip> playing;
-    if (m && m->mainPosition(instanceId(), pos, &playing))
-        return static_cast<float>(pos / playing->frequency());
+    if (m && m->mainPosition(instanceId(), pos, &playing)) return static_cast<float>(pos / playing->frequency());
     return clip ? static_cast<float>(pos / clip->frequency()) : 0.0f;
 }
 

@@ -24,13 +24,13 @@ public:
     float volume = 1.0f;
     float pitch = 1.0f;  // playback rate, 0..3; 2 plays an octave up in half the time
     bool loop = false;
-    bool mute = false;   // keeps playing, silently
+    bool mute = false;  // keeps playing, silently
     float spatialBlend = 0.0f;
     float panStereo = 0.0f;  // -1 left .. 1 right
     float minDistance = 1.0f;
     float maxDistance = 500.0f;
-    bool playOnAwake = true;  // starts the clip each time the source is switched on
-    std::string outputGroup;  // empty routes to Master
+    bool playOnAwake = true;           // starts the clip each time the source is switched on
+    std::string outputGroup;           // empty routes to Master
     bool ignoreListenerPause = false;  // keeps playing through AudioListener::setPause (menus)
 
     static void describe(TypeBuilder<AudioSource>& t);
@@ -72,7 +72,7 @@ private:
     void start(int64_t startAt);
 
     bool paused_ = false;
-    double startPosition_ = 0.0;  // clip frames; used by the next play()
+    double startPosition_ = 0.0;    // clip frames; used by the next play()
     bool destroyWhenDone_ = false;  // a playClipAtPoint object
 };
 

@@ -28,18 +28,35 @@ void biquad(Sound& s, Filter kind, float hz, float q) {
     const double cw = std::cos(w0), alpha = std::sin(w0) / (2.0 * qq);
     double b0, b1, b2;
     switch (kind) {
-        case Filter::LowPass: b0 = (1 - cw) / 2; b1 = 1 - cw; b2 = (1 - cw) / 2; break;
-        case Filter::HighPass: b0 = (1 + cw) / 2; b1 = -(1 + cw); b2 = (1 + cw) / 2; break;
-        default: b0 = alpha; b1 = 0; b2 = -alpha; break;
+        case Filter::LowPass:
+            b0 = (1 - cw) / 2;
+            b1 = 1 - cw;
+            b2 = (1 - cw) / 2;
+            break;
+        case Filter::HighPass:
+            b0 = (1 + cw) / 2;
+            b1 = -(1 + cw);
+            b2 = (1 + cw) / 2;
+            break;
+        default:
+            b0 = alpha;
+            b1 = 0;
+            b2 = -alpha;
+            break;
     }
     const double a0 = 1 + alpha, a1 = -2 * cw, a2 = 1 - alpha;
-    b0 /= a0; b1 /= a0; b2 /= a0;
+    b0 /= a0;
+    b1 /= a0;
+    b2 /= a0;
     const double c1 = a1 / a0, c2 = a2 / a0;
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     for (float& v : s.samples) {
         const double x = v;
         const double y = b0 * x + b1 * x1 + b2 * x2 - c1 * y1 - c2 * y2;
-        x2 = x1; x1 = x; y2 = y1; y1 = y;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
         v = static_cast<float>(y);
     }
 }
@@ -76,10 +93,14 @@ void oscillate(float* out, size_t n, double hz, double mul, double add, double r
     const double perSample = 1.0 / rate;
     for (size_t i = 0; i < n; ++i) {
         float v;
-        if constexpr (W == Waveform::Sine) v = static_cast<float>(std::sin(kTau * phase));
-        else if constexpr (W == Waveform::Square) v = phase < 0.5 ? 1.0f : -1.0f;
-        else if constexpr (W == Waveform::Triangle) v = static_cast<float>(1.0 - 4.0 * std::abs(phase - 0.5));
-        else v = static_cast<float>(2.0 * phase - 1.0);
+        if constexpr (W == Waveform::Sine)
+            v = static_cast<float>(std::sin(kTau * phase));
+        else if constexpr (W == Waveform::Square)
+            v = phase < 0.5 ? 1.0f : -1.0f;
+        else if constexpr (W == Waveform::Triangle)
+            v = static_cast<float>(1.0 - 4.0 * std::abs(phase - 0.5));
+        else
+            v = static_cast<float>(2.0 * phase - 1.0);
         out[i] = amp * v;
         // The pitch never exceeds half the rate, so the phase grows by less than 0.5 a sample.
         phase += hz * perSample;
@@ -102,10 +123,18 @@ Sound Synth::sweep(Waveform w, float fromHz, float toHz, float seconds, float am
     const double add = expo ? 0.0 : (f1 - f0) / steps;
     float* out = s.samples.data();
     switch (w) {
-        case Waveform::Sine: oscillate<Waveform::Sine>(out, n, f0, mul, add, rate_, amp); break;
-        case Waveform::Square: oscillate<Waveform::Square>(out, n, f0, mul, add, rate_, amp); break;
-        case Waveform::Triangle: oscillate<Waveform::Triangle>(out, n, f0, mul, add, rate_, amp); break;
-        case Waveform::Saw: oscillate<Waveform::Saw>(out, n, f0, mul, add, rate_, amp); break;
+        case Waveform::Sine:
+            oscillate<Waveform::Sine>(out, n, f0, mul, add, rate_, amp);
+            break;
+        case Waveform::Square:
+            oscillate<Waveform::Square>(out, n, f0, mul, add, rate_, amp);
+            break;
+        case Waveform::Triangle:
+            oscillate<Waveform::Triangle>(out, n, f0, mul, add, rate_, amp);
+            break;
+        case Waveform::Saw:
+            oscillate<Waveform::Saw>(out, n, f0, mul, add, rate_, amp);
+            break;
     }
     return s;
 }
@@ -117,7 +146,9 @@ Sound Synth::noise(float seconds, float amplitude, NoiseColor color) {
     for (float& v : s.samples) {
         const float w = random();
         switch (color) {
-            case NoiseColor::White: v = w; break;
+            case NoiseColor::White:
+                v = w;
+                break;
             case NoiseColor::Pink:
                 b0 = 0.99765 * b0 + w * 0.0990460;
                 b1 = 0.96300 * b1 + w * 0.2965164;
@@ -130,8 +161,10 @@ Sound Synth::noise(float seconds, float amplitude, NoiseColor color) {
                 break;
         }
     }
-    if (color == NoiseColor::White) gain(s, amp);
-    else normalize(s, std::abs(amp));
+    if (color == NoiseColor::White)
+        gain(s, amp);
+    else
+        normalize(s, std::abs(amp));
     return s;
 }
 

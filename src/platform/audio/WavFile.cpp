@@ -30,14 +30,22 @@ void put32(std::string& out, uint32_t v) {
 
 std::string formatName(uint16_t tag) {
     switch (tag) {
-        case 1: return "PCM";
-        case 2: return "ADPCM";
-        case 3: return "IEEE float";
-        case 6: return "A-law";
-        case 7: return "mu-law";
-        case 0x55: return "MP3";
-        case 0xFFFE: return "extensible";
-        default: return "unknown";
+        case 1:
+            return "PCM";
+        case 2:
+            return "ADPCM";
+        case 3:
+            return "IEEE float";
+        case 6:
+            return "A-law";
+        case 7:
+            return "mu-law";
+        case 0x55:
+            return "MP3";
+        case 0xFFFE:
+            return "extensible";
+        default:
+            return "unknown";
     }
 }
 
@@ -78,12 +86,12 @@ std::shared_ptr<AudioClip> WavFile::decode(std::string_view b, const std::string
             blockAlign = u16(b, body + 12);
             bits = u16(b, body + 14);
             if (tag == kExtensible && size >= 40) tag = u16(b, body + 24);  // sub-format GUID starts with the tag
-            if (tag != kPcm)
-                return fail("format tag " + std::to_string(tag) + " (" + formatName(tag) + ") is not PCM");
+            if (tag != kPcm) return fail("format tag " + std::to_string(tag) + " (" + formatName(tag) + ") is not PCM");
             if (bits != 16) return fail(std::to_string(bits) + "-bit samples; only 16-bit PCM is read");
             if (channels < 1 || channels > 2)
                 return fail(std::to_string(channels) + " channels; only mono and stereo are read");
-            if (rate < kMinRate || rate > kMaxRate) return fail("sample rate " + std::to_string(rate) + " Hz is out of range");
+            if (rate < kMinRate || rate > kMaxRate)
+                return fail("sample rate " + std::to_string(rate) + " Hz is out of range");
             if (blockAlign != channels * 2)
                 return fail("block align " + std::to_string(blockAlign) + " does not match " +
                             std::to_string(channels) + " channels of 16 bits");

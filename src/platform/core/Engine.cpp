@@ -419,8 +419,7 @@ std::vector<GameObject*> Engine::findGameObjectsWithTag(const std::string& tag) 
 Engine::HookId Engine::addHook(Phase phase, int order, Hook hook) {
     auto& list = hooks_[static_cast<int>(phase)];
     const uint64_t id = nextHookId_++;
-    auto pos = std::upper_bound(list.begin(), list.end(), order,
-                                [](int o, const HookEntry& e) { return o < e.order; });
+    auto pos = std::upper_bound(list.begin(), list.end(), order, [](int o, const HookEntry& e) { return o < e.order; });
     list.insert(pos, HookEntry{order, id, std::move(hook)});
     return HookId{phase, id};
 }

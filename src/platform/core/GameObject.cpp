@@ -44,7 +44,8 @@ void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     // Built before the flag changes, so the new content wakes with the object as if it had
     // always been there.
-    if (active && deferredContent_ && engine_ && engine_->deferredContentBuilder) engine_->deferredContentBuilder(*this);
+    if (active && deferredContent_ && engine_ && engine_->deferredContentBuilder)
+        engine_->deferredContentBuilder(*this);
     activeSelf_ = active;
     if (engine_) engine_->refresh(*this);
 }
@@ -56,7 +57,9 @@ std::unordered_map<std::type_index, std::string>& typeNames() {
 }
 }  // namespace
 
-void registerTypeName(const std::type_info& type, const std::string& name) { typeNames()[std::type_index(type)] = name; }
+void registerTypeName(const std::type_info& type, const std::string& name) {
+    typeNames()[std::type_index(type)] = name;
+}
 
 const std::string& typeNameOf(const std::type_info& type) {
     static const std::string none;

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
-#include <typeinfo>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Component.hpp"
@@ -115,8 +115,7 @@ private:
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
-        for (Transform* child : transform_.children())
-            child->gameObject().collectInChildren<T>(out, includeInactive);
+        for (Transform* child : transform_.children()) child->gameObject().collectInChildren<T>(out, includeInactive);
     }
 
     std::string name_;

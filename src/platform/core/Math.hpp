@@ -44,10 +44,10 @@ Quat lookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
 Quat fromToRotation(const Vec3& from, const Vec3& to);
 Quat slerp(const Quat& a, const Quat& b, float t);
 Quat rotateTowards(const Quat& from, const Quat& to, float maxDegrees);
-float angle(const Quat& a, const Quat& b);                       // degrees
-float angle(const Vec3& from, const Vec3& to);                   // degrees, 0..180
+float angle(const Quat& a, const Quat& b);      // degrees
+float angle(const Vec3& from, const Vec3& to);  // degrees, 0..180
 float signedAngle(const Vec3& from, const Vec3& to, const Vec3& axis);
-float deltaAngle(float current, float target);                  // shortest difference in degrees
+float deltaAngle(float current, float target);  // shortest difference in degrees
 float lerpAngle(float a, float b, float t);
 float moveTowards(float current, float target, float maxDelta);
 Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDelta);

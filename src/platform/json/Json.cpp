@@ -56,14 +56,21 @@ Type Value::type() const {
     const Node* n = node(node_);
     if (!n) return Type::Null;
     switch (n->type()) {
-        case Node::value_t::boolean: return Type::Bool;
+        case Node::value_t::boolean:
+            return Type::Bool;
         case Node::value_t::number_integer:
-        case Node::value_t::number_unsigned: return Type::Int;
-        case Node::value_t::number_float: return Type::Float;
-        case Node::value_t::string: return Type::String;
-        case Node::value_t::array: return Type::Array;
-        case Node::value_t::object: return Type::Object;
-        default: return Type::Null;
+        case Node::value_t::number_unsigned:
+            return Type::Int;
+        case Node::value_t::number_float:
+            return Type::Float;
+        case Node::value_t::string:
+            return Type::String;
+        case Node::value_t::array:
+            return Type::Array;
+        case Node::value_t::object:
+            return Type::Object;
+        default:
+            return Type::Null;
     }
 }
 
@@ -109,13 +116,25 @@ std::optional<int64_t> Value::getIntInRange(int64_t min, int64_t max, std::strin
     }
     std::string found = "a value";
     switch (type()) {
-        case Type::Null: found = "null"; break;
-        case Type::Bool: found = "a boolean"; break;
+        case Type::Null:
+            found = "null";
+            break;
+        case Type::Bool:
+            found = "a boolean";
+            break;
         case Type::Int:
-        case Type::Float: found = "a number"; break;
-        case Type::String: found = "a string"; break;
-        case Type::Array: found = "a list"; break;
-        case Type::Object: found = "an object"; break;
+        case Type::Float:
+            found = "a number";
+            break;
+        case Type::String:
+            found = "a string";
+            break;
+        case Type::Array:
+            found = "a list";
+            break;
+        case Type::Object:
+            found = "an object";
+            break;
     }
     problem = "expected a whole number, found " + found;
     return std::nullopt;
@@ -179,6 +198,8 @@ std::string Value::dump() const {
     return n->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string quote(std::string_view s) { return Node(std::string(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string quote(std::string_view s) {
+    return Node(std::string(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 }  // namespace platform::json

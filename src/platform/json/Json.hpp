@@ -27,7 +27,7 @@ public:
     explicit operator bool() const { return !isNull(); }
 
     std::optional<bool> getBool() const;
-    std::optional<int64_t> getInt() const;     // integers, and floats with no fraction
+    std::optional<int64_t> getInt() const;  // integers, and floats with no fraction
     // A whole number from `min` to `max`. Otherwise nothing, and `problem` says why: "out of
     // range (...)" for a whole number that does not fit, "expected a whole number, found ..."
     // for anything else.

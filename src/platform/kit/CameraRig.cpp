@@ -9,10 +9,7 @@
 namespace platform {
 
 void CameraRig::describe(TypeBuilder<CameraRig>& t) {
-    t.LS_FIELD(playerObj)
-        .LS_FIELD(weaponObj)
-        .LS_FIELD(rotating)
-        .LS_FIELD(thirdPersonActive);
+    t.LS_FIELD(playerObj).LS_FIELD(weaponObj).LS_FIELD(rotating).LS_FIELD(thirdPersonActive);
 }
 
 void CameraRig::awake() {
@@ -24,7 +21,8 @@ void CameraRig::awake() {
         playerObj = Ref<GameObject>(p);
     }
     if (!weaponObj && playerObj)
-        if (auto* a = playerObj->getComponentInChildren<PlayerArsenal>(true)) weaponObj = Ref<GameObject>(&a->gameObject());
+        if (auto* a = playerObj->getComponentInChildren<PlayerArsenal>(true))
+            weaponObj = Ref<GameObject>(&a->gameObject());
 }
 
 }  // namespace platform

@@ -31,7 +31,7 @@ class HitZoneDamage : public Behaviour {
 public:
     float damageMultiplier = 1.0f;
     bool isHead = false;
-    Ref<Behaviour> aiComponent;  // the character's brain; a zone of a dead or idle brain takes no hits
+    Ref<Behaviour> aiComponent;   // the character's brain; a zone of a dead or idle brain takes no hits
     Ref<Component> damageTarget;  // where the hit goes; the receiver in the parents when empty
 
     static void describe(TypeBuilder<HitZoneDamage>& t);

@@ -65,15 +65,18 @@ ParticleSystem* ImpactEffects::nextPuff() {
     return go ? go->getComponent<ParticleSystem>() : nullptr;
 }
 
-void ImpactEffects::ImpactEffect(GameObject* hitObject, const Vec3& point, bool npcShot, bool melee, const Vec3& normal) {
+void ImpactEffects::ImpactEffect(GameObject* hitObject, const Vec3& point, bool npcShot, bool melee,
+                                 const Vec3& normal) {
     (void)npcShot;
     (void)melee;
     if (!math::finite(point)) return;
     ParticleSystem* ps = nextPuff();
     if (!ps) return;
     Color c = dustColor;
-    if (hitObject && (hitObject->compareTag("Flesh") || hitObject->compareTag("Head"))) c = fleshColor;
-    else if (hitObject && hitObject->compareTag("Water")) c = waterColor;
+    if (hitObject && (hitObject->compareTag("Flesh") || hitObject->compareTag("Head")))
+        c = fleshColor;
+    else if (hitObject && hitObject->compareTag("Water"))
+        c = waterColor;
     ps->startColor = c;
     ps->endColor = Color(c.r, c.g, c.b, 0.0f);
     Vec3 n = normal;
@@ -107,7 +110,8 @@ void ImpactEffects::BulletMarks(const RaycastHit& hit) {
     const Vec3 n = glm::normalize(hit.normal);
     GameObject& go = *m->object;
     // The quad faces along its z axis; it looks into the surface and sits a hair in front of it.
-    go.transform().setPositionAndRotation(hit.point + n * 0.004f, math::lookRotation(-n, std::abs(n.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0)));
+    go.transform().setPositionAndRotation(
+        hit.point + n * 0.004f, math::lookRotation(-n, std::abs(n.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0)));
     go.transform().setLocalScale(Vec3(markSize, markSize, 1.0f));
     auto* r = go.getComponent<MeshRenderer>();
     r->material.color = markColor;
@@ -117,7 +121,8 @@ void ImpactEffects::BulletMarks(const RaycastHit& hit) {
     m->live = true;
 }
 
-void ImpactEffects::BulletTracers(const Vec3& start, const Vec3& direction, float tracerDist, float swimDist, bool underwater) {
+void ImpactEffects::BulletTracers(const Vec3& start, const Vec3& direction, float tracerDist, float swimDist,
+                                  bool underwater) {
     if (!math::finite(start) || !math::finite(direction) || glm::length(direction) < 1e-6f) return;
     const float dist = underwater ? swimDist : tracerDist;
     if (!(dist > 0.0f)) return;
@@ -193,11 +198,13 @@ void ImpactEffects::ExplosionEffect(const Vec3& position, float radius) {
 }
 
 int ImpactEffects::liveMarks() const {
-    return static_cast<int>(std::count_if(marks_.begin(), marks_.end(), [](const Mark& m) { return m.object && m.live; }));
+    return static_cast<int>(
+        std::count_if(marks_.begin(), marks_.end(), [](const Mark& m) { return m.object && m.live; }));
 }
 
 int ImpactEffects::liveTracers() const {
-    return static_cast<int>(std::count_if(tracers_.begin(), tracers_.end(), [](const Tracer& t) { return t.object && t.live; }));
+    return static_cast<int>(
+        std::count_if(tracers_.begin(), tracers_.end(), [](const Tracer& t) { return t.object && t.live; }));
 }
 
 std::vector<MeshRenderer*> ImpactEffects::markRenderers() const {
@@ -242,7 +249,8 @@ void ImpactEffects::update() {
         }
         // The streak runs out along the path and fades as it goes.
         const float k = t.age / life;
-        const float head = std::min(t.dist, std::min(tracerLength, t.dist) + (t.dist - std::min(tracerLength, t.dist)) * k);
+        const float head =
+            std::min(t.dist, std::min(tracerLength, t.dist) + (t.dist - std::min(tracerLength, t.dist)) * k);
         const float tail = std::max(0.0f, head - tracerLength);
         lr->setPosition(0, t.start + t.dir * tail);
         lr->setPosition(1, t.start + t.dir * head);

@@ -50,7 +50,8 @@ public:
     void BulletMarks(const RaycastHit& hit);
     // A streak that starts at `start` and runs along `direction` for `tracerDist` metres
     // (`swimDist` under water).
-    void BulletTracers(const Vec3& start, const Vec3& direction, float tracerDist, float swimDist, bool underwater = false);
+    void BulletTracers(const Vec3& start, const Vec3& direction, float tracerDist, float swimDist,
+                       bool underwater = false);
     // Fire, smoke and a flash of light of a blast of `radius` metres.
     void ExplosionEffect(const Vec3& position, float radius);
 

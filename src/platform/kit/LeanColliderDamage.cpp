@@ -1,7 +1,8 @@
 #include "platform/kit/LeanColliderDamage.hpp"
-#include "platform/scene/Registry.hpp"
 
 #include <cmath>
+
+#include "platform/scene/Registry.hpp"
 
 namespace platform {
 

@@ -12,10 +12,7 @@
 namespace platform {
 
 void ObjectPool::describe(TypeBuilder<ObjectPool>& t) {
-    t.LS_FIELD(poolObjects)
-        .LS_FIELD(poolSize)
-        .LS_FIELD(lifetime)
-        .method("RecycleAll", &ObjectPool::recycleAll);
+    t.LS_FIELD(poolObjects).LS_FIELD(poolSize).LS_FIELD(lifetime).method("RecycleAll", &ObjectPool::recycleAll);
 }
 
 std::vector<std::vector<ObjectPool::Slot>>& ObjectPool::rings() {
@@ -47,7 +44,8 @@ GameObject* ObjectPool::spawn(int index, const Vec3& position, const Quat& rotat
     }
     if (!slot) {
         // Every copy is out: the oldest one comes back for this shot.
-        slot = &*std::min_element(ring.begin(), ring.end(), [](const Slot& a, const Slot& b) { return a.order < b.order; });
+        slot = &*std::min_element(ring.begin(), ring.end(),
+                                  [](const Slot& a, const Slot& b) { return a.order < b.order; });
         putBack(*slot);
     }
     GameObject* go = slot->object.get();
@@ -86,12 +84,14 @@ void ObjectPool::recycleAll() {
 
 int ObjectPool::pooledCount(int index) const {
     if (index < 0 || index >= static_cast<int>(rings_.size())) return 0;
-    return static_cast<int>(std::count_if(rings_[index].begin(), rings_[index].end(), [](const Slot& s) { return static_cast<bool>(s.object); }));
+    return static_cast<int>(std::count_if(rings_[index].begin(), rings_[index].end(),
+                                          [](const Slot& s) { return static_cast<bool>(s.object); }));
 }
 
 int ObjectPool::activeCount(int index) const {
     if (index < 0 || index >= static_cast<int>(rings_.size())) return 0;
-    return static_cast<int>(std::count_if(rings_[index].begin(), rings_[index].end(), [](const Slot& s) { return s.object && s.out; }));
+    return static_cast<int>(
+        std::count_if(rings_[index].begin(), rings_[index].end(), [](const Slot& s) { return s.object && s.out; }));
 }
 
 void ObjectPool::update() {

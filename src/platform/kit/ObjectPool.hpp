@@ -14,8 +14,8 @@ namespace platform {
 class ObjectPool : public Behaviour {
 public:
     std::vector<Ref<GameObject>> poolObjects;  // templates, usually inactive objects of the scene
-    int poolSize = 12;                          // copies kept per template
-    float lifetime = 4.0f;                      // seconds of game time before a copy is taken back
+    int poolSize = 12;                         // copies kept per template
+    float lifetime = 4.0f;                     // seconds of game time before a copy is taken back
 
     static void describe(TypeBuilder<ObjectPool>& t);
 

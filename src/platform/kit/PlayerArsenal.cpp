@@ -9,9 +9,9 @@
 namespace platform {
 
 void PlayerArsenal::describe(TypeBuilder<PlayerArsenal>& t) {
-    t.LS_FIELD(firstWeapon)
-        .LS_FIELD(weaponOrder)
-        .methodRaw("selectWeapon", [](PlayerArsenal& a, const Arg& arg) { a.selectWeapon(arg.i); });
+    t.LS_FIELD(firstWeapon).LS_FIELD(weaponOrder).methodRaw("selectWeapon", [](PlayerArsenal& a, const Arg& arg) {
+        a.selectWeapon(arg.i);
+    });
 }
 
 GameObject* PlayerArsenal::weaponAt(int n) const {

@@ -36,8 +36,8 @@ public:
     float zoomSpeed = 12.0f;
     bool reloading = false;
     Ref<GameObject> weaponCameraObj;
-    Ref<Camera> mainCamera;      // the game view; Camera::main() when not set
-    Ref<PlayerVitals> vitals;    // where the zoomed state is reported; the one on this object when not set
+    Ref<Camera> mainCamera;    // the game view; Camera::main() when not set
+    Ref<PlayerVitals> vitals;  // where the zoomed state is reported; the one on this object when not set
 
     // Zooming in now: the zoom is held and no reload runs.
     bool zoomed() const { return zoomed_; }

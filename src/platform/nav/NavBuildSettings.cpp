@@ -21,8 +21,8 @@ namespace {
 void fix(float& v, float def, float lo, float hi, const char* name, std::vector<std::string>* problems) {
     if (std::isfinite(v) && v >= lo && v <= hi) return;
     if (problems)
-        problems->push_back(std::string(name) + " " + std::to_string(v) + " is outside " + std::to_string(lo) +
-                            ".." + std::to_string(hi) + "; using " + std::to_string(def));
+        problems->push_back(std::string(name) + " " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." +
+                            std::to_string(hi) + "; using " + std::to_string(def));
     v = def;
 }
 }  // namespace

@@ -107,8 +107,8 @@ NavPath NavMesh::findPath(const Vec3& from, const Vec3& to, const Vec3& halfExte
     }
     std::vector<float> corners(kMaxCorners * 3);
     int nc = 0;
-    if (dtStatusFailed(q.findStraightPath(start, end, polys.data(), n, corners.data(), nullptr, nullptr, &nc,
-                                          kMaxCorners)) ||
+    if (dtStatusFailed(
+            q.findStraightPath(start, end, polys.data(), n, corners.data(), nullptr, nullptr, &nc, kMaxCorners)) ||
         nc == 0)
         return out;
     out.corners.reserve(nc);

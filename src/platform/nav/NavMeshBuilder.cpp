@@ -72,7 +72,7 @@ struct TileJob {
     const rcConfig* base;
     const float* verts;
     int nverts;
-    const std::vector<int>* tris;     // ground triangles touching this tile
+    const std::vector<int>* tris;  // ground triangles touching this tile
     const std::vector<unsigned char>* areas;
     const std::vector<NavMeshBuilder::Solid>* solids;
     const std::vector<int>* solidIds;  // solids touching this tile
@@ -152,8 +152,8 @@ unsigned char* buildTile(BuildContext& ctx, const TileJob& job, const NavBuildSe
         idx[i * 3 + 2] = t * 3 + 2;
         areas[i] = (*job.areas)[static_cast<size_t>(t)];
     }
-    if (!tris.empty() && !rcRasterizeTriangles(&ctx, job.verts, job.nverts, idx.data(), areas.data(), static_cast<int>(tris.size()),
-                              *solid, cfg.walkableClimb)) {
+    if (!tris.empty() && !rcRasterizeTriangles(&ctx, job.verts, job.nverts, idx.data(), areas.data(),
+                                               static_cast<int>(tris.size()), *solid, cfg.walkableClimb)) {
         failed = true;
         return nullptr;
     }
@@ -188,8 +188,7 @@ unsigned char* buildTile(BuildContext& ctx, const TileJob& job, const NavBuildSe
     }
     if (pmesh->npolys == 0) return nullptr;
     PolyMeshDetail dmesh(rcAllocPolyMeshDetail());
-    if (!dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
+    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
         failed = true;
         return nullptr;
     }
@@ -291,8 +290,8 @@ void NavMeshBuilder::addBox(const Vec3& center, const Vec3& halfExtents, const Q
         solid.planes.emplace_back(axes[i], off + halfExtents[i]);
         solid.planes.emplace_back(-axes[i], -off + halfExtents[i]);
     }
-    const Vec3 reach = glm::abs(axes[0]) * halfExtents.x + glm::abs(axes[1]) * halfExtents.y +
-                       glm::abs(axes[2]) * halfExtents.z;
+    const Vec3 reach =
+        glm::abs(axes[0]) * halfExtents.x + glm::abs(axes[1]) * halfExtents.y + glm::abs(axes[2]) * halfExtents.z;
     solid.min = center - reach;
     solid.max = center + reach;
     solids_.push_back(std::move(solid));
@@ -417,8 +416,8 @@ NavBuildResult NavMeshBuilder::build(const NavBuildSettings& requested) const {
     const int tileBits = ilog2(nextPow2(static_cast<unsigned>(tw * th)));
     if (tileBits > 14 || (bmax[1] - bmin[1]) / cfg.ch >= static_cast<float>(RC_SPAN_MAX_HEIGHT)) {
         result.error = "level of " + std::to_string(static_cast<int>(bmax[0] - bmin[0])) + " x " +
-                       std::to_string(static_cast<int>(bmax[2] - bmin[2])) +
-                       " m is too large for cell size " + std::to_string(cfg.cs);
+                       std::to_string(static_cast<int>(bmax[2] - bmin[2])) + " m is too large for cell size " +
+                       std::to_string(cfg.cs);
         return result;
     }
     const int polyBits = 22 - tileBits;
@@ -478,9 +477,8 @@ NavBuildResult NavMeshBuilder::build(const NavBuildSettings& requested) const {
             const auto& tileTris = bins[static_cast<size_t>(ty * tw + tx)];
             const auto& tileSolids = solidBins[static_cast<size_t>(ty * tw + tx)];
             if (tileTris.empty() && tileSolids.empty()) continue;
-            TileJob job{&cfg,   verts_.data(), nverts,      &tileTris, &areas,
-                        &solids_, &tileSolids, walkableCos, {},        {},
-                        tx,       ty};
+            TileJob job{&cfg,        verts_.data(), nverts, &tileTris, &areas, &solids_,
+                        &tileSolids, walkableCos,   {},     {},        tx,     ty};
             job.bmin[0] = bmin[0] + tx * tcs;
             job.bmin[1] = bmin[1];
             job.bmin[2] = bmin[2] + ty * tcs;
@@ -507,8 +505,8 @@ NavBuildResult NavMeshBuilder::build(const NavBuildSettings& requested) const {
         }
     if (built == 0) {
         dtFreeNavMesh(mesh);
-        result.error = "no walkable surface for an agent of radius " + std::to_string(s.agentRadius) +
-                       " and height " + std::to_string(s.agentHeight);
+        result.error = "no walkable surface for an agent of radius " + std::to_string(s.agentRadius) + " and height " +
+                       std::to_string(s.agentHeight);
         return result;
     }
     result.mesh = NavMesh::adopt(mesh, s, Vec3(bmin[0], bmin[1], bmin[2]), Vec3(bmax[0], bmax[1], bmax[2]));

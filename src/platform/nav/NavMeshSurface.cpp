@@ -7,9 +7,7 @@
 namespace platform {
 
 void NavMeshSurface::describe(TypeBuilder<NavMeshSurface>& t) {
-    t.LS_FIELD(layerMask)
-        .LS_FIELD(settings)
-        .methodRaw("rebuild", [](NavMeshSurface& s, const Arg&) { s.rebuild(); });
+    t.LS_FIELD(layerMask).LS_FIELD(settings).methodRaw("rebuild", [](NavMeshSurface& s, const Arg&) { s.rebuild(); });
 }
 
 void NavMeshSurface::start() { rebuild(); }

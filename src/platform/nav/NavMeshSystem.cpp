@@ -200,8 +200,9 @@ void NavMeshSystem::fillParams(NavAgent& a, dtCrowdAgentParams& p, float speedCa
     const float radius = std::clamp(pick(a.radius, defaults.radius), 0.05f, kMaxAgentRadius);
     const float height = std::max(0.1f, pick(a.height, defaults.height));
     if (bad && !a.reportedBadParams_) {
-        Log::warning(who(a) + ": speed, acceleration, radius and height must be finite and not negative; "
-                              "using defaults for the bad ones");
+        Log::warning(who(a) +
+                     ": speed, acceleration, radius and height must be finite and not negative; "
+                     "using defaults for the bad ones");
         a.reportedBadParams_ = true;
     }
     std::memset(&p, 0, sizeof(p));
@@ -311,8 +312,7 @@ bool NavMeshSystem::plan(NavAgent& a, const Vec3& target) {
     if (partial || relay) {
         bool over = false;
         float c[3];
-        if (dtStatusSucceed(q->closestPointOnPoly(polys[static_cast<size_t>(n - 1)], end, c, &over)))
-            dtVcopy(goal, c);
+        if (dtStatusSucceed(q->closestPointOnPoly(polys[static_cast<size_t>(n - 1)], end, c, &over))) dtVcopy(goal, c);
     }
     // The route is known now, so hand it to the crowd directly instead of queueing a second search:
     // the agent moves this very frame and remainingDistance is right at once.

@@ -19,9 +19,7 @@ std::vector<std::pair<std::string, PathLoopMode>> enumNames(PathLoopMode) {
     return {{"Once", PathLoopMode::Once}, {"Loop", PathLoopMode::Loop}, {"PingPong", PathLoopMode::PingPong}};
 }
 
-void WaypointEvent::describe(TypeBuilder<WaypointEvent>& t) {
-    t.LS_FIELD(waypoint).LS_FIELD(onReached);
-}
+void WaypointEvent::describe(TypeBuilder<WaypointEvent>& t) { t.LS_FIELD(waypoint).LS_FIELD(onReached); }
 
 void PathFollower::describe(TypeBuilder<PathFollower>& t) {
     t.LS_FIELD(path)
@@ -156,8 +154,10 @@ void PathFollower::arrive(WaypointPath& p, size_t count, size_t routeLength) {
     const bool last = target_ + 1 >= routeLength;
     switch (loopMode) {
         case PathLoopMode::Once:
-            if (last) ended = true;
-            else ++target_;
+            if (last)
+                ended = true;
+            else
+                ++target_;
             break;
         case PathLoopMode::Loop:
             if (routeLength < 2) {

@@ -18,9 +18,7 @@ void BoxCollider::setSize(const Vec3& s) {
     shapeChanged();
 }
 
-void BoxCollider::localShape(WorldShape& s, const Vec3& scale) const {
-    s.halfExtents = glm::abs(size_ * scale) * 0.5f;
-}
+void BoxCollider::localShape(WorldShape& s, const Vec3& scale) const { s.halfExtents = glm::abs(size_ * scale) * 0.5f; }
 
 void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
     t.base<Collider>().property<Vec3>(

@@ -29,8 +29,7 @@ void CapsuleCollider::setHeight(float h) {
 
 void CapsuleCollider::setDirection(int axis) {
     if (axis < 0 || axis > 2) {
-        Log::warning("CapsuleCollider: direction must be 0, 1 or 2 (x, y, z), got " +
-                     std::to_string(axis));
+        Log::warning("CapsuleCollider: direction must be 0, 1 or 2 (x, y, z), got " + std::to_string(axis));
         return;
     }
     direction_ = axis;

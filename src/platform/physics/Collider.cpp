@@ -26,9 +26,7 @@ bool raySphere(const Vec3& o, const Vec3& d, const Vec3& c, float r, float& t) {
     return t >= 0.0f;
 }
 
-Vec3 axisOf(int direction) {
-    return direction == 0 ? Vec3(1, 0, 0) : direction == 2 ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-}
+Vec3 axisOf(int direction) { return direction == 0 ? Vec3(1, 0, 0) : direction == 2 ? Vec3(0, 0, 1) : Vec3(0, 1, 0); }
 
 }  // namespace
 

@@ -38,7 +38,8 @@ struct Physics {
     static bool sphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
                            float maxDistance = kInfinity, LayerMask mask = LayerMask::everything(),
                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-    static std::vector<Collider*> overlapSphere(const Vec3& center, float radius, LayerMask mask = LayerMask::everything(),
+    static std::vector<Collider*> overlapSphere(const Vec3& center, float radius,
+                                                LayerMask mask = LayerMask::everything(),
                                                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
     // Layer collision matrix (layers 0..31).

@@ -60,8 +60,7 @@ void PhysicsWorld::Impl::buildGrid() {
         }
         grid.placed.push_back({static_cast<int>(i), x0, x1, z0, z1});
         for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x)
-                ++grid.start[static_cast<size_t>(z) * grid.nx + x + 1];
+            for (int x = x0; x <= x1; ++x) ++grid.start[static_cast<size_t>(z) * grid.nx + x + 1];
     }
     if (grid.nx == 0) return;
     for (size_t c = 1; c < grid.start.size(); ++c) grid.start[c] += grid.start[c - 1];

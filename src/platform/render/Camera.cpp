@@ -12,7 +12,10 @@
 namespace platform {
 
 const std::vector<std::pair<const char*, CameraClear>>& enumNames(CameraClear) {
-    static const std::vector<std::pair<const char*, CameraClear>> names = {{"Skybox", CameraClear::Skybox}, {"SolidColor", CameraClear::SolidColor}, {"DepthOnly", CameraClear::DepthOnly}, {"Nothing", CameraClear::Nothing}};
+    static const std::vector<std::pair<const char*, CameraClear>> names = {{"Skybox", CameraClear::Skybox},
+                                                                           {"SolidColor", CameraClear::SolidColor},
+                                                                           {"DepthOnly", CameraClear::DepthOnly},
+                                                                           {"Nothing", CameraClear::Nothing}};
     return names;
 }
 

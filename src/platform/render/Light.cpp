@@ -7,7 +7,8 @@
 namespace platform {
 
 const std::vector<std::pair<const char*, LightType>>& enumNames(LightType) {
-    static const std::vector<std::pair<const char*, LightType>> names = {{"Directional", LightType::Directional}, {"Point", LightType::Point}, {"Spot", LightType::Spot}};
+    static const std::vector<std::pair<const char*, LightType>> names = {
+        {"Directional", LightType::Directional}, {"Point", LightType::Point}, {"Spot", LightType::Spot}};
     return names;
 }
 

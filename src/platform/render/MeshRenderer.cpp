@@ -10,33 +10,24 @@
 namespace platform {
 
 const std::vector<std::pair<const char*, PrimitiveMesh>>& enumNames(PrimitiveMesh) {
-    static const std::vector<std::pair<const char*, PrimitiveMesh>> names = {{"Box", PrimitiveMesh::Box}, {"Sphere", PrimitiveMesh::Sphere}, {"Capsule", PrimitiveMesh::Capsule}, {"Cylinder", PrimitiveMesh::Cylinder}, {"Plane", PrimitiveMesh::Plane}, {"Quad", PrimitiveMesh::Quad}, {"Cone", PrimitiveMesh::Cone}};
+    static const std::vector<std::pair<const char*, PrimitiveMesh>> names = {
+        {"Box", PrimitiveMesh::Box},           {"Sphere", PrimitiveMesh::Sphere}, {"Capsule", PrimitiveMesh::Capsule},
+        {"Cylinder", PrimitiveMesh::Cylinder}, {"Plane", PrimitiveMesh::Plane},   {"Quad", PrimitiveMesh::Quad},
+        {"Cone", PrimitiveMesh::Cone}};
     return names;
 }
 
 void Material::describe(TypeBuilder<Material>& t) {
-    t.LS_FIELD(color)
-        .LS_FIELD(emission)
-        .LS_FIELD(unlit)
-        .LS_FIELD(transparent);
+    t.LS_FIELD(color).LS_FIELD(emission).LS_FIELD(unlit).LS_FIELD(transparent);
 }
 
 void MeshPart::describe(TypeBuilder<MeshPart>& t) {
-    t.LS_FIELD(mesh)
-        .LS_FIELD(position)
-        .LS_FIELD(rotation)
-        .LS_FIELD(size)
-        .LS_FIELD(color);
+    t.LS_FIELD(mesh).LS_FIELD(position).LS_FIELD(rotation).LS_FIELD(size).LS_FIELD(color);
 }
 
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
-    t.LS_FIELD(mesh)
-        .LS_FIELD(center)
-        .LS_FIELD(size)
-        .LS_FIELD(material)
-        .LS_FIELD(tint)
-        .LS_FIELD(parts)
-        .LS_FIELD(castShadows);
+    t.LS_FIELD(mesh).LS_FIELD(center).LS_FIELD(size).LS_FIELD(material).LS_FIELD(tint).LS_FIELD(parts).LS_FIELD(
+        castShadows);
     // A bare "color" sets the material colour: the common case in scene files.
     t.property<Color>(
         "color", [](MeshRenderer& m, const Color& c) { m.material.color = c; },

@@ -1,7 +1,6 @@
 #pragma once
-#include <utility>
-#include <vector>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.hpp"

@@ -10,7 +10,8 @@
 namespace platform {
 
 const std::vector<std::pair<const char*, ParticleShape>>& enumNames(ParticleShape) {
-    static const std::vector<std::pair<const char*, ParticleShape>> names = {{"Point", ParticleShape::Point}, {"Sphere", ParticleShape::Sphere}, {"Cone", ParticleShape::Cone}};
+    static const std::vector<std::pair<const char*, ParticleShape>> names = {
+        {"Point", ParticleShape::Point}, {"Sphere", ParticleShape::Sphere}, {"Cone", ParticleShape::Cone}};
     return names;
 }
 

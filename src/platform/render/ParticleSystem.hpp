@@ -1,7 +1,6 @@
 #pragma once
 #include <utility>
 #include <vector>
-#include <vector>
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Math.hpp"

@@ -7,12 +7,14 @@
 namespace platform {
 
 const std::vector<std::pair<const char*, SkyKind>>& enumNames(SkyKind) {
-    static const std::vector<std::pair<const char*, SkyKind>> names = {{"Day", SkyKind::Day}, {"Night", SkyKind::Night}, {"Dusk", SkyKind::Dusk}, {"Solid", SkyKind::Solid}};
+    static const std::vector<std::pair<const char*, SkyKind>> names = {
+        {"Day", SkyKind::Day}, {"Night", SkyKind::Night}, {"Dusk", SkyKind::Dusk}, {"Solid", SkyKind::Solid}};
     return names;
 }
 
 const std::vector<std::pair<const char*, FogMode>>& enumNames(FogMode) {
-    static const std::vector<std::pair<const char*, FogMode>> names = {{"Off", FogMode::Off}, {"Linear", FogMode::Linear}, {"Exponential", FogMode::Exponential}};
+    static const std::vector<std::pair<const char*, FogMode>> names = {
+        {"Off", FogMode::Off}, {"Linear", FogMode::Linear}, {"Exponential", FogMode::Exponential}};
     return names;
 }
 

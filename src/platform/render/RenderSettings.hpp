@@ -1,6 +1,7 @@
 #pragma once
 #include <utility>
 #include <vector>
+
 #include "platform/core/Component.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/scene/Describe.hpp"

@@ -132,12 +132,18 @@ bool RoutineScheduler::resume(Entry& e) {
 bool RoutineScheduler::ready(const Entry& e) const {
     const Routine::Wait& w = e.handle.promise().wait;
     switch (w.kind) {
-        case WaitKind::None: return true;
-        case WaitKind::Scaled: return scaledNow() + 1e-9 >= w.until;
-        case WaitKind::Real: return realNow() + 1e-9 >= w.until;
-        case WaitKind::Frame: return frameNow() > w.frame;
-        case WaitKind::Predicate: return !w.predicate || w.predicate();
-        case WaitKind::Child: return false;
+        case WaitKind::None:
+            return true;
+        case WaitKind::Scaled:
+            return scaledNow() + 1e-9 >= w.until;
+        case WaitKind::Real:
+            return realNow() + 1e-9 >= w.until;
+        case WaitKind::Frame:
+            return frameNow() > w.frame;
+        case WaitKind::Predicate:
+            return !w.predicate || w.predicate();
+        case WaitKind::Child:
+            return false;
     }
     return true;
 }
@@ -197,8 +203,8 @@ bool RoutineScheduler::isRunning(RoutineHandle handle) const {
 }
 
 size_t RoutineScheduler::runningCount() const {
-    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(),
-                                             [](const auto& e) { return !e->dead && !e->stopRequested; }));
+    return static_cast<size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->dead && !e->stopRequested; }));
 }
 
 size_t RoutineScheduler::runningCount(const void* ownerKey) const {

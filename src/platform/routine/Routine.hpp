@@ -25,10 +25,16 @@ namespace platform {
 
 class RoutineScheduler;
 
-struct Seconds { float value; };
-struct RealSeconds { float value; };
+struct Seconds {
+    float value;
+};
+struct RealSeconds {
+    float value;
+};
 struct NextFrame {};
-struct Until { std::function<bool()> predicate; };
+struct Until {
+    std::function<bool()> predicate;
+};
 
 inline Seconds seconds(float s) { return Seconds{s}; }
 inline RealSeconds realSeconds(float s) { return RealSeconds{s}; }
@@ -44,10 +50,10 @@ public:
 
     struct Wait {
         WaitKind kind = WaitKind::None;
-        double until = 0.0;          // wake time for Scaled and Real
-        int64_t frame = 0;           // frame after which a NextFrame wait wakes
+        double until = 0.0;  // wake time for Scaled and Real
+        int64_t frame = 0;   // frame after which a NextFrame wait wakes
         std::function<bool()> predicate;
-        uint64_t child = 0;          // routine id for Child
+        uint64_t child = 0;  // routine id for Child
     };
 
     struct promise_type {

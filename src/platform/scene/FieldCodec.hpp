@@ -13,8 +13,7 @@ std::string describeType(const json::Value& v);
 }  // namespace detail
 
 template <class T>
-    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
-struct FieldCodec<T> {
+requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) struct FieldCodec<T> {
     static constexpr FieldKind kind = FieldKind::Value;
     static bool read(T& dst, const json::Value& v, LoadContext& ctx, const std::string& path) {
         if constexpr (std::is_integral_v<T>) {
@@ -57,7 +56,7 @@ struct FieldCodec<bool> {
 };
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldCodec<E> {
     static constexpr FieldKind kind = FieldKind::Value;
     static bool read(E& dst, const json::Value& v, LoadContext& ctx, const std::string& path) {
@@ -280,7 +279,8 @@ struct FieldCodec<SceneEvent<Args...>> {
         for (auto& b : s.bindings) {
             EventBinding nb = b;
             if (Component* c = b.target.get()) nb.target = Ref<Component>(dynamic_cast<Component*>(map.remap(c)));
-            if (b.argument.obj) nb.argument.obj = Ref<GameObject>(dynamic_cast<GameObject*>(map.remap(b.argument.obj.get())));
+            if (b.argument.obj)
+                nb.argument.obj = Ref<GameObject>(dynamic_cast<GameObject*>(map.remap(b.argument.obj.get())));
             d.bindings.push_back(std::move(nb));
         }
     }
@@ -298,8 +298,7 @@ bool FieldCodec<SceneEvent<Args...>>::read(SceneEvent<Args...>& dst, const json:
 
 // Nested structs that describe themselves.
 template <class S>
-    requires(Describable<S> && !std::is_base_of_v<Component, S>)
-struct FieldCodec<S> {
+requires(Describable<S> && !std::is_base_of_v<Component, S>) struct FieldCodec<S> {
     static constexpr FieldKind kind = FieldKind::Struct;
     static bool read(S& dst, const json::Value& v, LoadContext& ctx, const std::string& path) {
         if (!v.isObject()) {

@@ -54,7 +54,8 @@ struct CopyJob {
     const TypeInfo* type;
 };
 
-GameObject& copyTree(Engine& engine, GameObject& src, Transform* parent, CloneTable& table, std::vector<CopyJob>& jobs) {
+GameObject& copyTree(Engine& engine, GameObject& src, Transform* parent, CloneTable& table,
+                     std::vector<CopyJob>& jobs) {
     GameObject& g = engine.createObject(src.name(), parent);
     g.setTag(src.tag());
     g.setLayer(src.layer());

@@ -28,18 +28,17 @@ GameObject* instantiate(GameObject& original, const Vec3& position, const Quat& 
 namespace detail {
 // The component of `clone` that sits where `original` sits on its object.
 Component* counterpart(const Component& original, GameObject* clone);
-}
+}  // namespace detail
 
 // Copies the object a component sits on and returns the matching component of the copy.
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T* instantiate(T& original, Transform* parent = nullptr) {
+requires std::is_base_of_v<Component, T> T* instantiate(T& original, Transform* parent = nullptr) {
     GameObject* g = instantiate(original.gameObject(), parent);
     return dynamic_cast<T*>(detail::counterpart(original, g));
 }
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T* instantiate(T& original, const Vec3& position, const Quat& rotation, Transform* parent = nullptr) {
+requires std::is_base_of_v<Component, T> T* instantiate(T& original, const Vec3& position, const Quat& rotation,
+                                                        Transform* parent = nullptr) {
     GameObject* g = instantiate(original.gameObject(), position, rotation, parent);
     return dynamic_cast<T*>(detail::counterpart(original, g));
 }

@@ -32,10 +32,14 @@ std::string formatNumber(double x) {
 
 std::string toJson(const Val& v) {
     switch (v.kind) {
-        case Val::Kind::Number: return formatNumber(v.number);
-        case Val::Kind::Bool: return v.flag ? "true" : "false";
-        case Val::Kind::String: return json::quote(v.text);
-        case Val::Kind::Json: return v.text;
+        case Val::Kind::Number:
+            return formatNumber(v.number);
+        case Val::Kind::Bool:
+            return v.flag ? "true" : "false";
+        case Val::Kind::String:
+            return json::quote(v.text);
+        case Val::Kind::Json:
+            return v.text;
     }
     return "null";
 }
@@ -44,7 +48,9 @@ Val fromJson(json::Value v) {
     Val out;
     switch (v.type()) {
         case json::Type::Int:
-        case json::Type::Float: out.number = v.asNumber(); break;
+        case json::Type::Float:
+            out.number = v.asNumber();
+            break;
         case json::Type::Bool:
             out.kind = Val::Kind::Bool;
             out.flag = v.asBool();
@@ -123,22 +129,32 @@ private:
     double compare() {
         double a = sum();
         while (error_.empty()) {
-            if (eat("<=")) a = a <= sum() ? 1 : 0;
-            else if (eat(">=")) a = a >= sum() ? 1 : 0;
-            else if (eat("==")) a = a == sum() ? 1 : 0;
-            else if (eat("!=")) a = a != sum() ? 1 : 0;
-            else if (eat("<")) a = a < sum() ? 1 : 0;
-            else if (eat(">")) a = a > sum() ? 1 : 0;
-            else break;
+            if (eat("<="))
+                a = a <= sum() ? 1 : 0;
+            else if (eat(">="))
+                a = a >= sum() ? 1 : 0;
+            else if (eat("=="))
+                a = a == sum() ? 1 : 0;
+            else if (eat("!="))
+                a = a != sum() ? 1 : 0;
+            else if (eat("<"))
+                a = a < sum() ? 1 : 0;
+            else if (eat(">"))
+                a = a > sum() ? 1 : 0;
+            else
+                break;
         }
         return a;
     }
     double sum() {
         double a = product();
         while (error_.empty()) {
-            if (eat("+")) a += product();
-            else if (eat("-")) a -= product();
-            else break;
+            if (eat("+"))
+                a += product();
+            else if (eat("-"))
+                a -= product();
+            else
+                break;
         }
         return a;
     }
@@ -307,10 +323,16 @@ public:
                 out += toJson(r);
                 return true;
             }
-            case json::Type::Array: return list(v, path, out);
-            case json::Type::Object: return object(v, path, out, nullptr);
-            case json::Type::Float: out += formatNumber(v.asNumber()); return true;
-            default: out += v.dump(); return true;
+            case json::Type::Array:
+                return list(v, path, out);
+            case json::Type::Object:
+                return object(v, path, out, nullptr);
+            case json::Type::Float:
+                out += formatNumber(v.asNumber());
+                return true;
+            default:
+                out += v.dump();
+                return true;
         }
     }
 
@@ -321,7 +343,8 @@ public:
         for (const std::string& k : v.keys()) {
             if (skipKey && k == skipKey) continue;
             if (k == "$if") return fail(join(path, k), "\"$if\" works on the elements of a list");
-            if (k.starts_with("$")) return fail(join(path, k), "unknown key \"" + k + "\" (\"$repeat\" and \"$if\" go on list elements)");
+            if (k.starts_with("$"))
+                return fail(join(path, k), "unknown key \"" + k + "\" (\"$repeat\" and \"$if\" go on list elements)");
             if (!first) out += ',';
             first = false;
             out += json::quote(k);
@@ -425,7 +448,8 @@ bool expand(const SceneFile& file, json::Value root, const std::string& rootPath
     Expander ex(file.label, error);
     json::Value declared = root["parameters"];
     const std::string paramsAt = join(rootPath, "parameters");
-    if (!declared.isObject()) return ex.fail(paramsAt, "expected an object of parameter defaults, found " + declared.dump());
+    if (!declared.isObject())
+        return ex.fail(paramsAt, "expected an object of parameter defaults, found " + declared.dump());
 
     // What the instance asks for: literal values, or expressions of nothing but numbers.
     if (!given.isNull()) {
@@ -437,7 +461,8 @@ bool expand(const SceneFile& file, json::Value root, const std::string& rootPath
         for (const std::string& k : declared.keys()) names += (names.empty() ? "" : ", ") + k;
         for (const std::string& k : given.keys()) {
             if (!declared.has(k)) {
-                error = givenAt + "." + k + ": " + file.label + " has no parameter \"" + k + "\" (it takes " + names + ")";
+                error =
+                    givenAt + "." + k + ": " + file.label + " has no parameter \"" + k + "\" (it takes " + names + ")";
                 return false;
             }
             Val v = fromJson(given[k]);

@@ -126,13 +126,19 @@ namespace detail {
 
 std::string describeType(const json::Value& v) {
     switch (v.type()) {
-        case json::Type::Null: return "null";
-        case json::Type::Bool: return "a boolean";
+        case json::Type::Null:
+            return "null";
+        case json::Type::Bool:
+            return "a boolean";
         case json::Type::Int:
-        case json::Type::Float: return "a number";
-        case json::Type::String: return "a string";
-        case json::Type::Array: return "a list";
-        case json::Type::Object: return "an object";
+        case json::Type::Float:
+            return "a number";
+        case json::Type::String:
+            return "a string";
+        case json::Type::Array:
+            return "a list";
+        case json::Type::Object:
+            return "an object";
     }
     return "a value";
 }
@@ -198,7 +204,8 @@ bool readColor(Color& dst, const json::Value& v, LoadContext& ctx, const std::st
     return false;
 }
 
-bool readEventBindings(std::vector<EventBinding>& dst, const json::Value& v, LoadContext& ctx, const std::string& path) {
+bool readEventBindings(std::vector<EventBinding>& dst, const json::Value& v, LoadContext& ctx,
+                       const std::string& path) {
     if (!v.isArray()) {
         ctx.error(path, "expected a list of {target, method, argument}, found " + describeType(v));
         return false;
@@ -231,10 +238,18 @@ bool readEventBindings(std::vector<EventBinding>& dst, const json::Value& v, Loa
         if (b.has("argument")) {
             slot->hasArgument = true;
             switch (arg.type()) {
-                case json::Type::Bool: slot->argument = Arg::ofBool(arg.asBool()); break;
-                case json::Type::Int: slot->argument = Arg::ofInt(static_cast<int>(arg.asInt())); break;
-                case json::Type::Float: slot->argument = Arg::ofFloat(static_cast<float>(arg.asNumber())); break;
-                case json::Type::String: slot->argument = Arg::ofString(arg.asString()); break;
+                case json::Type::Bool:
+                    slot->argument = Arg::ofBool(arg.asBool());
+                    break;
+                case json::Type::Int:
+                    slot->argument = Arg::ofInt(static_cast<int>(arg.asInt()));
+                    break;
+                case json::Type::Float:
+                    slot->argument = Arg::ofFloat(static_cast<float>(arg.asNumber()));
+                    break;
+                case json::Type::String:
+                    slot->argument = Arg::ofString(arg.asString());
+                    break;
                 case json::Type::Object: {
                     // {"object": "Path"} passes an object of the scene.
                     auto objPath = arg["object"].getString();
@@ -251,46 +266,49 @@ bool readEventBindings(std::vector<EventBinding>& dst, const json::Value& v, Loa
                                        });
                     break;
                 }
-                default: slot->hasArgument = false; break;
+                default:
+                    slot->hasArgument = false;
+                    break;
             }
         }
         const std::string methodName = *method;
-        ctx.deferReference(at + ".target", *target,
-                           [list, slotIndex, methodName](GameObject* g, const std::string& typeName, std::string& problem) {
-                               Component* c = nullptr;
-                               if (!typeName.empty()) {
-                                   c = g->getComponentByName(typeName);
-                               } else {
-                                   // The first component that has the method.
-                                   for (auto& comp : g->components()) {
-                                       const TypeInfo* t = Registry::instance().typeOf(*comp);
-                                       if (t && t->method(methodName)) {
-                                           c = comp.get();
-                                           break;
-                                       }
-                                   }
-                               }
-                               if (!c) {
-                                   problem = "object '" + g->name() + "' has no component" +
-                                             (typeName.empty() ? " with method " + methodName : " " + typeName);
-                                   return false;
-                               }
-                               const TypeInfo* t = Registry::instance().typeOf(*c);
-                               if (!t || !t->method(methodName)) {
-                                   problem = c->typeName() + " has no method " + methodName;
-                                   return false;
-                               }
-                               const EventBinding& slot = (*list)[slotIndex];
-                               if (const MethodInfo* m = t->method(methodName); slot.hasArgument && m->checkArg) {
-                                   const std::string wrong = m->checkArg(slot.argument);
-                                   if (!wrong.empty()) {
-                                       problem = "argument of " + c->typeName() + "." + methodName + ": " + wrong;
-                                       return false;
-                                   }
-                               }
-                               (*list)[slotIndex].target = Ref<Component>(c);
-                               return true;
-                           });
+        ctx.deferReference(
+            at + ".target", *target,
+            [list, slotIndex, methodName](GameObject* g, const std::string& typeName, std::string& problem) {
+                Component* c = nullptr;
+                if (!typeName.empty()) {
+                    c = g->getComponentByName(typeName);
+                } else {
+                    // The first component that has the method.
+                    for (auto& comp : g->components()) {
+                        const TypeInfo* t = Registry::instance().typeOf(*comp);
+                        if (t && t->method(methodName)) {
+                            c = comp.get();
+                            break;
+                        }
+                    }
+                }
+                if (!c) {
+                    problem = "object '" + g->name() + "' has no component" +
+                              (typeName.empty() ? " with method " + methodName : " " + typeName);
+                    return false;
+                }
+                const TypeInfo* t = Registry::instance().typeOf(*c);
+                if (!t || !t->method(methodName)) {
+                    problem = c->typeName() + " has no method " + methodName;
+                    return false;
+                }
+                const EventBinding& slot = (*list)[slotIndex];
+                if (const MethodInfo* m = t->method(methodName); slot.hasArgument && m->checkArg) {
+                    const std::string wrong = m->checkArg(slot.argument);
+                    if (!wrong.empty()) {
+                        problem = "argument of " + c->typeName() + "." + methodName + ": " + wrong;
+                        return false;
+                    }
+                }
+                (*list)[slotIndex].target = Ref<Component>(c);
+                return true;
+            });
     }
     return ok;
 }

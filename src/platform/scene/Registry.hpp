@@ -20,8 +20,8 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <type_traits>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -144,7 +144,9 @@ namespace detail {
 template <class M>
 void noteFieldType();
 template <class E>
-concept HasEnumNames = requires(E e) { enumNames(e); };
+concept HasEnumNames = requires(E e) {
+    enumNames(e);
+};
 }  // namespace detail
 
 // Logs a description that uses a key the scene format keeps for itself.
@@ -201,8 +203,8 @@ public:
                 return "unknown value \"" + a.s + "\"";
             };
         }
-        return addMethod(name, [fn](void* self, const Arg& a) { (fromSelf<T>(self)->*fn)(convertArg<P>(a)); },
-                         std::move(check));
+        return addMethod(
+            name, [fn](void* self, const Arg& a) { (fromSelf<T>(self)->*fn)(convertArg<P>(a)); }, std::move(check));
     }
     // Any callable taking (T&, const Arg&), for methods that want the raw argument.
     TypeBuilder& methodRaw(const std::string& name, std::function<void(T&, const Arg&)> fn) {
@@ -250,20 +252,27 @@ private:
     template <class P>
     static std::decay_t<P> convertArg(const Arg& a) {
         using D = std::decay_t<P>;
-        if constexpr (std::is_same_v<D, bool>) return a.kind == Arg::Kind::Bool ? a.b : a.i != 0 || a.f != 0;
+        if constexpr (std::is_same_v<D, bool>)
+            return a.kind == Arg::Kind::Bool ? a.b : a.i != 0 || a.f != 0;
         else if constexpr (std::is_enum_v<D>) {
             if constexpr (detail::HasEnumNames<D>)
                 if (a.kind == Arg::Kind::String)
                     for (auto& [n, e] : enumNames(D{}))
                         if (a.s == n) return e;
             return static_cast<D>(a.kind == Arg::Kind::Float ? static_cast<int>(a.f) : a.i);
-        }
-        else if constexpr (std::is_integral_v<D>) return static_cast<D>(a.kind == Arg::Kind::Float ? static_cast<int>(a.f) : a.i);
-        else if constexpr (std::is_floating_point_v<D>) return static_cast<D>(a.kind == Arg::Kind::Int || a.kind == Arg::Kind::Bool ? static_cast<float>(a.i) : a.f);
-        else if constexpr (std::is_same_v<D, std::string>) return a.kind == Arg::Kind::String ? a.s : (a.kind == Arg::Kind::Int ? std::to_string(a.i) : a.s);
-        else if constexpr (std::is_same_v<D, GameObject*>) return a.obj.get();
-        else if constexpr (std::is_same_v<D, Ref<GameObject>>) return a.obj;
-        else static_assert(sizeof(D) == 0, "unsupported method argument type");
+        } else if constexpr (std::is_integral_v<D>)
+            return static_cast<D>(a.kind == Arg::Kind::Float ? static_cast<int>(a.f) : a.i);
+        else if constexpr (std::is_floating_point_v<D>)
+            return static_cast<D>(a.kind == Arg::Kind::Int || a.kind == Arg::Kind::Bool ? static_cast<float>(a.i)
+                                                                                        : a.f);
+        else if constexpr (std::is_same_v<D, std::string>)
+            return a.kind == Arg::Kind::String ? a.s : (a.kind == Arg::Kind::Int ? std::to_string(a.i) : a.s);
+        else if constexpr (std::is_same_v<D, GameObject*>)
+            return a.obj.get();
+        else if constexpr (std::is_same_v<D, Ref<GameObject>>)
+            return a.obj;
+        else
+            static_assert(sizeof(D) == 0, "unsupported method argument type");
     }
     TypeBuilder& addMethod(const std::string& name, std::function<void(void*, const Arg&)> call,
                            std::function<std::string(const Arg&)> check = {}) {
@@ -293,7 +302,9 @@ private:
 #define LS_FIELD(m) field(#m, &std::remove_reference_t<decltype(t)>::Type::m)
 
 template <class T>
-concept Describable = requires(TypeBuilder<T>& b) { T::describe(b); };
+concept Describable = requires(TypeBuilder<T>& b) {
+    T::describe(b);
+};
 
 class Registry {
 public:

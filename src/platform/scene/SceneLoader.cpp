@@ -79,7 +79,8 @@ public:
             }
             if (top.has("objects")) {
                 json::Value objects = top["objects"];
-                if (!objects.isArray()) return fail(*scope_, "objects", "expected a list, found " + detail::describeType(objects));
+                if (!objects.isArray())
+                    return fail(*scope_, "objects", "expected a list, found " + detail::describeType(objects));
                 std::vector<GameObject*> out;
                 const bool single = objects.size() == 1;
                 for (size_t i = 0; i < objects.size() && ok(); ++i)
@@ -280,11 +281,12 @@ private:
     bool buildEntry(json::Value e, const std::string& path, Transform* parent, std::vector<GameObject*>& out, int depth,
                     bool fileRoot) {
         if (!ok()) return false;
-        if (depth > kMaxDepth) return fail(*scope_, path, "objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
+        if (depth > kMaxDepth)
+            return fail(*scope_, path, "objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
         if (!e.isObject()) return fail(*scope_, path, "expected an object entry, found " + detail::describeType(e));
         if (e.has("include")) return include(e, path, parent, out, depth);
         GameObject* g = e.has("prefab") ? buildInstance(e, path, parent, depth, fileRoot)
-                                         : buildPlain(e, path, parent, depth, fileRoot);
+                                        : buildPlain(e, path, parent, depth, fileRoot);
         if (g) out.push_back(g);
         return ok();
     }
@@ -321,7 +323,8 @@ private:
         if (e.has("deferChildren")) {
             auto b = e["deferChildren"].getBool();
             if (!b) {
-                fail(*scope_, join(path, "deferChildren"), "expected true or false, found " + detail::describeType(e["deferChildren"]));
+                fail(*scope_, join(path, "deferChildren"),
+                     "expected true or false, found " + detail::describeType(e["deferChildren"]));
                 return nullptr;
             }
             defer = *b;
@@ -329,8 +332,9 @@ private:
         if (e.has("children")) {
             if (e.has("wire")) wires_.push_back(Wire{scope_, e["wire"], join(path, "wire")});
             std::vector<GameObject*> kids;
-            const bool built = defer ? deferEntries(e["children"], join(path, "children"), g, kids, depth + 1)
-                                     : buildEntries(e["children"], join(path, "children"), &g.transform(), kids, depth + 1);
+            const bool built =
+                defer ? deferEntries(e["children"], join(path, "children"), g, kids, depth + 1)
+                      : buildEntries(e["children"], join(path, "children"), &g.transform(), kids, depth + 1);
             if (e.has("wire")) wires_.pop_back();
             if (!built) return nullptr;
         }
@@ -348,7 +352,8 @@ private:
         for (size_t i = 0; i < list.size() && ok(); ++i) {
             json::Value e = list[i];
             const std::string at = index(path, i);
-            const bool deferrable = e.isObject() && !e.has("include") && e["active"].getBool() == std::optional<bool>(false);
+            const bool deferrable =
+                e.isObject() && !e.has("include") && e["active"].getBool() == std::optional<bool>(false);
             if (!deferrable) {
                 buildEntry(e, at, &parent.transform(), out, depth, false);
                 continue;
@@ -358,7 +363,8 @@ private:
             if (e.has("prefab")) {
                 auto pname = e["prefab"].getString();
                 if (!pname || pname->empty())
-                    return fail(*scope_, join(at, "prefab"), "expected a prefab name, found " + detail::describeType(e["prefab"]));
+                    return fail(*scope_, join(at, "prefab"),
+                                "expected a prefab name, found " + detail::describeType(e["prefab"]));
                 const std::string n = SceneFile::normalise(*pname);
                 if (!Resources::resolve(n, {".json"}))
                     return fail(*scope_, join(at, "prefab"), "no such file " + SceneFile::labelFor(n));
@@ -439,7 +445,8 @@ private:
         if (e.has("overrides") && !applyOverrides(*root, e["overrides"], join(path, "overrides"))) return nullptr;
         if (e.has("children")) {
             std::vector<GameObject*> kids;
-            if (!buildEntries(e["children"], join(path, "children"), &root->transform(), kids, depth + 1)) return nullptr;
+            if (!buildEntries(e["children"], join(path, "children"), &root->transform(), kids, depth + 1))
+                return nullptr;
         }
         if (e.has("wire") && !wire(*root, e["wire"], join(path, "wire"))) return nullptr;
         return root;
@@ -510,14 +517,16 @@ private:
         std::string err;
         SceneFile::Failure why = SceneFile::Failure::None;
         auto file = fileFor(n, err, &why);
-        if (!file) return why == SceneFile::Failure::Missing ? fail(*scope_, at, "no such file " + SceneFile::labelFor(n))
-                                                              : failRaw(err);
+        if (!file)
+            return why == SceneFile::Failure::Missing ? fail(*scope_, at, "no such file " + SceneFile::labelFor(n))
+                                                      : failRaw(err);
         auto saved = scope_;
         stack_.push_back(n);
         scope_ = std::make_shared<Scope>(Scope{file.get(), file, nullptr});
         json::Value objects = file->root()["objects"];
         if (!objects.isArray())
-            fail(*scope_, "objects", "an included file holds {\"objects\": [...]}, found " + detail::describeType(objects));
+            fail(*scope_, "objects",
+                 "an included file holds {\"objects\": [...]}, found " + detail::describeType(objects));
         else
             buildEntries(objects, "objects", parent, out, depth + 1);
         scope_ = saved;
@@ -540,8 +549,9 @@ private:
             } else if (k == "layer") {
                 auto l = v.getInt();
                 if (!l || *l < 0 || *l > 31)
-                    return fail(*scope_, at, "expected a layer number 0..31, found " +
-                                                 (l ? std::to_string(*l) : detail::describeType(v)));
+                    return fail(
+                        *scope_, at,
+                        "expected a layer number 0..31, found " + (l ? std::to_string(*l) : detail::describeType(v)));
                 g.setLayer(static_cast<int>(*l));
             } else if (k == "active") {
                 auto b = v.getBool();
@@ -577,7 +587,8 @@ private:
     }
 
     bool readFields(Component& c, const TypeInfo& info, json::Value obj, const std::string& at, bool overriding) {
-        if (!obj.isObject()) return fail(*scope_, at, "expected an object of fields, found " + detail::describeType(obj));
+        if (!obj.isObject())
+            return fail(*scope_, at, "expected an object of fields, found " + detail::describeType(obj));
         for (const std::string& key : obj.keys()) {
             const std::string fat = join(at, key);
             if (key == "type") continue;
@@ -613,16 +624,19 @@ private:
     // type in the object's subtree, active or not: one line instead of one override per character.
     bool wire(GameObject& g, json::Value w, const std::string& path) {
         if (!w.isObject())
-            return fail(*scope_, path, "expected an object of \"Type.Event\": [bindings], found " + detail::describeType(w));
+            return fail(*scope_, path,
+                        "expected an object of \"Type.Event\": [bindings], found " + detail::describeType(w));
         for (const std::string& key : w.keys()) {
             const std::string at = path + "[" + json::quote(key) + "]";
             const size_t dot = key.find('.');
-            if (dot == std::string::npos) return fail(*scope_, at, "expected \"Type.Event\", such as \"Button.onClick\"");
+            if (dot == std::string::npos)
+                return fail(*scope_, at, "expected \"Type.Event\", such as \"Button.onClick\"");
             const std::string type = key.substr(0, dot), event = key.substr(dot + 1);
             const TypeInfo* info = Registry::instance().find(type);
             if (!info) return fail(*scope_, at, "unknown component type \"" + type + "\"");
             const FieldInfo* f = info->field(event);
-            if (!f || f->kind != FieldKind::Event) return fail(*scope_, at, type + " has no scene event \"" + event + "\"");
+            if (!f || f->kind != FieldKind::Event)
+                return fail(*scope_, at, type + " has no scene event \"" + event + "\"");
             std::vector<Component*> found;
             collect(g.transform(), *info, found);
             for (Component* c : found) {
@@ -646,7 +660,9 @@ private:
     }
 
     bool applyOverrides(GameObject& root, json::Value ov, const std::string& path) {
-        if (!ov.isObject()) return fail(*scope_, path, "expected an object of \"path#Type\": {fields}, found " + detail::describeType(ov));
+        if (!ov.isObject())
+            return fail(*scope_, path,
+                        "expected an object of \"path#Type\": {fields}, found " + detail::describeType(ov));
         for (const std::string& key : ov.keys()) {
             const std::string at = path + "[" + json::quote(key) + "]";
             std::string objPath = key, type;
@@ -666,7 +682,8 @@ private:
             if (!v.isObject()) return fail(*scope_, at, "expected an object, found " + detail::describeType(v));
             if (type.empty()) {
                 for (const std::string& k : v.keys())
-                    if (!isHeaderKey(k)) return fail(*scope_, join(at, k), "unknown key \"" + k + "\" in an object override");
+                    if (!isHeaderKey(k))
+                        return fail(*scope_, join(at, k), "unknown key \"" + k + "\" in an object override");
                 if (!applyHeader(*target, v, at)) return false;
                 continue;
             }
@@ -725,7 +742,8 @@ private:
     // reference is refused for, or empty.
     std::string deferredOnPath(const std::string& reference) {
         std::string p = reference;
-        if (size_t hash = p.rfind('#'); hash != std::string::npos && p.find('/', hash) == std::string::npos) p.resize(hash);
+        if (size_t hash = p.rfind('#'); hash != std::string::npos && p.find('/', hash) == std::string::npos)
+            p.resize(hash);
         if (p == "." || p.starts_with("./")) return {};
         if (p.starts_with("/")) p.erase(0, 1);
         const size_t slash = p.find('/');
@@ -733,13 +751,14 @@ private:
         if (it == byName_.end() || it->second.empty()) return {};
         Transform* t = &it->second.front()->transform();
         std::string walked = p.substr(0, slash);
-        for (size_t start = slash; ; ) {
+        for (size_t start = slash;;) {
             if (t->gameObject().deferredContent())
                 return "; \"" + walked + "\" is built only when it is activated (its parent defers its children), so " +
                        "nothing inside it can be named from outside it";
             if (start == std::string::npos) return {};
             const size_t next = p.find('/', start + 1);
-            const std::string part = p.substr(start + 1, next == std::string::npos ? std::string::npos : next - start - 1);
+            const std::string part =
+                p.substr(start + 1, next == std::string::npos ? std::string::npos : next - start - 1);
             t = t->find(part);
             if (!t) return {};
             walked += "/" + part;
@@ -757,13 +776,15 @@ private:
             std::string typeName;
             GameObject* g = resolvePath(*d.scope, d.reference, typeName);
             if (!g)
-                return fail(*d.scope, d.path, "unresolved reference \"" + d.reference + "\"" + deferredOnPath(d.reference));
+                return fail(*d.scope, d.path,
+                            "unresolved reference \"" + d.reference + "\"" + deferredOnPath(d.reference));
             std::string problem;
             if (!d.assign(g, typeName, problem)) {
                 const std::string why = deferredOnPath(d.reference);
-                return fail(*d.scope, d.path, !why.empty()    ? "reference \"" + d.reference + "\" does not fit" + why
-                                              : problem.empty() ? "reference \"" + d.reference + "\" does not fit"
-                                                                : problem);
+                return fail(*d.scope, d.path,
+                            !why.empty()      ? "reference \"" + d.reference + "\" does not fit" + why
+                            : problem.empty() ? "reference \"" + d.reference + "\" does not fit"
+                                              : problem);
             }
         }
         return true;
@@ -795,7 +816,9 @@ SceneLoader::SceneLoader(Engine& engine) : engine_(engine) {
     // Components may name prefabs in their fields without anyone registering a loader.
     detail::noteAssetType<Prefab>();
     if (!engine_.methodInvoker)
-        engine_.methodInvoker = [](Component& c, const std::string& method) { return callMethod(c, method, Arg::none()); };
+        engine_.methodInvoker = [](Component& c, const std::string& method) {
+            return callMethod(c, method, Arg::none());
+        };
     if (!engine_.deferredContentBuilder)
         engine_.deferredContentBuilder = [](GameObject& g) {
             std::string error;
@@ -861,7 +884,8 @@ bool SceneLoader::preloadFile(const std::string& n, const std::string& from, std
         SceneFile::Failure why = SceneFile::Failure::None;
         file = SceneFile::read(n, error, &why);
         if (!file) {
-            if (why == SceneFile::Failure::Missing && !from.empty()) error = from + ": no such file " + SceneFile::labelFor(n);
+            if (why == SceneFile::Failure::Missing && !from.empty())
+                error = from + ": no such file " + SceneFile::labelFor(n);
             return false;
         }
         files_[n] = file;
@@ -876,7 +900,8 @@ bool SceneLoader::preloadEntries(const SceneFile& file, json::Value entries, con
     auto visit = [&](json::Value e, const std::string& at) -> bool {
         if (!e.isObject()) return true;  // the build reports malformed entries
         if (auto inc = e["include"].getString()) {
-            if (!preloadFile(SceneFile::normalise(*inc), file.label + ": " + join(at, "include"), seen, error)) return false;
+            if (!preloadFile(SceneFile::normalise(*inc), file.label + ": " + join(at, "include"), seen, error))
+                return false;
         }
         if (auto pre = e["prefab"].getString(); pre && !pre->starts_with("$") && !pre->starts_with("=")) {
             const std::string n = SceneFile::normalise(*pre);

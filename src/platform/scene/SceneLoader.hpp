@@ -44,7 +44,7 @@ namespace platform {
 
 struct SceneLoadResult {
     bool ok = false;
-    std::string error;               // one line when !ok
+    std::string error;                   // one line when !ok
     std::vector<Ref<GameObject>> roots;  // the top-level objects built, in file order
     explicit operator bool() const { return ok; }
 };

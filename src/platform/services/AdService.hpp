@@ -10,10 +10,10 @@
 // A rewarded video that runs its countdown out raises onRewardedVideoCompleted, then
 // onRewardedVideoClosed; one closed early raises only onRewardedVideoClosed. With no fill, every
 // request fails (onRewardedVideoFailed, onInterstitialFailed) and nothing is shown.
+#include <set>
+
 #include "platform/core/Engine.hpp"
 #include "platform/core/Event.hpp"
-
-#include <set>
 
 namespace platform {
 

@@ -42,8 +42,10 @@ std::string line(const AnalyticsEvent& e) {
     if (e.value) {
         out += ",\"value\":";
         // JSON has no NaN or infinity.
-        if (std::isfinite(*e.value)) appendNumber(out, *e.value);
-        else out += "null";
+        if (std::isfinite(*e.value))
+            appendNumber(out, *e.value);
+        else
+            out += "null";
     }
     out += ",\"time\":";
     appendNumber(out, e.time);
@@ -77,7 +79,8 @@ void record(const std::string& name, std::optional<float> value) {
     Log::debug("Analytics: " + name + (value ? " = " + std::to_string(*value) : std::string()));
     append(e);
     auto& events = state().events;
-    if (events.size() >= Analytics::kMemoryLimit) events.erase(events.begin(), events.begin() + Analytics::kMemoryLimit / 10);
+    if (events.size() >= Analytics::kMemoryLimit)
+        events.erase(events.begin(), events.begin() + Analytics::kMemoryLimit / 10);
     events.push_back(std::move(e));
 }
 

@@ -84,13 +84,27 @@ void appendQuoted(std::string& out, std::string_view s) {
     for (char ch : s) {
         const auto c = static_cast<unsigned char>(ch);
         switch (ch) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
             default:
                 if (c < 0x20) {
                     out += "\\u00";
@@ -190,7 +204,8 @@ bool parse(const std::string& text, std::map<std::string, Value, std::less<>>& o
                 [&](const std::string& key, const nlohmann::json& v) {
                     if (v.is_number_integer() && !v.is_number_unsigned()) {
                         const auto i = v.get<int64_t>();
-                        if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) return false;
+                        if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
+                            return false;
                         out.emplace(key, static_cast<int32_t>(i));
                         return true;
                     }

@@ -27,7 +27,7 @@ struct Tweens;
 namespace detail {
 class TweenCore;
 struct HandleAccess;  // the tween library's way to make and open handles
-}
+}  // namespace detail
 
 // What every handle can do, tween or sequence.
 class TweenHandle {
@@ -83,21 +83,51 @@ private:
 template <class Self>
 class TweenSettings : public TweenHandle {
 public:
-    Self& setEase(Ease ease) { applyEase(ease); return self(); }
-    Self& setDelay(float seconds) { applyDelay(seconds); return self(); }
+    Self& setEase(Ease ease) {
+        applyEase(ease);
+        return self();
+    }
+    Self& setDelay(float seconds) {
+        applyDelay(seconds);
+        return self();
+    }
     // `loops` cycles in all (1 plays once); -1 repeats forever.
-    Self& setLoops(int loops, LoopType type = LoopType::Restart) { applyLoops(loops, type); return self(); }
+    Self& setLoops(int loops, LoopType type = LoopType::Restart) {
+        applyLoops(loops, type);
+        return self();
+    }
     // True: runs on real time, so it goes on while the time scale is 0 (pause menus).
-    Self& setUpdate(bool unscaled) { applyUpdate(unscaled); return self(); }
+    Self& setUpdate(bool unscaled) {
+        applyUpdate(unscaled);
+        return self();
+    }
     // This tween's own speed factor on top of the game's time scale.
-    Self& setTimeScale(float scale) { applyTimeScale(scale); return self(); }
-    Self& onStart(std::function<void()> fn) { applyOnStart(std::move(fn)); return self(); }
-    Self& onUpdate(std::function<void()> fn) { applyOnUpdate(std::move(fn)); return self(); }
-    Self& onComplete(std::function<void()> fn) { applyOnComplete(std::move(fn)); return self(); }
-    Self& onKill(std::function<void()> fn) { applyOnKill(std::move(fn)); return self(); }
+    Self& setTimeScale(float scale) {
+        applyTimeScale(scale);
+        return self();
+    }
+    Self& onStart(std::function<void()> fn) {
+        applyOnStart(std::move(fn));
+        return self();
+    }
+    Self& onUpdate(std::function<void()> fn) {
+        applyOnUpdate(std::move(fn));
+        return self();
+    }
+    Self& onComplete(std::function<void()> fn) {
+        applyOnComplete(std::move(fn));
+        return self();
+    }
+    Self& onKill(std::function<void()> fn) {
+        applyOnKill(std::move(fn));
+        return self();
+    }
     // Ties the tween to an object's life and makes Tweens::kill(object) find it. Tweens made on a
     // transform or a UI component are tied to it already.
-    Self& setTarget(const Object& target) { applyTarget(target); return self(); }
+    Self& setTarget(const Object& target) {
+        applyTarget(target);
+        return self();
+    }
 
 protected:
     using TweenHandle::TweenHandle;

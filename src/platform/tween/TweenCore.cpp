@@ -120,8 +120,8 @@ bool SequenceCore::open(const char* what) const {
 }
 
 void SequenceCore::insertSorted(Entry e) {
-    auto pos = std::upper_bound(entries_.begin(), entries_.end(), e.at,
-                                [](double at, const Entry& x) { return at < x.at; });
+    auto pos =
+        std::upper_bound(entries_.begin(), entries_.end(), e.at, [](double at, const Entry& x) { return at < x.at; });
     entries_.insert(pos, std::move(e));
 }
 

@@ -86,11 +86,17 @@ private:
 
 // Arithmetic the value tweens need, for every tweenable type.
 template <class V>
-inline V addValue(const V& a, const V& b) { return a + b; }
+inline V addValue(const V& a, const V& b) {
+    return a + b;
+}
 template <class V>
-inline V subValue(const V& a, const V& b) { return a - b; }
+inline V subValue(const V& a, const V& b) {
+    return a - b;
+}
 template <class V>
-inline V scaleValue(const V& a, float f) { return a * f; }
+inline V scaleValue(const V& a, float f) {
+    return a * f;
+}
 inline Color addValue(const Color& a, const Color& b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
 inline Color subValue(const Color& a, const Color& b) { return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a}; }
 inline Color scaleValue(const Color& a, float f) { return {a.r * f, a.g * f, a.b * f, a.a * f}; }
@@ -122,7 +128,8 @@ public:
 protected:
     void render(int64_t loop, double pos) override {
         V base = start_;
-        if (loopType == LoopType::Incremental && loop > 0) base = addValue(base, scaleValue(change_, static_cast<float>(loop)));
+        if (loopType == LoopType::Incremental && loop > 0)
+            base = addValue(base, scaleValue(change_, static_cast<float>(loop)));
         set(addValue(base, scaleValue(change_, progress(loop, pos))));
     }
 

@@ -35,8 +35,10 @@ double safeDuration(float d) { return std::isfinite(d) && d > 0.0f ? static_cast
 
 TweenManager* managerOf(const Object* target) {
     Engine* e = nullptr;
-    if (auto* c = dynamic_cast<const Component*>(target)) e = c->gameObject().engine();
-    else if (auto* g = dynamic_cast<const GameObject*>(target)) e = g->engine();
+    if (auto* c = dynamic_cast<const Component*>(target))
+        e = c->gameObject().engine();
+    else if (auto* g = dynamic_cast<const GameObject*>(target))
+        e = g->engine();
     if (!e) e = Engine::currentOrNull();
     if (!e) {
         Log::warning("tweens need a running engine; nothing was tweened");
@@ -125,8 +127,10 @@ private:
     }
     Quat current() const { return local ? transform->localRotation() : transform->rotation(); }
     void write(const Quat& q) const {
-        if (local) transform->setLocalRotation(q);
-        else transform->setRotation(q);
+        if (local)
+            transform->setLocalRotation(q);
+        else
+            transform->setRotation(q);
     }
     Quat qStart_{1, 0, 0, 0}, qEnd_{1, 0, 0, 0};
     Vec3 eStart_{0.0f}, eChange_{0.0f};
@@ -170,8 +174,10 @@ protected:
         const float p = std::clamp(progress(loop, pos), 0.0f, 1.0f) * static_cast<float>(points_.size() - 1);
         const size_t i = std::min(static_cast<size_t>(p), points_.size() - 2);
         const Vec3 offset = glm::mix(points_[i], points_[i + 1], p - static_cast<float>(i));
-        if (rotation) transform->setLocalRotation(originRot_ * math::euler(offset));
-        else transform->setLocalPosition(originPos_ + offset);
+        if (rotation)
+            transform->setLocalRotation(originRot_ * math::euler(offset));
+        else
+            transform->setLocalPosition(originPos_ + offset);
     }
 
 private:
@@ -212,16 +218,19 @@ Tween shakeTween(Transform& t, float duration, const Vec3& strength, int vibrato
 
 Tween Tweens::move(Transform& t, const Vec3& to, float duration) {
     Transform* p = &t;
-    return detail::HandleAccess::make<Tween>(value<Vec3>(&t, [p] { return p->position(); }, [p](const Vec3& v) { p->setPosition(v); }, to, duration));
+    return detail::HandleAccess::make<Tween>(value<Vec3>(
+        &t, [p] { return p->position(); }, [p](const Vec3& v) { p->setPosition(v); }, to, duration));
 }
 
 Tween Tweens::localMove(Transform& t, const Vec3& to, float duration) {
     Transform* p = &t;
-    return detail::HandleAccess::make<Tween>(value<Vec3>(&t, [p] { return p->localPosition(); }, [p](const Vec3& v) { p->setLocalPosition(v); }, to,
-                             duration));
+    return detail::HandleAccess::make<Tween>(value<Vec3>(
+        &t, [p] { return p->localPosition(); }, [p](const Vec3& v) { p->setLocalPosition(v); }, to, duration));
 }
 
-Tween Tweens::rotate(Transform& t, const Vec3& toEuler, float duration) { return rotateTween(t, toEuler, duration, false); }
+Tween Tweens::rotate(Transform& t, const Vec3& toEuler, float duration) {
+    return rotateTween(t, toEuler, duration, false);
+}
 
 Tween Tweens::localRotate(Transform& t, const Vec3& toEuler, float duration) {
     return rotateTween(t, toEuler, duration, true);
@@ -229,12 +238,14 @@ Tween Tweens::localRotate(Transform& t, const Vec3& toEuler, float duration) {
 
 Tween Tweens::scale(Transform& t, const Vec3& to, float duration) {
     Transform* p = &t;
-    return detail::HandleAccess::make<Tween>(value<Vec3>(&t, [p] { return p->localScale(); }, [p](const Vec3& v) { p->setLocalScale(v); }, to, duration));
+    return detail::HandleAccess::make<Tween>(value<Vec3>(
+        &t, [p] { return p->localScale(); }, [p](const Vec3& v) { p->setLocalScale(v); }, to, duration));
 }
 
 Tween Tweens::scale(Transform& t, float to, float duration) { return scale(t, Vec3(to), duration); }
 
-Tween Tweens::shakePosition(Transform& t, float duration, const Vec3& strength, int vibrato, float randomness, bool fadeOut) {
+Tween Tweens::shakePosition(Transform& t, float duration, const Vec3& strength, int vibrato, float randomness,
+                            bool fadeOut) {
     return shakeTween(t, duration, strength, vibrato, randomness, fadeOut, false);
 }
 
@@ -242,34 +253,39 @@ Tween Tweens::shakePosition(Transform& t, float duration, float strength, int vi
     return shakeTween(t, duration, Vec3(strength), vibrato, randomness, fadeOut, false);
 }
 
-Tween Tweens::shakeRotation(Transform& t, float duration, const Vec3& strength, int vibrato, float randomness, bool fadeOut) {
+Tween Tweens::shakeRotation(Transform& t, float duration, const Vec3& strength, int vibrato, float randomness,
+                            bool fadeOut) {
     return shakeTween(t, duration, strength, vibrato, randomness, fadeOut, true);
 }
 
 Tween Tweens::anchorPos(RectTransform& rect, const Vec2& to, float duration) {
     RectTransform* p = &rect;
-    return detail::HandleAccess::make<Tween>(value<Vec2>(&rect, [p] { return p->anchoredPosition; }, [p](const Vec2& v) { p->anchoredPosition = v; }, to,
-                             duration));
+    return detail::HandleAccess::make<Tween>(value<Vec2>(
+        &rect, [p] { return p->anchoredPosition; }, [p](const Vec2& v) { p->anchoredPosition = v; }, to, duration));
 }
 
 Tween Tweens::fillAmount(Image& image, float to, float duration) {
     Image* p = &image;
-    return detail::HandleAccess::make<Tween>(value<float>(&image, [p] { return p->fillAmount; }, [p](const float& v) { p->fillAmount = v; }, to, duration));
+    return detail::HandleAccess::make<Tween>(value<float>(
+        &image, [p] { return p->fillAmount; }, [p](const float& v) { p->fillAmount = v; }, to, duration));
 }
 
 Tween Tweens::fade(Graphic& graphic, float toAlpha, float duration) {
     Graphic* p = &graphic;
-    return detail::HandleAccess::make<Tween>(value<float>(&graphic, [p] { return p->color.a; }, [p](const float& v) { p->color.a = v; }, toAlpha, duration));
+    return detail::HandleAccess::make<Tween>(value<float>(
+        &graphic, [p] { return p->color.a; }, [p](const float& v) { p->color.a = v; }, toAlpha, duration));
 }
 
 Tween Tweens::fade(CanvasGroup& group, float toAlpha, float duration) {
     CanvasGroup* p = &group;
-    return detail::HandleAccess::make<Tween>(value<float>(&group, [p] { return p->alpha; }, [p](const float& v) { p->alpha = v; }, toAlpha, duration));
+    return detail::HandleAccess::make<Tween>(value<float>(
+        &group, [p] { return p->alpha; }, [p](const float& v) { p->alpha = v; }, toAlpha, duration));
 }
 
 Tween Tweens::color(Graphic& graphic, const Color& to, float duration) {
     Graphic* p = &graphic;
-    return detail::HandleAccess::make<Tween>(value<Color>(&graphic, [p] { return p->color; }, [p](const Color& v) { p->color = v; }, to, duration));
+    return detail::HandleAccess::make<Tween>(value<Color>(
+        &graphic, [p] { return p->color; }, [p](const Color& v) { p->color = v; }, to, duration));
 }
 
 namespace {

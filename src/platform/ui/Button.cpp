@@ -1,14 +1,11 @@
 #include "platform/ui/Button.hpp"
+
 #include "platform/scene/Registry.hpp"
 
 namespace platform {
 
 void Button::describe(TypeBuilder<Button>& t) {
-    t.base<Selectable>()
-        .LS_FIELD(onClick)
-        .LS_FIELD(onDown)
-        .LS_FIELD(onUp)
-        .method("press", &Button::press);
+    t.base<Selectable>().LS_FIELD(onClick).LS_FIELD(onDown).LS_FIELD(onUp).method("press", &Button::press);
 }
 
 void Button::onPointerClick(PointerEventData&) {

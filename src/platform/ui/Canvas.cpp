@@ -11,9 +11,7 @@
 namespace platform {
 
 void Canvas::describe(TypeBuilder<Canvas>& t) {
-    t.LS_FIELD(sortingOrder)
-        .LS_FIELD(overrideSorting)
-        .LS_FIELD(scaleFactor);
+    t.LS_FIELD(sortingOrder).LS_FIELD(overrideSorting).LS_FIELD(scaleFactor);
 }
 
 float Canvas::effectiveScaleFactor() const {
@@ -22,8 +20,13 @@ float Canvas::effectiveScaleFactor() const {
     const bool useScaler = scaler && scaler->enabled();
     ScaleInputs in{Screen::version(), scaleFactor, -1, 0, 0, 0, 0};
     if (useScaler)
-        in = {Screen::version(), scaleFactor, static_cast<float>(scaler->uiScaleMode), scaler->referenceResolution.x,
-              scaler->referenceResolution.y, scaler->matchWidthOrHeight, scaler->scaleFactor};
+        in = {Screen::version(),
+              scaleFactor,
+              static_cast<float>(scaler->uiScaleMode),
+              scaler->referenceResolution.x,
+              scaler->referenceResolution.y,
+              scaler->matchWidthOrHeight,
+              scaler->scaleFactor};
     if (in == scaleInputs_) return scale_;
     float s = useScaler ? scaler->currentScaleFactor() : scaleFactor;
     scale_ = (std::isfinite(s) && s > 1e-4f) ? s : 1.0f;

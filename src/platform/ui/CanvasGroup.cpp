@@ -10,10 +10,7 @@
 namespace platform {
 
 void CanvasGroup::describe(TypeBuilder<CanvasGroup>& t) {
-    t.LS_FIELD(alpha)
-        .LS_FIELD(interactable)
-        .LS_FIELD(blocksRaycasts)
-        .LS_FIELD(ignoreParentGroups);
+    t.LS_FIELD(alpha).LS_FIELD(interactable).LS_FIELD(blocksRaycasts).LS_FIELD(ignoreParentGroups);
 }
 
 namespace {

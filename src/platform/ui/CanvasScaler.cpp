@@ -19,10 +19,7 @@ const std::vector<std::pair<const char*, ScaleMode>>& scaleModeNames() {
 const std::vector<std::pair<const char*, ScaleMode>>& enumNames(ScaleMode) { return scaleModeNames(); }
 
 void CanvasScaler::describe(TypeBuilder<CanvasScaler>& t) {
-    t.LS_FIELD(uiScaleMode)
-        .LS_FIELD(referenceResolution)
-        .LS_FIELD(matchWidthOrHeight)
-        .LS_FIELD(scaleFactor);
+    t.LS_FIELD(uiScaleMode).LS_FIELD(referenceResolution).LS_FIELD(matchWidthOrHeight).LS_FIELD(scaleFactor);
 }
 
 float CanvasScaler::scaleFactorFor(const Vec2& screen) const {

@@ -1,6 +1,5 @@
 #include "platform/ui/ComponentKinds.hpp"
 
-
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/Graphic.hpp"

@@ -267,7 +267,8 @@ std::vector<RaycastResult> EventSystem::raycastAll(const Vec2& screenPoint) cons
         int depth = 0;
         UiWorld::forEachGraphic(c, [&](Graphic& g, const UiWorld::GroupState& groups) {
             ++depth;
-            if (groups.blocksRaycasts && g.enabled() && !g.destroyQueued() && g.raycastTarget && g.hitTest(screenPoint)) {
+            if (groups.blocksRaycasts && g.enabled() && !g.destroyQueued() && g.raycastTarget &&
+                g.hitTest(screenPoint)) {
                 RaycastResult r;
                 r.gameObject = Ref<GameObject>(&g.gameObject());
                 r.graphic = Ref<Graphic>(&g);

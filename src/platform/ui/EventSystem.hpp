@@ -57,7 +57,8 @@ public:
     // components only), and the object it sits on.
     template <class H>
     static H* findHandler(GameObject* object, GameObject** owner = nullptr) {
-        for (GameObject* o = object; o; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
+        for (GameObject* o = object; o;
+             o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
             if (!o->activeInHierarchy()) continue;
             for (auto& c : o->components())
                 if (c->enabled() && !c->destroyQueued())

@@ -8,9 +8,7 @@
 
 namespace platform {
 
-void Graphic::describe(TypeBuilder<Graphic>& t) {
-    t.LS_FIELD(color).LS_FIELD(raycastTarget);
-}
+void Graphic::describe(TypeBuilder<Graphic>& t) { t.LS_FIELD(color).LS_FIELD(raycastTarget); }
 
 RectTransform* Graphic::rectTransform() const { return getComponent<RectTransform>(); }
 

@@ -11,13 +11,14 @@ namespace platform {
 
 const std::vector<std::pair<const char*, ImageType>>& enumNames(ImageType) {
     static const std::vector<std::pair<const char*, ImageType>> n{{"Simple", ImageType::Simple},
-                                                                   {"Filled", ImageType::Filled}};
+                                                                  {"Filled", ImageType::Filled}};
     return n;
 }
 
 const std::vector<std::pair<const char*, FillMethod>>& enumNames(FillMethod) {
-    static const std::vector<std::pair<const char*, FillMethod>> n{
-        {"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}, {"Radial360", FillMethod::Radial360}};
+    static const std::vector<std::pair<const char*, FillMethod>> n{{"Horizontal", FillMethod::Horizontal},
+                                                                   {"Vertical", FillMethod::Vertical},
+                                                                   {"Radial360", FillMethod::Radial360}};
     return n;
 }
 
@@ -56,10 +57,14 @@ namespace {
 // Where the radial fill starts for each origin, as an angle (degrees, counter-clockwise from +x).
 float radialStart(int origin) {
     switch (origin & 3) {
-        case 0: return 270.0f;  // bottom
-        case 1: return 0.0f;    // right
-        case 2: return 90.0f;   // top
-        default: return 180.0f; // left
+        case 0:
+            return 270.0f;  // bottom
+        case 1:
+            return 0.0f;  // right
+        case 2:
+            return 90.0f;  // top
+        default:
+            return 180.0f;  // left
     }
 }
 
@@ -78,8 +83,7 @@ std::vector<Image::Vertex> Image::fillPolygon() const {
     auto vert = [&](const Vec2& uv) { return Vertex{a.min + uv * size, uv}; };
     const float f = type == ImageType::Filled ? clampedFill() : 1.0f;
     if (f <= 0.0f) return {};
-    if (f >= 1.0f || type != ImageType::Filled)
-        return {vert({0, 0}), vert({0, 1}), vert({1, 1}), vert({1, 0})};
+    if (f >= 1.0f || type != ImageType::Filled) return {vert({0, 0}), vert({0, 1}), vert({1, 1}), vert({1, 0})};
 
     if (fillMethod == FillMethod::Horizontal) {
         const bool fromRight = fillOrigin == static_cast<int>(OriginHorizontal::Right);

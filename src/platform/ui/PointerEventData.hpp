@@ -32,7 +32,7 @@ struct PointerEventData {
     RaycastResult pointerCurrentRaycast;  // under the pointer now
     RaycastResult pointerPressRaycast;    // under the pointer when it went down
 
-    Ref<GameObject> pointerEnter;    // the object the pointer is over (the hit)
+    Ref<GameObject> pointerEnter;     // the object the pointer is over (the hit)
     Ref<GameObject> rawPointerPress;  // the object hit at the press
     Ref<GameObject> pointerPress;     // the handler of the press (null once a drag took it over)
     Ref<GameObject> pointerDrag;      // the handler of the drag

@@ -108,8 +108,10 @@ Vec2 ScrollRect::normalizedPosition() const {
     Vec2 n(0.0f);
     for (int a = 0; a < 2; ++a) {
         const float hidden = cSize[a] - vSize[a];
-        if (hidden > 1e-4f) n[a] = (vMin[a] - cMin[a]) / hidden;
-        else n[a] = vMin[a] > cMin[a] ? 1.0f : 0.0f;
+        if (hidden > 1e-4f)
+            n[a] = (vMin[a] - cMin[a]) / hidden;
+        else
+            n[a] = vMin[a] > cMin[a] ? 1.0f : 0.0f;
     }
     return n;
 }

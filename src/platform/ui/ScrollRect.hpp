@@ -15,7 +15,10 @@ const std::vector<std::pair<const char*, MovementType>>& enumNames(MovementType)
 // the viewport's bottom-left and (1,1) with the top-right corners matched. Clamped movement
 // keeps the content covering the viewport; inertia carries a flick on, slowing by
 // decelerationRate per second.
-class ScrollRect : public Behaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler,
+class ScrollRect : public Behaviour,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler,
                    public IScrollHandler {
 public:
     Ref<RectTransform> content;

@@ -81,10 +81,17 @@ namespace {
 Color stateColor(const ColorBlock& c, SelectionState s) {
     Color base = c.normalColor;
     switch (s) {
-        case SelectionState::Highlighted: base = c.highlightedColor; break;
-        case SelectionState::Pressed: base = c.pressedColor; break;
-        case SelectionState::Disabled: base = c.disabledColor; break;
-        default: break;
+        case SelectionState::Highlighted:
+            base = c.highlightedColor;
+            break;
+        case SelectionState::Pressed:
+            base = c.pressedColor;
+            break;
+        case SelectionState::Disabled:
+            base = c.disabledColor;
+            break;
+        default:
+            break;
     }
     const float m = c.colorMultiplier;
     return {std::clamp(base.r * m, 0.0f, 1.0f), std::clamp(base.g * m, 0.0f, 1.0f), std::clamp(base.b * m, 0.0f, 1.0f),

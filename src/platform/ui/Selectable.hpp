@@ -25,8 +25,11 @@ struct ColorBlock {
 };
 
 // Base of the UI controls: the interactable switch and the colour transition on the target graphic.
-class Selectable : public Behaviour, public IPointerDownHandler, public IPointerUpHandler,
-                   public IPointerEnterHandler, public IPointerExitHandler {
+class Selectable : public Behaviour,
+                   public IPointerDownHandler,
+                   public IPointerUpHandler,
+                   public IPointerEnterHandler,
+                   public IPointerExitHandler {
 public:
     bool interactable = true;
     Transition transition = Transition::ColorTint;

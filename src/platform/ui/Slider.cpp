@@ -10,9 +10,10 @@
 namespace platform {
 
 const std::vector<std::pair<const char*, SliderDirection>>& enumNames(SliderDirection) {
-    static const std::vector<std::pair<const char*, SliderDirection>> n{
-        {"LeftToRight", SliderDirection::LeftToRight}, {"RightToLeft", SliderDirection::RightToLeft},
-        {"BottomToTop", SliderDirection::BottomToTop}, {"TopToBottom", SliderDirection::TopToBottom}};
+    static const std::vector<std::pair<const char*, SliderDirection>> n{{"LeftToRight", SliderDirection::LeftToRight},
+                                                                        {"RightToLeft", SliderDirection::RightToLeft},
+                                                                        {"BottomToTop", SliderDirection::BottomToTop},
+                                                                        {"TopToBottom", SliderDirection::TopToBottom}};
     return n;
 }
 

@@ -33,7 +33,7 @@ float polygon(Vec2 p, const std::vector<Vec2>& v) {
         const Vec2 e = v[j] - v[i], w = p - v[i];
         const Vec2 b = w - e * std::clamp(glm::dot(w, e) / std::max(glm::dot(e, e), 1e-12f), 0.0f, 1.0f);
         d = std::min(d, glm::dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -81,7 +81,8 @@ float star(Vec2 p, float outer, float inner) {
 
 float iconDistance(SpriteKind kind, Vec2 p, float thickness) {
     switch (kind) {
-        case SpriteKind::Circle: return glm::length(p) - 1.0f;
+        case SpriteKind::Circle:
+            return glm::length(p) - 1.0f;
         case SpriteKind::Ring: {
             const float t = std::clamp(thickness > 0 ? thickness : 0.1f, 0.01f, 1.0f);
             return ring(p, {0, 0}, 1.0f - t * 0.5f, t * 0.5f);
@@ -118,8 +119,10 @@ float iconDistance(SpriteKind kind, Vec2 p, float thickness) {
             d = unite(d, segment(p, {0, -0.95f}, {0, -0.3f}, 0.035f));
             return unite(d, segment(p, {0, 0.3f}, {0, 0.95f}, 0.035f));
         }
-        case SpriteKind::Pause: return unite(box(p, {-0.32f, 0}, {0.14f, 0.62f}, 0.04f), box(p, {0.32f, 0}, {0.14f, 0.62f}, 0.04f));
-        case SpriteKind::Play: return polygon(p, {{-0.45f, -0.65f}, {0.7f, 0.0f}, {-0.45f, 0.65f}});
+        case SpriteKind::Pause:
+            return unite(box(p, {-0.32f, 0}, {0.14f, 0.62f}, 0.04f), box(p, {0.32f, 0}, {0.14f, 0.62f}, 0.04f));
+        case SpriteKind::Play:
+            return polygon(p, {{-0.45f, -0.65f}, {0.7f, 0.0f}, {-0.45f, 0.65f}});
         case SpriteKind::Home: {
             float d = polygon(p, {{-0.85f, 0.0f}, {0.85f, 0.0f}, {0.0f, 0.8f}});
             d = unite(d, box(p, {0, -0.38f}, {0.55f, 0.42f}));
@@ -140,7 +143,8 @@ float iconDistance(SpriteKind kind, Vec2 p, float thickness) {
             return unite(d, box(p, {0.5f, 0}, {0.12f, 0.6f}));
         }
         case SpriteKind::Close:
-            return unite(segment(p, {-0.6f, -0.6f}, {0.6f, 0.6f}, 0.13f), segment(p, {-0.6f, 0.6f}, {0.6f, -0.6f}, 0.13f));
+            return unite(segment(p, {-0.6f, -0.6f}, {0.6f, 0.6f}, 0.13f),
+                         segment(p, {-0.6f, 0.6f}, {0.6f, -0.6f}, 0.13f));
         case SpriteKind::Coin: {
             const float d = circle(p, {0, 0}, 0.9f);
             const float inner = ring(p, {0, 0}, 0.66f, 0.06f);
@@ -157,7 +161,8 @@ float iconDistance(SpriteKind kind, Vec2 p, float thickness) {
         }
         case SpriteKind::Gear: {
             float d = circle(p, {0, 0}, 0.62f);
-            for (int i = 0; i < 8; ++i) d = unite(d, box(rotate(p, 45.0f * static_cast<float>(i)), {0, 0.75f}, {0.14f, 0.18f}, 0.03f));
+            for (int i = 0; i < 8; ++i)
+                d = unite(d, box(rotate(p, 45.0f * static_cast<float>(i)), {0, 0.75f}, {0.14f, 0.18f}, 0.03f));
             return subtract(d, circle(p, {0, 0}, 0.26f));
         }
         case SpriteKind::Sound: {
@@ -177,7 +182,8 @@ float iconDistance(SpriteKind kind, Vec2 p, float thickness) {
             d = unite(d, intersect(ring(p, {0, 0.18f}, 0.34f, 0.1f), 0.12f - p.y));
             return subtract(d, unite(circle(p, {0, -0.24f}, 0.11f), box(p, {0, -0.42f}, {0.04f, 0.14f})));
         }
-        case SpriteKind::Star: return star(p, 0.95f, 0.4f);
+        case SpriteKind::Star:
+            return star(p, 0.95f, 0.4f);
         case SpriteKind::Crosshair: {
             float d = ring(p, {0, 0}, 0.6f, 0.06f);
             d = unite(d, segment(p, {-0.95f, 0}, {-0.25f, 0}, 0.05f));
@@ -186,18 +192,19 @@ float iconDistance(SpriteKind kind, Vec2 p, float thickness) {
             d = unite(d, segment(p, {0, 0.25f}, {0, 0.95f}, 0.05f));
             return unite(d, circle(p, {0, 0}, 0.07f));
         }
-        case SpriteKind::Plus: return unite(box(p, {0, 0}, {0.7f, 0.14f}), box(p, {0, 0}, {0.14f, 0.7f}));
-        case SpriteKind::Minus: return box(p, {0, 0}, {0.7f, 0.14f});
-        default: return -1.0f;
+        case SpriteKind::Plus:
+            return unite(box(p, {0, 0}, {0.7f, 0.14f}), box(p, {0, 0}, {0.14f, 0.7f}));
+        case SpriteKind::Minus:
+            return box(p, {0, 0}, {0.7f, 0.14f});
+        default:
+            return -1.0f;
     }
 }
 
 std::map<std::string, Sprite> buildLibrary() {
     std::map<std::string, Sprite> lib;
     auto add = [&](const char* name, SpriteKind kind, float radius = 0, float thickness = 0, float aspect = 1.0f,
-                   float outline = 0.0f) {
-        lib[name] = Sprite{name, kind, radius, thickness, aspect, outline};
-    };
+                   float outline = 0.0f) { lib[name] = Sprite{name, kind, radius, thickness, aspect, outline}; };
     add("rect", SpriteKind::Rect, 0, 0, 0);
     add("rounded", SpriteKind::RoundedRect, 0.2f, 0, 0);
     add("rounded_small", SpriteKind::RoundedRect, 0.1f, 0, 0);

@@ -6,9 +6,30 @@
 namespace platform {
 
 enum class SpriteKind {
-    Rect, RoundedRect, Circle, Ring, ScopeReticle,
-    Pause, Play, Home, Retry, Next, Close, Coin, Heart, Bullet, Gear, Sound, Music, Lock, Star,
-    Reload, Crosshair, Plus, Minus, AimCrosshair
+    Rect,
+    RoundedRect,
+    Circle,
+    Ring,
+    ScopeReticle,
+    Pause,
+    Play,
+    Home,
+    Retry,
+    Next,
+    Close,
+    Coin,
+    Heart,
+    Bullet,
+    Gear,
+    Sound,
+    Music,
+    Lock,
+    Star,
+    Reload,
+    Crosshair,
+    Plus,
+    Minus,
+    AimCrosshair
 };
 
 // A named procedural sprite: white shapes on transparent, anti-aliased, so an Image's colour tints

@@ -9,17 +9,17 @@ namespace platform {
 
 const std::vector<std::pair<const char*, TextAnchor>>& enumNames(TextAnchor) {
     static const std::vector<std::pair<const char*, TextAnchor>> n{
-        {"UpperLeft", TextAnchor::UpperLeft},     {"UpperCenter", TextAnchor::UpperCenter},
-        {"UpperRight", TextAnchor::UpperRight},   {"MiddleLeft", TextAnchor::MiddleLeft},
+        {"UpperLeft", TextAnchor::UpperLeft},       {"UpperCenter", TextAnchor::UpperCenter},
+        {"UpperRight", TextAnchor::UpperRight},     {"MiddleLeft", TextAnchor::MiddleLeft},
         {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
-        {"LowerLeft", TextAnchor::LowerLeft},     {"LowerCenter", TextAnchor::LowerCenter},
+        {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
         {"LowerRight", TextAnchor::LowerRight}};
     return n;
 }
 
 const std::vector<std::pair<const char*, FontStyle>>& enumNames(FontStyle) {
     static const std::vector<std::pair<const char*, FontStyle>> n{{"Normal", FontStyle::Normal},
-                                                                   {"Bold", FontStyle::Bold}};
+                                                                  {"Bold", FontStyle::Bold}};
     return n;
 }
 

@@ -68,7 +68,8 @@ void Toggle::set(bool on, bool notify) {
     }
     // In a group that must keep one on, the toggle that is on cannot be switched off directly.
     if (!on) {
-        if (ToggleGroup* g = group.get(); g && !g->allowSwitchOff && isActiveAndEnabled() && g->activeToggles().size() <= 1)
+        if (ToggleGroup* g = group.get();
+            g && !g->allowSwitchOff && isActiveAndEnabled() && g->activeToggles().size() <= 1)
             return;
     }
     isOn = on;

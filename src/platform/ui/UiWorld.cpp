@@ -69,7 +69,8 @@ void walk(const Canvas& root, GameObject& o, UiWorld::GroupState groups, const U
     }
     if (all & ComponentKinds::GraphicKind)
         for (auto& comp : o.components())
-            if (ComponentKinds::of(*comp) & ComponentKinds::GraphicKind) visit(*static_cast<Graphic*>(comp.get()), groups);
+            if (ComponentKinds::of(*comp) & ComponentKinds::GraphicKind)
+                visit(*static_cast<Graphic*>(comp.get()), groups);
     for (Transform* child : o.transform().children()) walk(root, child->gameObject(), groups, visit);
 }
 }  // namespace
@@ -100,7 +101,8 @@ std::vector<UiWorld::DrawItem> UiWorld::drawList() const {
 namespace {
 RectTransform* rectOf(GameObject& o) {
     for (auto& comp : o.components())
-        if (ComponentKinds::of(*comp) & ComponentKinds::RectTransformKind) return static_cast<RectTransform*>(comp.get());
+        if (ComponentKinds::of(*comp) & ComponentKinds::RectTransformKind)
+            return static_cast<RectTransform*>(comp.get());
     return nullptr;
 }
 

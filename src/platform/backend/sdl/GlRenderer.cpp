@@ -226,7 +226,8 @@ void setVec3(GLuint p, const char* n, const Vec3& v) { glUniform3f(loc(p, n), v.
 void setColor3(GLuint p, const char* n, const Color& c) { glUniform3f(loc(p, n), c.r, c.g, c.b); }
 
 Mat4 partMatrix(const MeshPart& part) {
-    return glm::translate(Mat4(1.0f), part.position) * glm::mat4_cast(math::euler(part.rotation)) * glm::scale(Mat4(1.0f), part.size);
+    return glm::translate(Mat4(1.0f), part.position) * glm::mat4_cast(math::euler(part.rotation)) *
+           glm::scale(Mat4(1.0f), part.size);
 }
 
 }  // namespace
@@ -270,14 +271,16 @@ bool GlRenderer::init(std::string& error) {
         glBindVertexArray(m.vao);
         glGenBuffers(1, &m.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)), data.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(sizeof(Vec3)));
         glGenBuffers(1, &m.ebo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
         m.indexCount = static_cast<int>(data.indices.size());
         glGenBuffers(1, &m.instanceVbo);
         glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
@@ -408,8 +411,11 @@ void GlRenderer::drawCamera(RenderWorld& world, Camera& cam, int width, int heig
             glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
-        case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
-        case CameraClear::Nothing: break;
+        case CameraClear::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClear::Nothing:
+            break;
     }
 
     // Gather instances by primitive: one instanced draw per primitive kind and pass.
@@ -438,7 +444,10 @@ void GlRenderer::drawCamera(RenderWorld& world, Camera& cam, int width, int heig
         if (mr->parts.empty()) {
             push(mr->mesh, model * glm::scale(Mat4(1.0f), mr->size), mat.color);
         } else {
-            for (const MeshPart& p : mr->parts) push(p.mesh, model * partMatrix(p), Color(p.color.r * mat.color.r, p.color.g * mat.color.g, p.color.b * mat.color.b, p.color.a * mat.color.a));
+            for (const MeshPart& p : mr->parts)
+                push(p.mesh, model * partMatrix(p),
+                     Color(p.color.r * mat.color.r, p.color.g * mat.color.g, p.color.b * mat.color.b,
+                           p.color.a * mat.color.a));
         }
     }
 
@@ -472,7 +481,8 @@ void GlRenderer::drawCamera(RenderWorld& world, Camera& cam, int width, int heig
         const Light& l = *locals[static_cast<size_t>(i)];
         const Vec3 p = l.transform().position(), d = l.transform().forward();
         pos[i * 4 + 0] = p.x, pos[i * 4 + 1] = p.y, pos[i * 4 + 2] = p.z, pos[i * 4 + 3] = std::max(0.01f, l.range);
-        col[i * 4 + 0] = l.color.r * l.intensity, col[i * 4 + 1] = l.color.g * l.intensity, col[i * 4 + 2] = l.color.b * l.intensity;
+        col[i * 4 + 0] = l.color.r * l.intensity, col[i * 4 + 1] = l.color.g * l.intensity,
+                    col[i * 4 + 2] = l.color.b * l.intensity;
         col[i * 4 + 3] = l.type == LightType::Spot ? std::cos(glm::radians(l.spotAngle * 0.5f)) : -2.0f;
         dir[i * 4 + 0] = d.x, dir[i * 4 + 1] = d.y, dir[i * 4 + 2] = d.z;
     }
@@ -495,8 +505,10 @@ void GlRenderer::drawCamera(RenderWorld& world, Camera& cam, int width, int heig
             MeshBuffers& m = meshes_[k];
             glBindVertexArray(m.vao);
             glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)), list.data(), GL_STREAM_DRAW);
-            glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size()));
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)), list.data(),
+                         GL_STREAM_DRAW);
+            glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(list.size()));
             ++stats_.drawCalls;
             stats_.instances += static_cast<int>(list.size());
         }
@@ -528,7 +540,8 @@ void GlRenderer::drawSky(const Mat4& viewProj, const Vec3& cameraPos) {
     setColor3(skyProgram_, "uHorizon", sky.horizon);
     setColor3(skyProgram_, "uGround", sky.ground);
     setColor3(skyProgram_, "uSun", sky.sun);
-    setVec3(skyProgram_, "uSunDir", glm::length(sky.sunDirection) > 1e-6f ? glm::normalize(sky.sunDirection) : Vec3(0, -1, 0));
+    setVec3(skyProgram_, "uSunDir",
+            glm::length(sky.sunDirection) > 1e-6f ? glm::normalize(sky.sunDirection) : Vec3(0, -1, 0));
     glUniform1f(loc(skyProgram_, "uSunSize"), sky.sunSize);
     glUniform1i(loc(skyProgram_, "uStars"), sky.stars ? 1 : 0);
     // Only where nothing was drawn: the depth there is still the cleared far plane.
@@ -552,14 +565,17 @@ void GlRenderer::drawLinesAndParticles(RenderWorld& world, Camera& cam, const Ma
         const size_t n = lr->positionCount();
         for (size_t i = 0; i + 1 < n; ++i) {
             const Vec3 a = lr->worldPosition(i), b = lr->worldPosition(i + 1);
-            const float ta = static_cast<float>(i) / static_cast<float>(n - 1), tb = static_cast<float>(i + 1) / static_cast<float>(n - 1);
+            const float ta = static_cast<float>(i) / static_cast<float>(n - 1),
+                        tb = static_cast<float>(i + 1) / static_cast<float>(n - 1);
             const float wa = lr->startWidth + (lr->endWidth - lr->startWidth) * ta;
             const float wb = lr->startWidth + (lr->endWidth - lr->startWidth) * tb;
-            const Color ca = Color::lerp(lr->startColor, lr->endColor, ta), cb = Color::lerp(lr->startColor, lr->endColor, tb);
+            const Color ca = Color::lerp(lr->startColor, lr->endColor, ta),
+                        cb = Color::lerp(lr->startColor, lr->endColor, tb);
             Vec3 side = glm::cross(b - a, camPos - a);
             if (glm::length(side) < 1e-9f) continue;
             side = glm::normalize(side);
-            const Vec3 a0 = a - side * wa * 0.5f, a1 = a + side * wa * 0.5f, b0 = b - side * wb * 0.5f, b1 = b + side * wb * 0.5f;
+            const Vec3 a0 = a - side * wa * 0.5f, a1 = a + side * wa * 0.5f, b0 = b - side * wb * 0.5f,
+                       b1 = b + side * wb * 0.5f;
             vert(a0, ca), vert(a1, ca), vert(b1, cb);
             vert(a0, ca), vert(b1, cb), vert(b0, cb);
         }
@@ -622,7 +638,8 @@ void GlRenderer::flush2D() {
     glBindTexture(GL_TEXTURE_2D, uiTexture_);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts_.size() * sizeof(float)), uiVerts_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts_.size() * sizeof(float)), uiVerts_.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVerts_.size() / 8));
     ++stats_.drawCalls;
     uiVerts_.clear();

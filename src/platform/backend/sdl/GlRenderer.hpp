@@ -43,7 +43,8 @@ public:
     void begin2D(int width, int height);
     // Draws a quad with a texture (0 = plain colour); corners in pixels, counter-clockwise from
     // bottom-left; uv per corner.
-    void quad2D(const std::array<Vec2, 4>& corners, const std::array<Vec2, 4>& uv, const Color& color, uint32_t texture);
+    void quad2D(const std::array<Vec2, 4>& corners, const std::array<Vec2, 4>& uv, const Color& color,
+                uint32_t texture);
     void end2D();
     uint32_t createTexture(int width, int height, const uint8_t* rgba, bool linear = true);
     void destroyTexture(uint32_t texture);

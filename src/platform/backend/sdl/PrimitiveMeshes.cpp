@@ -44,7 +44,8 @@ const auto capsuleCentreOf = [](const Vec3& p) { return Vec3(0, std::clamp(p.y, 
 MeshData box() {
     MeshData m;
     const float h = 0.5f;
-    const Vec3 c[8] = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h}, {-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}};
+    const Vec3 c[8] = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h},
+                       {-h, -h, h},  {h, -h, h},  {h, h, h},  {-h, h, h}};
     quad(m, c[0], c[1], c[2], c[3]);  // back (-z)
     quad(m, c[5], c[4], c[7], c[6]);  // front (+z)
     quad(m, c[4], c[0], c[3], c[7]);  // left
@@ -61,7 +62,8 @@ MeshData sphere(int rings, int segments, float radius, float yOffsetTop, float y
         const float v = static_cast<float>(r) / rings;
         const float phi = v * math::kPi;
         const float theta = static_cast<float>(s) / segments * 2 * math::kPi;
-        Vec3 p(std::sin(phi) * std::cos(theta) * radius, std::cos(phi) * radius, std::sin(phi) * std::sin(theta) * radius);
+        Vec3 p(std::sin(phi) * std::cos(theta) * radius, std::cos(phi) * radius,
+               std::sin(phi) * std::sin(theta) * radius);
         p.y += (r <= rings / 2) ? yOffsetTop : yOffsetBottom;
         return p;
     };
@@ -84,8 +86,10 @@ MeshData cylinder(int segments, float radius, float height, bool cone) {
     for (int s = 0; s < segments; ++s) {
         const float a0 = static_cast<float>(s) / segments * 2 * math::kPi;
         const float a1 = static_cast<float>(s + 1) / segments * 2 * math::kPi;
-        const Vec3 b0(std::cos(a0) * radius, bottom, std::sin(a0) * radius), b1(std::cos(a1) * radius, bottom, std::sin(a1) * radius);
-        const Vec3 t0 = cone ? Vec3(0, top, 0) : Vec3(b0.x, top, b0.z), t1 = cone ? Vec3(0, top, 0) : Vec3(b1.x, top, b1.z);
+        const Vec3 b0(std::cos(a0) * radius, bottom, std::sin(a0) * radius),
+            b1(std::cos(a1) * radius, bottom, std::sin(a1) * radius);
+        const Vec3 t0 = cone ? Vec3(0, top, 0) : Vec3(b0.x, top, b0.z),
+                   t1 = cone ? Vec3(0, top, 0) : Vec3(b1.x, top, b1.z);
         if (cone)
             tri(m, b0, b1, t0);
         else
@@ -110,7 +114,8 @@ MeshData cylinder(int segments, float radius, float height, bool cone) {
 
 MeshData buildPrimitive(PrimitiveMesh kind) {
     switch (kind) {
-        case PrimitiveMesh::Box: return box();
+        case PrimitiveMesh::Box:
+            return box();
         case PrimitiveMesh::Sphere: {
             MeshData m = sphere(8, 12, 0.5f, 0, 0);
             orientOutwards(m, originOf);
@@ -124,14 +129,17 @@ MeshData buildPrimitive(PrimitiveMesh kind) {
             for (int s = 0; s < segments; ++s) {
                 const float a0 = static_cast<float>(s) / segments * 2 * math::kPi;
                 const float a1 = static_cast<float>(s + 1) / segments * 2 * math::kPi;
-                const Vec3 b0(std::cos(a0) * 0.5f, -0.5f, std::sin(a0) * 0.5f), b1(std::cos(a1) * 0.5f, -0.5f, std::sin(a1) * 0.5f);
+                const Vec3 b0(std::cos(a0) * 0.5f, -0.5f, std::sin(a0) * 0.5f),
+                    b1(std::cos(a1) * 0.5f, -0.5f, std::sin(a1) * 0.5f);
                 quad(m, b0, b1, b1 + Vec3(0, 1, 0), b0 + Vec3(0, 1, 0));
             }
             orientOutwards(m, capsuleCentreOf);
             return m;
         }
-        case PrimitiveMesh::Cylinder: return cylinder(12, 0.5f, 1.0f, false);
-        case PrimitiveMesh::Cone: return cylinder(12, 0.5f, 1.0f, true);
+        case PrimitiveMesh::Cylinder:
+            return cylinder(12, 0.5f, 1.0f, false);
+        case PrimitiveMesh::Cone:
+            return cylinder(12, 0.5f, 1.0f, true);
         case PrimitiveMesh::Plane: {
             MeshData m;
             quad(m, {-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f});

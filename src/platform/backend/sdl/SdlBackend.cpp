@@ -3,23 +3,22 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-
 #include <dlfcn.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
 #include <vector>
 
+#include "platform/audio/AudioMixer.hpp"
 #include "platform/backend/sdl/FramePacer.hpp"
 #include "platform/backend/sdl/GlRenderer.hpp"
 #include "platform/backend/sdl/SdlInput.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/audio/AudioMixer.hpp"
 #include "platform/render/RenderWorld.hpp"
 #include "platform/services/Device.hpp"
 
@@ -87,7 +86,8 @@ struct SdlBackend::Impl {
         if (pacer->capping() && !pacingLogged) {
             pacingLogged = true;
             Log::info("no vsync from the display driver: frames are held to " +
-                      std::to_string(static_cast<int>(std::lround(1.0 / pacer->period()))) + " a second (--no-vsync lifts this)");
+                      std::to_string(static_cast<int>(std::lround(1.0 / pacer->period()))) +
+                      " a second (--no-vsync lifts this)");
         }
         if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         ++rateFrames;
@@ -95,8 +95,8 @@ struct SdlBackend::Impl {
         if (now - rateSince >= 10.0) {
             const gl::FrameStats st = renderer ? renderer->stats() : gl::FrameStats{};
             Log::debug(std::to_string(rateFrames) + " frames in " + std::to_string(static_cast<int>(now - rateSince)) +
-                       " s; the last drew " + std::to_string(st.instances) + " instances in " + std::to_string(st.drawCalls) +
-                       " draws for " + std::to_string(st.cameras) + " cameras");
+                       " s; the last drew " + std::to_string(st.instances) + " instances in " +
+                       std::to_string(st.drawCalls) + " draws for " + std::to_string(st.cameras) + " cameras");
             rateFrames = 0;
             rateSince = now;
         }
@@ -165,7 +165,8 @@ bool SdlBackend::start(Engine& engine, std::string& error) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return false;
     }
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::info(std::string("no game controller support: ") + SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::info(std::string("no game controller support: ") + SDL_GetError());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -176,8 +177,8 @@ bool SdlBackend::start(Engine& engine, std::string& error) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     impl_->fullscreen = options_.fullscreen;
-    impl_->window = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                                     options_.height, flags);
+    impl_->window = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     options_.width, options_.height, flags);
     if (!impl_->window) {
         // Some drivers have no multisampling: try again without.
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
@@ -300,10 +301,12 @@ bool SdlBackend::beginFrame(double& frameSeconds) {
         frameSeconds = 1.0 / 60.0;
     } else {
         const Uint64 now = SDL_GetPerformanceCounter();
-        frameSeconds = static_cast<double>(now - impl_->lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+        frameSeconds =
+            static_cast<double>(now - impl_->lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
         impl_->lastCounter = now;
     }
-    if (!options_.screenshotPath.empty() && impl_->framesDrawn + 1 >= options_.screenshotFrames) impl_->captureThisFrame = true;
+    if (!options_.screenshotPath.empty() && impl_->framesDrawn + 1 >= options_.screenshotFrames)
+        impl_->captureThisFrame = true;
     impl_->input.beginFrame();
     return keepGoing;
 }

@@ -25,10 +25,14 @@ std::string keyName(SDL_Keycode key) {
 // Gamepad buttons drive the same named inputs a keyboard does.
 const char* padButtonName(Uint8 b) {
     switch (b) {
-        case SDL_CONTROLLER_BUTTON_A: return "Fire";
-        case SDL_CONTROLLER_BUTTON_X: return "Reload";
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "Zoom";
-        default: return nullptr;
+        case SDL_CONTROLLER_BUTTON_A:
+            return "Fire";
+        case SDL_CONTROLLER_BUTTON_X:
+            return "Reload";
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return "Zoom";
+        default:
+            return nullptr;
     }
 }
 
@@ -84,7 +88,8 @@ bool SdlInput::adCardTakesClick(const Vec2& p, bool release) {
     if (!ads || !ads->card().showing) return false;
     // The card covers the screen; its close mark sits in the top-right corner.
     const float corner = static_cast<float>(height_) / 7.0f;
-    if (release && p.x > static_cast<float>(width_) - corner && p.y > static_cast<float>(height_) - corner) ads->closeCard();
+    if (release && p.x > static_cast<float>(width_) - corner && p.y > static_cast<float>(height_) - corner)
+        ads->closeCard();
     return true;
 }
 
@@ -144,15 +149,21 @@ void SdlInput::handle(const SDL_Event& ev) {
             const int id = static_cast<int>(static_cast<uint64_t>(ev.tfinger.fingerId) % 1000u);
             if (ev.type == SDL_FINGERDOWN) {
                 if (adCardTakesClick(p, false)) break;
-                if (es) es->pointerDown(id, p);
-                else Input::touchBegan(id, p);
+                if (es)
+                    es->pointerDown(id, p);
+                else
+                    Input::touchBegan(id, p);
             } else if (ev.type == SDL_FINGERMOTION) {
-                if (es) es->pointerMove(id, p);
-                else Input::touchMoved(id, p);
+                if (es)
+                    es->pointerMove(id, p);
+                else
+                    Input::touchMoved(id, p);
             } else {
                 if (adCardTakesClick(p, true)) break;
-                if (es) es->pointerUp(id, p);
-                else Input::touchEnded(id, p);
+                if (es)
+                    es->pointerUp(id, p);
+                else
+                    Input::touchEnded(id, p);
             }
             break;
         }
@@ -179,15 +190,25 @@ void SdlInput::handle(const SDL_Event& ev) {
             const float v = static_cast<float>(ev.caxis.value) / 32767.0f;
             const float dead = std::abs(v) < 0.15f ? 0.0f : v;
             switch (ev.caxis.axis) {
-                case SDL_CONTROLLER_AXIS_RIGHTX: Input::setAxis("Joystick Look X", dead); break;
-                case SDL_CONTROLLER_AXIS_RIGHTY: Input::setAxis("Joystick Look Y", -dead); break;
-                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: Input::setButton("Fire", v > 0.5f); break;
-                case SDL_CONTROLLER_AXIS_TRIGGERLEFT: Input::setAxis("Joystick Zoom", std::max(0.0f, v)); break;
-                default: break;
+                case SDL_CONTROLLER_AXIS_RIGHTX:
+                    Input::setAxis("Joystick Look X", dead);
+                    break;
+                case SDL_CONTROLLER_AXIS_RIGHTY:
+                    Input::setAxis("Joystick Look Y", -dead);
+                    break;
+                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+                    Input::setButton("Fire", v > 0.5f);
+                    break;
+                case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+                    Input::setAxis("Joystick Zoom", std::max(0.0f, v));
+                    break;
+                default:
+                    break;
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

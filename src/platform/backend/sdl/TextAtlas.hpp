@@ -14,9 +14,9 @@ class GlRenderer;
 
 struct Glyph {
     Vec2 uvMin{0.0f}, uvMax{0.0f};
-    Vec2 size{0.0f};     // pixels at the atlas size
-    float minX = 0.0f;   // left bearing
-    float maxY = 0.0f;   // top above the baseline
+    Vec2 size{0.0f};    // pixels at the atlas size
+    float minX = 0.0f;  // left bearing
+    float maxY = 0.0f;  // top above the baseline
     float advance = 0.0f;
 };
 

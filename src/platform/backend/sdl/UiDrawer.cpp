@@ -86,7 +86,8 @@ void UiDrawer::drawImage(GlRenderer& r, const Image& image, float alpha) {
     Color c = image.finalColor();
     c.a *= alpha;
     if (c.a <= 0.001f) return;
-    const uint32_t tex = image.sprite.empty() ? 0 : spriteTexture(r, image.sprite, static_cast<int>(pw), static_cast<int>(ph));
+    const uint32_t tex =
+        image.sprite.empty() ? 0 : spriteTexture(r, image.sprite, static_cast<int>(pw), static_cast<int>(ph));
     const auto area = image.drawArea();
     auto toScreen = [&](const Vec2& local) { return Vec2(rt->transform().transformPoint(Vec3(local, 0.0f))); };
     const auto poly = image.fillPolygon();
@@ -94,8 +95,8 @@ void UiDrawer::drawImage(GlRenderer& r, const Image& image, float alpha) {
     // The polygon is convex (a quad, a clipped quad or a fan): draw it as a fan from its first vertex.
     (void)area;
     for (size_t i = 1; i + 1 < poly.size(); ++i) {
-        const std::array<Vec2, 4> p = {toScreen(poly[0].position), toScreen(poly[i].position), toScreen(poly[i + 1].position),
-                                       toScreen(poly[i + 1].position)};
+        const std::array<Vec2, 4> p = {toScreen(poly[0].position), toScreen(poly[i].position),
+                                       toScreen(poly[i + 1].position), toScreen(poly[i + 1].position)};
         const std::array<Vec2, 4> uv = {poly[0].uv, poly[i].uv, poly[i + 1].uv, poly[i + 1].uv};
         r.quad2D(p, uv, c, tex);
     }
@@ -110,7 +111,8 @@ void UiDrawer::drawString(GlRenderer& r, const std::string& s, Vec2 at, float pi
         if (g.size.x > 0 && cp != ' ') {
             const float x0 = x, x1 = x + g.size.x * scale, y1 = at.y, y0 = at.y - g.size.y * scale;
             r.quad2D({Vec2(x0, y0), Vec2(x1, y0), Vec2(x1, y1), Vec2(x0, y1)},
-                     {Vec2(g.uvMin.x, g.uvMin.y), Vec2(g.uvMax.x, g.uvMin.y), Vec2(g.uvMax.x, g.uvMax.y), Vec2(g.uvMin.x, g.uvMax.y)},
+                     {Vec2(g.uvMin.x, g.uvMin.y), Vec2(g.uvMax.x, g.uvMin.y), Vec2(g.uvMax.x, g.uvMax.y),
+                      Vec2(g.uvMin.x, g.uvMax.y)},
                      c, atlas_.texture());
         }
         x += g.advance * scale;
@@ -154,7 +156,8 @@ void UiDrawer::drawAdCard(Engine& engine, GlRenderer& r, int width, int height) 
     AdService* ads = engine.findSystem<AdService>();
     if (!ads || !ads->card().showing) return;
     const float w = static_cast<float>(width), h = static_cast<float>(height);
-    r.quad2D({Vec2(0, 0), Vec2(w, 0), Vec2(w, h), Vec2(0, h)}, {Vec2(0), Vec2(0), Vec2(0), Vec2(0)}, Color(0.05f, 0.06f, 0.08f, 0.96f), 0);
+    r.quad2D({Vec2(0, 0), Vec2(w, 0), Vec2(w, h), Vec2(0, h)}, {Vec2(0), Vec2(0), Vec2(0), Vec2(0)},
+             Color(0.05f, 0.06f, 0.08f, 0.96f), 0);
     const float px = h / 14.0f;
     const std::string title = ads->card().kind == AdKind::RewardedVideo ? "Rewarded video" : "Advertisement";
     const float tw = atlas_.lineWidth(title, true) * px / kAtlasPixels;
