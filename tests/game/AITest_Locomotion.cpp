@@ -18,26 +18,32 @@ struct Locomotion : aitest::AIFixture {
     }
 };
 
+// A standing enemy off any path and not firing, unless a row says otherwise.
 struct SpeedCase {
     const char* name;
-    float speed;
-    bool path;
-    bool justFired;  // attackTime in the future
+    float speed = 0.0f;
+    bool path = false;
+    bool justFired = false;  // attackTime in the future
     // animator parameters
-    bool idle, walk, run, attacking;
+    bool idle = false, walk = false, run = false, attacking = false;
     // legacy clip expected to play
-    const char* clip;
-    float step;  // 1 walk, 2 run, -1 standing
+    const char* clip = "idle";
+    float step = -1.0f;  // 1 walk, 2 run, -1 standing
 };
 
 TEST_F(Locomotion, SpeedPicksAnimationAndFootstepsInBothStyles) {
     const SpeedCase cases[] = {
-        {"running on a path", 6.0f, true, false, false, false, true, false, "run", 2.0f},
-        {"walking on a path", 1.0f, true, false, false, true, false, false, "walk", 1.0f},
-        {"slow but above zero is a walk", 0.5f, true, false, false, true, false, false, "walk", 1.0f},
-        {"a run speed with no path stands", 6.0f, false, false, true, false, false, false, "idle", -1.0f},
-        {"standing", 0.0f, true, false, true, false, false, false, "idle", -1.0f},
-        {"standing within 2 s of a shot", 0.0f, false, true, false, false, false, false, "idle", -1.0f},
+        {.name = "running on a path", .speed = 6.0f, .path = true, .run = true, .clip = "run", .step = 2.0f},
+        {.name = "walking on a path", .speed = 1.0f, .path = true, .walk = true, .clip = "walk", .step = 1.0f},
+        {.name = "slow but above zero is a walk",
+         .speed = 0.5f,
+         .path = true,
+         .walk = true,
+         .clip = "walk",
+         .step = 1.0f},
+        {.name = "a run speed with no path stands", .speed = 6.0f, .idle = true},
+        {.name = "standing", .path = true, .idle = true},
+        {.name = "standing within 2 s of a shot", .justFired = true},
     };
     for (bool animator : {true, false}) {
         for (const SpeedCase& c : cases) {

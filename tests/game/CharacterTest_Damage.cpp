@@ -47,22 +47,28 @@ struct DamageTest : peopletest::PeopleFixture {
     }
 };
 
+// A player's rifle shot from a known attacker at a calm enemy, unless a row says otherwise.
 struct TurnCase {
     const char* name;
-    float hitPointsBefore;
-    bool isPlayer, isExplosion, withAttacker, alreadyDamaged, huntPlayer, ignoreFriendlyFire;
-    bool turns;
+    float hitPointsBefore = 10;
+    bool isPlayer = true;
+    bool isExplosion = false;
+    bool withAttacker = true;
+    bool alreadyDamaged = false;
+    bool huntPlayer = false;
+    bool ignoreFriendlyFire = false;
+    bool turns = false;
 };
 
 TEST_F(DamageTest, HurtEnemyTurnsOnThePlayerOnlyBelowTheThreshold) {
     const TurnCase cases[] = {
-        {"untouched enemy keeps calm", 100, true, false, true, false, false, false, false},
-        {"at exactly 65 % it keeps calm", 65, true, false, true, false, false, false, false},
-        {"below 65 % it turns", 60, true, false, true, false, false, false, true},
-        {"blasts never turn it", 10, true, true, true, false, false, false, false},
-        {"no attacker, no target", 10, true, false, false, false, false, false, false},
-        {"friendly fire ignored", 10, true, false, true, false, false, true, false},
-        {"already hunting the player", 10, true, false, true, false, true, false, false},
+        {.name = "untouched enemy keeps calm", .hitPointsBefore = 100},
+        {.name = "at exactly 65 % it keeps calm", .hitPointsBefore = 65},
+        {.name = "below 65 % it turns", .hitPointsBefore = 60, .turns = true},
+        {.name = "blasts never turn it", .isExplosion = true},
+        {.name = "no attacker, no target", .withAttacker = false},
+        {.name = "friendly fire ignored", .ignoreFriendlyFire = true},
+        {.name = "already hunting the player", .huntPlayer = true},
     };
     for (const TurnCase& c : cases) {
         SCOPED_TRACE(c.name);

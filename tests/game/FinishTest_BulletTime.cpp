@@ -12,34 +12,34 @@ struct FinishShotTest : FinishFixture {};
 
 TEST_F(FinishShotTest, OnlyTheLastKillThatWouldKillIsTakenOver) {
     enum class On { Body, Head };
+    // A last kill of a scripted enemy in the body with a killing shot, unless a row says otherwise.
     struct Case {
         const char* name;
-        int killTarget;
-        int layer;
-        CharacterTypeEnum type;
-        bool headshotKill;
-        On part;
-        float damage;
-        bool canBeKilled;
-        bool levelEndBegun;
-        bool expected;
+        int killTarget = 1;
+        int layer = 15;
+        CharacterTypeEnum type = CharacterTypeEnum::ENEMY;
+        bool headshotKill = false;
+        On part = On::Body;
+        float damage = 200.0f;
+        bool canBeKilled = true;
+        bool levelEndBegun = false;
+        bool expected = false;
     };
-    const auto ENEMY = CharacterTypeEnum::ENEMY;
     const Case cases[] = {
-        {"last kill, scripted enemy", 1, 15, ENEMY, false, On::Body, 200.0f, true, false, true},
-        {"level end already begun", 1, 15, ENEMY, false, On::Body, 200.0f, true, true, false},
-        {"head-shot-only enemy hit in the body", 1, 15, ENEMY, true, On::Body, 200.0f, true, false, false},
-        {"head-shot-only enemy hit in the head", 1, 15, ENEMY, true, On::Head, 200.0f, true, false, true},
-        {"second-to-last kill", 2, 15, ENEMY, false, On::Body, 200.0f, true, false, false},
-        {"scenery layer", 1, 0, ENEMY, false, On::Body, 200.0f, true, false, false},
-        {"direct-hit layer 30", 1, 30, ENEMY, false, On::Body, 200.0f, true, false, false},
-        {"civilian woman", 1, 15, CharacterTypeEnum::CIVILIANFEMALE, false, On::Body, 200.0f, true, false, false},
-        {"civilian man", 1, 15, CharacterTypeEnum::CIVILIANMALE, false, On::Body, 200.0f, true, false, false},
-        {"police are not civilians", 1, 15, CharacterTypeEnum::POLICE, false, On::Body, 200.0f, true, false, true},
-        {"too little damage to kill", 1, 15, ENEMY, false, On::Body, 40.0f, true, false, false},
-        {"exactly enough damage", 1, 15, ENEMY, false, On::Body, 100.0f, true, false, true},
-        {"character that cannot be killed yet", 1, 15, ENEMY, false, On::Body, 200.0f, false, false, false},
-        {"no damage at all", 1, 15, ENEMY, false, On::Body, 0.0f, true, false, false},
+        {.name = "last kill, scripted enemy", .expected = true},
+        {.name = "level end already begun", .levelEndBegun = true},
+        {.name = "head-shot-only enemy hit in the body", .headshotKill = true},
+        {.name = "head-shot-only enemy hit in the head", .headshotKill = true, .part = On::Head, .expected = true},
+        {.name = "second-to-last kill", .killTarget = 2},
+        {.name = "scenery layer", .layer = 0},
+        {.name = "direct-hit layer 30", .layer = 30},
+        {.name = "civilian woman", .type = CharacterTypeEnum::CIVILIANFEMALE},
+        {.name = "civilian man", .type = CharacterTypeEnum::CIVILIANMALE},
+        {.name = "police are not civilians", .type = CharacterTypeEnum::POLICE, .expected = true},
+        {.name = "too little damage to kill", .damage = 40.0f},
+        {.name = "exactly enough damage", .damage = 100.0f, .expected = true},
+        {.name = "character that cannot be killed yet", .canBeKilled = false},
+        {.name = "no damage at all", .damage = 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
