@@ -1,6 +1,7 @@
 // The main menu played from a fresh install with taps where a finger would press: the daily
 // bonus, a chapter and a level card, PLAY, the mission won by the bot, HOME back to the menu;
-// the energy and required-weapon dialogs; the weapon screen; options; the exit dialog.
+// the energy and required-weapon dialogs; the weapon screen; options; the exit dialog; the rate
+// dialog of every third opening and the card for another game.
 #include <functional>
 
 #include "BotTest_Support.hpp"
@@ -9,12 +10,12 @@
 #include "economy/TimeManagement.hpp"
 #include "frontend/Menu.hpp"
 #include "platform/anim/Animator.hpp"
-#include "platform/services/Analytics.hpp"
-#include "platform/ui/Image.hpp"
 #include "platform/services/AdService.hpp"
+#include "platform/services/Analytics.hpp"
 #include "platform/services/Device.hpp"
 #include "platform/services/WallClock.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/Input.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Toggle.hpp"

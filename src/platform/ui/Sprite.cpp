@@ -253,7 +253,8 @@ float Sprite::coverage(float u, float v, int width, int height) const {
     }
     if (kind == SpriteKind::Card) {
         const float r = std::clamp(radius, 0.0f, 0.5f) * std::min(w, h);
-        const float card = std::clamp(0.5f - box({u * w, v * h}, {w * 0.5f, h * 0.5f}, {w * 0.5f, h * 0.5f}, r), 0.0f, 1.0f);
+        const float card =
+            std::clamp(0.5f - box({u * w, v * h}, {w * 0.5f, h * 0.5f}, {w * 0.5f, h * 0.5f}, r), 0.0f, 1.0f);
         // The emblem fills the middle 60% of the shorter side.
         const float half = 0.3f * std::min(w, h);
         const Vec2 q{(u * w - w * 0.5f) / half, (v * h - h * 0.5f) / half};
