@@ -20,7 +20,11 @@ void CrossPromoCards::describe(TypeBuilder<CrossPromoCards>& t) {
         .method("CrosPromoSpecificButton", &CrossPromoCards::CrosPromoSpecificButton);
 }
 
-void CrossPromoCards::onEnable() { randGen = Random::range(0, 10); }
+void CrossPromoCards::onEnable() {
+    randGen = Random::range(0, 10);
+    // The card never shows a picture other than the one just drawn.
+    PopulateImagesRandomly();
+}
 
 std::string CrossPromoCards::spriteFor(int draw) const {
     const std::vector<std::string>& list = draw >= 7   ? CardSourceImage1
@@ -30,9 +34,9 @@ std::string CrossPromoCards::spriteFor(int draw) const {
 }
 
 std::pair<std::string, std::string> CrossPromoCards::gameFor(const std::string& sprite) {
-    if (sprite == "1") return {"moreGames", "Game1"};
-    if (sprite == "2") return {"moreGames", "Game2"};
-    if (sprite == "3") return {"moreGames", "Game3"};
+    if (sprite == "1") return {"promoGame1", "Game1"};
+    if (sprite == "2") return {"promoGame2", "Game2"};
+    if (sprite == "3") return {"promoGame3", "Game3"};
     return {};
 }
 

@@ -109,6 +109,14 @@ void RateUs::describe(TypeBuilder<RateUs>& t) {
         .method("NeverClicked", &RateUs::NeverClicked);
 }
 
+bool RateUs::visitDue() {
+    if (RatePrompt::silenced()) return false;
+    const int visit = std::max(StoredSettings::getInt(kRateCount, 1), 1);
+    StoredSettings::setInt(kRateCount, visit + 1);
+    StoredSettings::save();
+    return visit % 3 == 0;
+}
+
 void RateUs::close() { gameObject().setActive(false); }
 
 void RateUs::RateUsClicked() {

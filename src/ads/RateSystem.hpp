@@ -48,7 +48,11 @@ private:
 
 class RateUs : public platform::Behaviour {
 public:
+    static inline const std::string kRateCount = "RateCount";
     static void describe(platform::TypeBuilder<RateUs>& t);
+    // Counts a visit of the menu; true on the third, sixth, ... visit while the player has
+    // neither rated nor said never.
+    static bool visitDue();
     void RateUsClicked();
     void NotNowClicked();
     void NeverClicked();

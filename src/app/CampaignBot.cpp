@@ -232,6 +232,8 @@ void CampaignBot::followWeaponTutorial() {
 void CampaignBot::collectBonus() {
     // The daily bonus opens a moment after the menu when a day is due.
     frames(1.2);
+    // Every third visit asks for a rating above it: not now, as a player in a hurry would.
+    if (shown("Dialogs/RateUs")) tap("Dialogs/RateUs/Panel/NotNowButton");
     if (!shown("Dialogs/DailyBonus")) return;
     for (int d = 1; d <= 7; ++d) {
         const std::string ring = "Dialogs/DailyBonus/Panel/Day" + std::to_string(d) + "/Ring";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "ads/RateSystem.hpp"
 #include "audio/SniperSoundManager.hpp"
 #include "economy/Constants.hpp"
 #include "economy/EconomyManager.hpp"
@@ -57,6 +58,7 @@ void Menu::describe(TypeBuilder<Menu>& t) {
         .LS_FIELD(storeDialog)
         .LS_FIELD(fullPowerFeedback)
         .LS_FIELD(requiredWeaponDialog)
+        .LS_FIELD(rateUsDialog)
         .LS_FIELD(level3weaponselectiondialog)
         .LS_FIELD(Level3WeaponSelectionScreen)
         .LS_FIELD(specialWeaponSelection)
@@ -105,6 +107,8 @@ void Menu::start() {
     if (tm) tm->EnableDailyBonus = true;
     setActive(DailyRewardScript, tm ? tm->EnableDailyBonus : true);
     AdService::instance().showBanner(BannerPosition::Bottom);
+    // Each opening of the menu is one visit; the dialog sits above the daily bonus.
+    if (rateUsDialog && RateUs::visitDue()) rateUsDialog->setActive(true);
 }
 
 void Menu::onEnable() {

@@ -26,6 +26,8 @@ public:
     platform::Ref<platform::GameObject> DailyRewardScript, MainMenu_, ChapterSelection, LevelSelection_, Upgrades,
         Settings, Loading, weaponModels, UserPowerUI, storeDialog, fullPowerFeedback;
     platform::Ref<platform::GameObject> requiredWeaponDialog;
+    // The three-button rate dialog, offered on every third visit of the menu.
+    platform::Ref<platform::GameObject> rateUsDialog;
     // The special weapon step after the fourth mission: its notice, the screen it runs on and the
     // component on that screen that locks everything but the second rifle.
     platform::Ref<platform::GameObject> level3weaponselectiondialog, Level3WeaponSelectionScreen;

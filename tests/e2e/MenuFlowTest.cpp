@@ -1,6 +1,7 @@
 // The main menu played from a fresh install with taps where a finger would press: the daily
 // bonus, a chapter and a level card, PLAY, the mission won by the bot, HOME back to the menu;
-// the energy and required-weapon dialogs; the weapon screen; options; the exit dialog.
+// the energy and required-weapon dialogs; the weapon screen; options; the exit dialog; the rate
+// dialog of every third opening and the card for another game.
 #include <functional>
 
 #include "BotTest_Support.hpp"
@@ -8,10 +9,13 @@
 #include "economy/EconomyManager.hpp"
 #include "economy/TimeManagement.hpp"
 #include "frontend/Menu.hpp"
+#include "platform/anim/Animator.hpp"
 #include "platform/services/AdService.hpp"
+#include "platform/services/Analytics.hpp"
 #include "platform/services/Device.hpp"
 #include "platform/services/WallClock.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/Input.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Toggle.hpp"
@@ -92,6 +96,7 @@ struct MenuFlow : bottest::BotFixture {
         press("UI/LevelComplete/Panel/Buttons/HomeButton");
         ASSERT_TRUE(inScene("MainMenu"));
         engine->runFor(1.5);
+        if (shown("Dialogs/RateUs")) press("Dialogs/RateUs/Panel/NotNowButton");  // every third visit
         if (runUntil([&] { return shown("Dialogs/WeaponTutorial"); }, 0.5)) followWeaponTutorial();
         ASSERT_TRUE(runUntil([&] { return shown("UI/MainPanel"); }, 2.0));
     }
@@ -100,6 +105,21 @@ struct MenuFlow : bottest::BotFixture {
         GameObject* g = find("UI/Header/Coins/Value");
         auto* t = g ? g->getComponent<Text>() : nullptr;
         return t ? t->text : "";
+    }
+    // A later opening of the game on the same data folder: one more visit of the menu.
+    void restart() {
+        newEngine();
+        startGame();
+        engine->runFor(1.5);
+    }
+    bool panelIn(const std::string& panel) {
+        return runUntil(
+            [&] {
+                GameObject* g = find(panel);
+                auto* a = g ? g->getComponent<Animator>() : nullptr;
+                return a && g->activeInHierarchy() && a->getBool("done");
+            },
+            5.0);
     }
     bool inMission() {
         return runUntil([&] { return scenes().activeSceneName() == "GamePlayScene" && GamePlayManager::instance; },
@@ -184,6 +204,7 @@ TEST_F(MenuFlow, EnergyBelowTheCostOpensTheEnergyDialogAndLoadsNothing) {
         newEngine();
         startGame();
         engine->runFor(1.5);
+        if (shown("Dialogs/RateUs")) press("Dialogs/RateUs/Panel/NotNowButton");  // every third opening
         if (shown("Dialogs/DailyBonus")) press("Dialogs/DailyBonus/Panel/Close");
     }
     chooseLevel(1, 0);
@@ -414,4 +435,91 @@ TEST_F(MenuFlow, TheFourthMissionLeadsToTheSecondRifleAndOnToTheNextCard) {
     ASSERT_TRUE(inMission());
     EXPECT_EQ(Constants::GetCurrentLevelSelected(), 4);
     EXPECT_EQ(SessionManager::currentLevelNumber, 4);
+}
+
+// The rate dialog asks on the third and sixth opening of the menu; NOT NOW lets it come back,
+// NEVER keeps it away and keeps the level-complete panel's rating away too.
+TEST_F(MenuFlow, TheRateDialogAsksEveryThirdVisitAndNeverSilencesBothRatings) {
+    startGame();
+    collectBonus();
+    EXPECT_FALSE(shown("Dialogs/RateUs"));
+    restart();
+    EXPECT_FALSE(shown("Dialogs/RateUs"));
+    restart();
+    ASSERT_TRUE(shown("Dialogs/RateUs")) << "the third visit asks for a rating";
+    press("Dialogs/RateUs/Panel/NotNowButton");
+    EXPECT_FALSE(shown("Dialogs/RateUs"));
+    press("UI/MainPanel/PlayButton");  // the menu answers again once the dialog is gone
+    EXPECT_TRUE(shown("UI/ChapterPanel"));
+
+    restart();
+    restart();
+    EXPECT_FALSE(shown("Dialogs/RateUs"));
+    restart();
+    ASSERT_TRUE(shown("Dialogs/RateUs")) << "not now asks again three visits later";
+    std::string opened;
+    Device::setUrlOpener([&](const std::string& url) {
+        opened = url;
+        return true;
+    });
+    press("Dialogs/RateUs/Panel/NeverButton");
+    Device::setUrlOpener(nullptr);
+    EXPECT_FALSE(shown("Dialogs/RateUs"));
+    EXPECT_EQ(opened, "") << "never opens no store page";
+    for (int v = 0; v < 3; ++v) {
+        restart();
+        EXPECT_FALSE(shown("Dialogs/RateUs")) << "visit " << 7 + v;
+    }
+
+    // The third level completed, where the level-complete panel would ask: it does not now.
+    openLevelPastTraining(0, 2);
+    const longshot::BotResult r = bot->play();
+    ASSERT_TRUE(r.won) << r.failText;
+    ASSERT_TRUE(panelIn("UI/LevelComplete"));
+    ASSERT_TRUE(runUntil([&] { return !AdService::instance().card().showing; }, 10.0));
+    engine->runFor(1.0);
+    EXPECT_FALSE(shown("UI/RateDialog"));
+}
+
+TEST_F(MenuFlow, TheRateDialogsRateButtonOpensTheStorePageOnce) {
+    startGame();
+    collectBonus();
+    restart();
+    restart();
+    std::string opened;
+    Device::setUrlOpener([&](const std::string& url) {
+        opened = url;
+        return true;
+    });
+    press("Dialogs/RateUs/Panel/RateButton");
+    Device::setUrlOpener(nullptr);
+    EXPECT_EQ(opened, Device::links().at("rateGame"));
+    EXPECT_FALSE(shown("Dialogs/RateUs"));
+    for (int v = 0; v < 3; ++v) {
+        restart();
+        EXPECT_FALSE(shown("Dialogs/RateUs")) << "rated: never asked again";
+    }
+}
+
+// The card on the main panel shows one of the three games; a tap opens that game's page from the
+// game's own links and tells analytics which game it was.
+TEST_F(MenuFlow, TheCrossPromotionCardOpensTheGameItShows) {
+    startGame();
+    collectBonus();
+    ASSERT_TRUE(shown("UI/MainPanel/PromoCard/Card"));
+    const std::string sprite = find("UI/MainPanel/PromoCard/Card")->getComponent<Image>()->sprite;
+    ASSERT_TRUE(sprite == "1" || sprite == "2" || sprite == "3") << sprite;
+    std::string opened;
+    Device::setUrlOpener([&](const std::string& url) {
+        opened = url;
+        return true;
+    });
+    Analytics::clear();
+    press("UI/MainPanel/PromoCard/Card");
+    Device::setUrlOpener(nullptr);
+    EXPECT_EQ(opened, Device::links().at("promoGame" + sprite));
+    bool logged = false;
+    for (const AnalyticsEvent& e : Analytics::events()) logged |= e.name == "IconAdClicked_Game" + sprite;
+    EXPECT_TRUE(logged);
+    EXPECT_TRUE(shown("UI/MainPanel")) << "the menu stays where it was";
 }

@@ -80,6 +80,25 @@ TEST_F(MenuSettings, RatePromptsShowOnCompletionOnlyAndNeverInEitherDialogSilenc
     EXPECT_TRUE(Sniper::RateSystem::opensStore(4));
 }
 
+// The menu's rate dialog counts visits from a fresh install: the third, the sixth, ... ask, until
+// the player rates or says never; visits after that are not counted.
+TEST_F(MenuSettings, TheMenuRateDialogComesOnEveryThirdVisitUntilSilenced) {
+    std::string due;
+    for (int v = 0; v < 7; ++v) due += Sniper::RateUs::visitDue() ? 'y' : '.';
+    EXPECT_EQ(due, "..y..y.");
+    Sniper::RatePrompt::silence();
+    const int counted = StoredSettings::getInt("RateCount", 1);
+    for (int v = 0; v < 3; ++v) EXPECT_FALSE(Sniper::RateUs::visitDue());
+    EXPECT_EQ(StoredSettings::getInt("RateCount", 1), counted);
+    // A damaged count starts over rather than asking on every visit.
+    StoredSettings::deleteKey("RatedByUser");
+    StoredSettings::deleteKey("RateUs");
+    StoredSettings::setInt("RateCount", -7);
+    EXPECT_FALSE(Sniper::RateUs::visitDue());
+    EXPECT_FALSE(Sniper::RateUs::visitDue());
+    EXPECT_TRUE(Sniper::RateUs::visitDue());
+}
+
 #include "frontend/SingleSceneTemplateLevelSelection.hpp"
 #include "mission/SessionManager.hpp"
 #include "platform/core/Engine.hpp"
@@ -161,6 +180,7 @@ TEST_F(MenuSettings, TemplateStoreBrowsingStopsAtTheEndsAndPricesAreLookedUpInRa
 }
 
 #include "ads/CrossPromoCards.hpp"
+#include "platform/services/Device.hpp"
 
 TEST(MenuCrossPromo, DrawsPickTheirListAndOnlyKnownCardsOpenAGame) {
     Sniper::CrossPromoCards cards;
@@ -173,7 +193,12 @@ TEST(MenuCrossPromo, DrawsPickTheirListAndOnlyKnownCardsOpenAGame) {
     EXPECT_EQ(cards.spriteFor(4), "2");
     EXPECT_EQ(cards.spriteFor(3), "3");
     EXPECT_EQ(cards.spriteFor(0), "3");
-    EXPECT_FALSE(Sniper::CrossPromoCards::gameFor("2").first.empty());
+    for (const char* sprite : {"1", "2", "3"}) {
+        SCOPED_TRACE(sprite);
+        const std::string link = Sniper::CrossPromoCards::gameFor(sprite).first;
+        EXPECT_EQ(platform::Device::links().count(link), 1u) << "each card opens one of the game's own links";
+    }
+    EXPECT_NE(Sniper::CrossPromoCards::gameFor("1"), Sniper::CrossPromoCards::gameFor("3"));
     EXPECT_TRUE(Sniper::CrossPromoCards::gameFor("rounded").first.empty());
     cards.CardSourceImage2.clear();
     EXPECT_EQ(cards.spriteFor(5), "");  // an empty list puts nothing on

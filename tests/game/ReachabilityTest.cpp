@@ -59,8 +59,6 @@ const std::map<std::string, std::string> kNotPlacedYet = {
     {"CoinScript", "the close button of the menu's coin dialog"},
     {"UpgradeType", "the upgrade-type buttons of the weapon screen"},
     {"PlayerData", "the economy's player record on the menu"},
-    {"RateUs", "the menus' three-button rate dialog"},
-    {"CrossPromoCards", "the menu's cross-promotion card"},
     {"TouchRotate", "the weapon model of the menu store"},
     {"TweenManager3D", "self-running tweens of 3D props"},
     {"PlaySound", "animation events that play mission effects"},

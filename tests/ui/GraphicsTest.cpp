@@ -217,3 +217,20 @@ TEST(SpriteLibrary, ShapesSitWhereExpected) {
     EXPECT_EQ(alphaAt("play", 64, 64, 56, 8), 0);
     EXPECT_EQ(Sprite::find("rect")->rasterize(0, -4).size(), 4u) << "sizes are clamped to at least one pixel";
 }
+
+// The promotion cards are solid cards with their game's emblem cut out, told apart by the emblem.
+TEST(SpriteLibrary, PromotionCardsShowTheirEmblemAsAHole) {
+    auto alphaAt = [](const char* name, int x, int y) {
+        auto px = Sprite::find(name)->rasterize(160, 200);
+        return px[(static_cast<size_t>(y) * 160 + x) * 4 + 3];
+    };
+    for (const char* name : {"1", "2", "3"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(alphaAt(name, 20, 100), 255) << "the card round the emblem is solid";
+        EXPECT_EQ(alphaAt(name, 0, 0), 0) << "rounded corners";
+    }
+    EXPECT_EQ(alphaAt("3", 80, 100), 0) << "the star's middle is cut out";
+    EXPECT_EQ(alphaAt("2", 80, 100), 0) << "the crosshair's dot";
+    EXPECT_EQ(alphaAt("1", 84, 100), 0) << "the triangle of the skip emblem";
+    EXPECT_EQ(alphaAt("2", 94, 86), 255) << "the gap between the crosshair's dot and its ring";
+}

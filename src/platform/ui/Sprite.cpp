@@ -232,6 +232,13 @@ std::map<std::string, Sprite> buildLibrary() {
     add("fire", SpriteKind::Crosshair);
     add("plus", SpriteKind::Plus);
     add("minus", SpriteKind::Minus);
+    // The cross-promotion card's pictures, one per promoted game.
+    auto card = [&](const char* name, SpriteKind emblem) {
+        lib[name] = Sprite{name, SpriteKind::Card, 0.12f, 0.12f, 0.8f, 0.0f, emblem};
+    };
+    card("1", SpriteKind::Next);
+    card("2", SpriteKind::Crosshair);
+    card("3", SpriteKind::Star);
     return lib;
 }
 
@@ -250,6 +257,16 @@ float Sprite::coverage(float u, float v, int width, int height) const {
         const float r = std::clamp(radius, 0.0f, 0.5f) * std::min(w, h);
         const float d = box({u * w, v * h}, {w * 0.5f, h * 0.5f}, {w * 0.5f, h * 0.5f}, r);
         return std::clamp(0.5f - d, 0.0f, 1.0f);
+    }
+    if (kind == SpriteKind::Card) {
+        const float r = std::clamp(radius, 0.0f, 0.5f) * std::min(w, h);
+        const float card =
+            std::clamp(0.5f - box({u * w, v * h}, {w * 0.5f, h * 0.5f}, {w * 0.5f, h * 0.5f}, r), 0.0f, 1.0f);
+        // The emblem fills the middle 60% of the shorter side.
+        const float half = 0.3f * std::min(w, h);
+        const Vec2 q{(u * w - w * 0.5f) / half, (v * h - h * 0.5f) / half};
+        const float icon = std::clamp(0.5f - iconDistance(emblem, q, thickness) * half, 0.0f, 1.0f);
+        return card * (1.0f - icon);
     }
     const float pixel = 2.0f / std::min(w, h);
     const float d = iconDistance(kind, {u * 2.0f - 1.0f, v * 2.0f - 1.0f}, thickness);

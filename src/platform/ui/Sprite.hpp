@@ -29,7 +29,8 @@ enum class SpriteKind {
     Crosshair,
     Plus,
     Minus,
-    AimCrosshair
+    AimCrosshair,
+    Card  // a rounded card with an icon (`emblem`) cut out of its middle
 };
 
 // A named procedural sprite: white shapes on transparent, anti-aliased, so an Image's colour tints
@@ -47,6 +48,8 @@ struct Sprite {
     // A dark rim this many pixels wide around the shape (0: none), so that a light tint stays
     // readable on a light background. The rim keeps its darkness under any tint.
     float outline = 0.0f;
+    // The icon a card shows cut out of it, so the menu behind shows through.
+    SpriteKind emblem = SpriteKind::Rect;
 
     // RGBA8 pixels, rows from the top, width * height * 4 bytes; colour white with coverage in
     // alpha (black in an outline's rim). Sizes are clamped to 1..4096.
