@@ -5,6 +5,7 @@
 #include "economy/Constants.hpp"
 #include "mission/GamePlayManager.hpp"
 #include "mission/SessionManager.hpp"
+#include "platform/services/WallClock.hpp"
 
 namespace bottest {
 
@@ -43,6 +44,29 @@ struct BotFixture : missiontest::MissionFixture {
             bot->frame();
         }
         return -1.0;
+    }
+};
+
+// A bot fixture on a fixed wall clock, with the waits the menu and result-screen tests share.
+struct ClockedBotFixture : BotFixture {
+    void SetUp() override {
+        BotFixture::SetUp();
+        platform::WallClock::setFixed(*platform::WallClock::fromUnixSeconds(1'803'000'000));
+    }
+    void TearDown() override {
+        platform::WallClock::reset();
+        BotFixture::TearDown();
+    }
+    bool runUntil(const std::function<bool()>& done, double seconds) {
+        for (double t = 0; t < seconds; t += 1.0 / 60.0) {
+            if (done()) return true;
+            engine->run(1);
+        }
+        return done();
+    }
+    bool shown(const std::string& path) const {
+        platform::GameObject* g = find(path);
+        return g && g->activeInHierarchy();
     }
 };
 

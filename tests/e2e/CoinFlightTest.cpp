@@ -15,26 +15,7 @@ using Sniper::Constants;
 
 namespace {
 
-struct CoinFlight : bottest::BotFixture {
-    void SetUp() override {
-        bottest::BotFixture::SetUp();
-        WallClock::setFixed(*WallClock::fromUnixSeconds(1'803'000'000));
-    }
-    void TearDown() override {
-        WallClock::reset();
-        bottest::BotFixture::TearDown();
-    }
-    bool runUntil(const std::function<bool()>& done, double seconds) {
-        for (double t = 0; t < seconds; t += 1.0 / 60.0) {
-            if (done()) return true;
-            engine->run(1);
-        }
-        return done();
-    }
-    bool shown(const std::string& path) const {
-        GameObject* g = find(path);
-        return g && g->activeInHierarchy();
-    }
+struct CoinFlight : bottest::ClockedBotFixture {
     std::string coinsShown() const {
         GameObject* g = find("UI/Header/Coins/Value");
         auto* t = g ? g->getComponent<Text>() : nullptr;

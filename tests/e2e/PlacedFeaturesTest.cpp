@@ -16,26 +16,7 @@ using Sniper::Constants;
 
 namespace {
 
-struct Placed : bottest::BotFixture {
-    void SetUp() override {
-        bottest::BotFixture::SetUp();
-        WallClock::setFixed(*WallClock::fromUnixSeconds(1'803'000'000));
-    }
-    void TearDown() override {
-        WallClock::reset();
-        bottest::BotFixture::TearDown();
-    }
-    bool runUntil(const std::function<bool()>& done, double seconds) {
-        for (double t = 0; t < seconds; t += 1.0 / 60.0) {
-            if (done()) return true;
-            engine->run(1);
-        }
-        return done();
-    }
-    bool shown(const std::string& path) const {
-        GameObject* g = find(path);
-        return g && g->activeInHierarchy();
-    }
+struct Placed : bottest::ClockedBotFixture {
     void press(const std::string& path) {
         ASSERT_TRUE(runUntil([&] { return shown(path); }, 3.0)) << path << " never showed";
         engine->run(2);
