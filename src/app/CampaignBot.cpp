@@ -348,6 +348,11 @@ bool CampaignBot::launch(int chapter, int level, std::string& note) {
         if (!openLevel(chapter, level)) return false;
         energyAtPlay_ = energy();
         tap("UI/LevelPanel/SideBar/PlayButton");
+        // The notice of a newly opened chapter comes up over the cards and takes the tap.
+        if (shown("Dialogs/NewChapter")) {
+            tap("Dialogs/NewChapter/Panel/OkButton");
+            continue;
+        }
         if (shown("Dialogs/EnergyDialog")) {
             if (!getEnergy()) return false;
             continue;
