@@ -29,6 +29,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/EventSystem.hpp"
 #include "platform/ui/RectTransform.hpp"
+#include "setpieces/Level3SpecialWeaponSelection.hpp"
 
 using namespace platform;
 using Sniper::Constants;
@@ -148,6 +149,19 @@ bool CampaignBot::tap(const std::string& path) {
     return true;
 }
 
+std::string CampaignBot::noteBought(int weapon, const std::string& forLevel) {
+    const Sniper::WeaponList* list = Sniper::WeaponList::Instance();
+    const std::string name = list && list->at(weapon) ? list->at(weapon)->shownName() : std::to_string(weapon);
+    const auto* eco = Sniper::EconomyManager::instance.get();
+    const int price = eco && weapon < static_cast<int>(eco->weaponEconomy.size())
+                          ? eco->weaponEconomy[static_cast<size_t>(weapon)].unlockPrice
+                          : 0;
+    bought_.push_back(name + " (" + std::to_string(price) + ")");
+    if (boughtFor_.size() <= static_cast<size_t>(weapon)) boughtFor_.resize(static_cast<size_t>(weapon) + 1);
+    boughtFor_[static_cast<size_t>(weapon)] = forLevel;
+    return name;
+}
+
 void CampaignBot::noteCoins() {
     const int now = Constants::GetCoins();
     if (now > lastCoins_) totals_.coinsEarned += now - lastCoins_;
@@ -176,19 +190,10 @@ void CampaignBot::followSpecialWeaponStep() {
     if (shown("Dialogs/Purchase")) tap("Dialogs/Purchase/Panel/OkButton");
     noteCoins();
     if (!shown(buttons + "BuyButton")) {
-        // The step sells the second rifle for the card it goes on to.
-        constexpr int kSecondRifle = 1;
-        const Sniper::WeaponList* list = Sniper::WeaponList::Instance();
-        const std::string name = list && list->at(kSecondRifle) ? list->at(kSecondRifle)->shownName() : "1";
+        // The step sells the second rifle for the card it selected.
         const auto* eco = Sniper::EconomyManager::instance.get();
-        const int price = eco && kSecondRifle < static_cast<int>(eco->weaponEconomy.size())
-                              ? eco->weaponEconomy[kSecondRifle].unlockPrice
-                              : 0;
-        bought_.push_back(name + " (" + std::to_string(price) + ")");
-        if (boughtFor_.size() <= static_cast<size_t>(kSecondRifle)) boughtFor_.resize(kSecondRifle + 1);
-        // The step goes on to the card it selected.
         const int card = eco ? eco->currentLevel : currentLevel_ + 1;
-        boughtFor_[kSecondRifle] = std::to_string(Constants::GetCurrentChapter()) + ":" + std::to_string(card);
+        noteBought(Level3SpecialWeaponSelection::kSecondRifle, label(Constants::GetCurrentChapter(), card));
     }
     tap(buttons + "EquipButton");
     const bool ready = waitFor(buttons + "PlayButton/Pointer", 2.0);
@@ -326,12 +331,7 @@ bool CampaignBot::getWeapon(int weapon, std::string& note) {
         if (shown("Dialogs/Purchase")) tap("Dialogs/Purchase/Panel/OkButton");
         noteCoins();
         if (shown("UI/WeaponPanel/SelectionButtons/BuyButton")) return false;
-        const Sniper::WeaponList* list = Sniper::WeaponList::Instance();
-        const std::string name = list && list->at(weapon) ? list->at(weapon)->shownName() : std::to_string(weapon);
-        note += ", bought " + name;
-        bought_.push_back(name + " (" + std::to_string(price) + ")");
-        if (boughtFor_.size() <= static_cast<size_t>(weapon)) boughtFor_.resize(static_cast<size_t>(weapon) + 1);
-        boughtFor_[static_cast<size_t>(weapon)] = forLevel;
+        note += ", bought " + noteBought(weapon, forLevel);
     }
     if (shown("UI/WeaponPanel/SelectionButtons/EquipButton")) {
         tap("UI/WeaponPanel/SelectionButtons/EquipButton");

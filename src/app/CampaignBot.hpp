@@ -69,6 +69,8 @@ private:
     bool tap(const std::string& path);
     void frames(double seconds);
     void noteCoins();
+    // Records a weapon bought for a level (the closing tally and the balance report); its name.
+    std::string noteBought(int weapon, const std::string& forLevel);
     bool toMenu();
     void collectBonus();
     void followWeaponTutorial();

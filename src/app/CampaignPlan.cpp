@@ -70,7 +70,7 @@ bool campaignPlanInput(Sniper::PlanInput& in, std::string& error) {
     if (!weapons->weapons.empty() && !weapons->weapons[0].scopeUpgrades.empty())
         in.walkthroughUpgradeCost = weapons->weapons[0].scopeUpgrades[0].upgradeCost;
     in.specialStepAfterLevel = kSpecialStepAfterLevel;
-    in.specialWeapon = Level3SpecialWeaponSelection::kSpecialWeapon;
+    in.specialWeapon = Level3SpecialWeaponSelection::kSecondRifle;
 
     using Template = SingleSceneTemplate::EconomyManager;
     if (!Template::loadGameEconomyFromText(platform::Resources::loadText(Template::kResourceName).value_or(""),

@@ -135,7 +135,7 @@ void Menu::onEnable() {
         StoredSettings::setInt(kSpecialStepKey, 0);
         weaponBuyStep = true;
     }
-    if (weaponBuyStep && Level3SpecialWeaponSelection::specialWeaponOwned()) {
+    if (weaponBuyStep && Level3SpecialWeaponSelection::secondRifleOwned()) {
         // Bought for the fourth mission already: nothing to insist on, the cards come up as usual.
         StoredSettings::setInt(kWeaponBuyTutorialKey, 0);
         weaponBuyStep = false;

@@ -1,6 +1,6 @@
 #include "mission/MissionComponents.hpp"
 
-#include "mission/CanvasAspectFit.hpp"
+#include "mission/CanvasFit.hpp"
 #include "mission/GamePlayManager.hpp"
 #include "mission/GamePlayUIManager.hpp"
 #include "mission/HeaderFooter.hpp"
@@ -15,7 +15,7 @@
 #include "platform/scene/Registry.hpp"
 
 void registerMissionComponents(platform::Registry& registry) {
-    registry.add<CanvasAspectFit>();
+    registry.add<CanvasFit>();
     registry.add<GamePlayManager>();
     registry.add<GamePlayUIManager>();
     registry.add<HeaderFooter>();

@@ -38,12 +38,12 @@ int Level3SpecialWeaponSelection::coins() {
 void Level3SpecialWeaponSelection::onEnable() {
     running_ = false;
     if (StoredSettings::getInt(kStepKey, 0) != kStepPending) return;
-    if (specialWeaponOwned()) {
+    if (secondRifleOwned()) {
         // Bought already (for the fourth mission's own requirement): there is nothing to insist
         // on, and a PLAY locked until a purchase that cannot happen would trap the player. The
         // step is over, so the menu goes back to opening on the level cards.
         StoredSettings::setInt(kStepKey, 0);
-        Log::info("special weapon step: the second weapon is owned already; nothing to do");
+        Log::info("second-rifle step: the rifle is owned already; nothing to do");
         return;
     }
     StoredSettings::setInt(kStepKey, kStepDone);
@@ -56,25 +56,25 @@ void Level3SpecialWeaponSelection::onEnable() {
     grantShortfall();
 }
 
-bool Level3SpecialWeaponSelection::specialWeaponOwned() {
+bool Level3SpecialWeaponSelection::secondRifleOwned() {
     if (auto* economy = Sniper::EconomyManager::instance.get())
-        if (static_cast<int>(economy->weaponEconomy.size()) > kSpecialWeapon)
-            return economy->weaponEconomy[kSpecialWeapon].isUnlocked;
-    return Constants::GetWeaponLockStatus(0, kSpecialWeapon) == 1;
+        if (static_cast<int>(economy->weaponEconomy.size()) > kSecondRifle)
+            return economy->weaponEconomy[kSecondRifle].isUnlocked;
+    return Constants::GetWeaponLockStatus(0, kSecondRifle) == 1;
 }
 
 void Level3SpecialWeaponSelection::grantShortfall() {
     // BACK is hidden and PLAY locked until the second rifle is bought: a player without the coins
     // would be stuck here, so they get the difference to its price.
     int price = kBuyThreshold;
-    if (const Sniper::WeaponList* list = Sniper::WeaponList::Instance(); list && list->count() > kSpecialWeapon)
-        price = std::max(list->weapons[kSpecialWeapon].unlockPrice, 0);
+    if (const Sniper::WeaponList* list = Sniper::WeaponList::Instance(); list && list->count() > kSecondRifle)
+        price = std::max(list->weapons[kSecondRifle].unlockPrice, 0);
     const int have = coins();
     if (have >= price) return;
     granted_ = price - have;
     Constants::SetCoins(price);
     if (auto* economy = Sniper::EconomyManager::instance.get()) economy->currentCoins = price;
-    Log::info("special weapon step: granted " + std::to_string(granted_) + " coins towards the second weapon");
+    Log::info("second-rifle step: granted " + std::to_string(granted_) + " coins towards the second weapon");
 }
 
 void Level3SpecialWeaponSelection::OnBuy() {

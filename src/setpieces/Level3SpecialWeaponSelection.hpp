@@ -17,7 +17,7 @@ public:
     static constexpr int kStepPending = 1;
     static constexpr int kStepDone = 2;
     static constexpr int kBuyThreshold = 3000;
-    static constexpr int kSpecialWeapon = 1;  // the second weapon of the list
+    static constexpr int kSecondRifle = 1;  // the second weapon of the list
     static constexpr float kAfterHandlersSeconds = 0.1f;
 
     platform::Ref<platform::Button> weapon1, weapon2, weapon3, weapon4, play;
@@ -40,7 +40,7 @@ public:
     void onEnable() override;
 
     // True when the player owns the second weapon already: the step then has nothing to insist on.
-    static bool specialWeaponOwned();
+    static bool secondRifleOwned();
 
     static void describe(platform::TypeBuilder<Level3SpecialWeaponSelection>& t);
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "../support/FiringRangeFixture.hpp"
 #include "audio/GameSounds.hpp"
 #include "economy/Constants.hpp"
 #include "mission/SessionManager.hpp"
@@ -32,48 +33,14 @@ namespace {
 
 using namespace platform;
 
-struct FiringRange : ::testing::Test {
-    std::string dir;
-    std::unique_ptr<Engine> engine;
-    WeaponBehavior* rifle = nullptr;
+struct FiringRange : testsupport::FiringRangeFixture {
     GameObject* camera = nullptr;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "longshot-range-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        Resources::setContentRoot(LONGSHOT_CONTENT_DIR);
-        static const bool registered = [] {
-            registerEngineComponents(Registry::instance());
-            registerKitComponents(Registry::instance());
-            registerKitEffectsComponents(Registry::instance());
-            registerKitCameraComponents(Registry::instance());
-            registerProjectileComponents(Registry::instance());
-            registerWeaponComponents(Registry::instance());
-            GameSounds::registerAll();
-            return true;
-        }();
-        (void)registered;
-        StoredSettings::open(dir);
-        SessionManager::currentSelectedGunIndex = 1;
-        Sniper::Constants::SetWeaponMagazine(0, 5);
-        engine = std::make_unique<Engine>();
-        engine->system<PhysicsWorld>();
-        Time::setTimeScale(1.0f);
-        SceneLoader loader(*engine);
-        auto r = loader.load("scenes/tests/FiringRange");
-        ASSERT_TRUE(r.ok) << r.error;
-        engine->runFor(2.5);
+        openRange(5);
+        if (HasFatalFailure()) return;
         camera = engine->find("Player/Main Camera");
         ASSERT_NE(camera, nullptr);
-        rifle = engine->findObjectOfType<WeaponBehavior>();
-        ASSERT_NE(rifle, nullptr);
-    }
-    void TearDown() override {
-        engine.reset();
-        StoredSettings::close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     void aimAt(const std::string& name) {
         GameObject* t = engine->find(name);

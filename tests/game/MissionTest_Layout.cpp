@@ -5,7 +5,7 @@
 
 #include "MissionTest_Support.hpp"
 #include "characters/CharacterBehaviour.hpp"
-#include "mission/CanvasAspectFit.hpp"
+#include "mission/CanvasFit.hpp"
 #include "mission/GamePlayManager.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/ui/Graphic.hpp"
@@ -106,12 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-TEST(CanvasAspectFitMatch, WidthForNarrowScreensHeightForWideOnes) {
+TEST(CanvasFitMatch, WidthForNarrowScreensHeightForWideOnes) {
     const Vec2 ref(1920, 1080);
-    EXPECT_EQ(CanvasAspectFit::matchFor({1024, 768}, ref), 0.0f);
-    EXPECT_EQ(CanvasAspectFit::matchFor({1920, 1080}, ref), 1.0f);
-    EXPECT_EQ(CanvasAspectFit::matchFor({2560, 1080}, ref), 1.0f);
-    EXPECT_EQ(CanvasAspectFit::matchFor({0, 0}, ref), 0.0f);
+    EXPECT_EQ(CanvasFit::matchFor({1024, 768}, ref), 0.0f);
+    EXPECT_EQ(CanvasFit::matchFor({1920, 1080}, ref), 1.0f);
+    EXPECT_EQ(CanvasFit::matchFor({2560, 1080}, ref), 1.0f);
+    EXPECT_EQ(CanvasFit::matchFor({0, 0}, ref), 0.0f);
 }
 
 // --- What the briefings and dossiers say of the targets ------------------------------------------

@@ -362,7 +362,7 @@ TEST_F(WeaponStep, OnlyTheSecondWeaponTheFirstTimeAndAPlayerShortOfCoinsIsGrante
     // weapon the player cannot pay for.
     const Sniper::WeaponList* list = Sniper::WeaponList::Instance();
     ASSERT_NE(list, nullptr);
-    const int price = list->weapons[Level3SpecialWeaponSelection::kSpecialWeapon].unlockPrice;
+    const int price = list->weapons[Level3SpecialWeaponSelection::kSecondRifle].unlockPrice;
     EXPECT_EQ(step->grantedCoins(), price - 400);
     EXPECT_EQ(Sniper::Constants::GetCoins(), price);
 
@@ -412,7 +412,7 @@ TEST_F(WeaponStep, RunsOnceAndNotBeforeTheFourthLevel) {
 // locked until a purchase would never open, and with BACK hidden the screen would trap them.
 TEST_F(WeaponStep, APlayerWhoOwnsTheSecondWeaponIsNotHeld) {
     StoredSettings::setInt("level4weaponupgrade", 1);
-    Sniper::Constants::SetWeaponLockStatus(0, Level3SpecialWeaponSelection::kSpecialWeapon, 1);
+    Sniper::Constants::SetWeaponLockStatus(0, Level3SpecialWeaponSelection::kSecondRifle, 1);
     Sniper::Constants::SetCoins(100);
     build();
     open();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "../support/FiringRangeFixture.hpp"
 #include "audio/GameSounds.hpp"
 #include "economy/Constants.hpp"
 #include "mission/SessionManager.hpp"
@@ -38,49 +39,9 @@ using namespace platform;
 
 namespace {
 
-struct WeaponModes : ::testing::Test {
-    std::string dir;
-    std::unique_ptr<Engine> engine;
-    WeaponBehavior* rifle = nullptr;
-
-    void SetUp() override {
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "longshot-modes-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        Resources::setContentRoot(LONGSHOT_CONTENT_DIR);
-        static const bool registered = [] {
-            registerEngineComponents(Registry::instance());
-            registerKitComponents(Registry::instance());
-            registerKitEffectsComponents(Registry::instance());
-            registerKitCameraComponents(Registry::instance());
-            registerProjectileComponents(Registry::instance());
-            registerWeaponComponents(Registry::instance());
-            GameSounds::registerAll();
-            return true;
-        }();
-        (void)registered;
-        StoredSettings::open(dir);
-        Input::reset();
-        SessionManager::currentSelectedGunIndex = 1;
-        Sniper::Constants::SetWeaponMagazine(0, 10);
-        engine = std::make_unique<Engine>();
-        engine->system<PhysicsWorld>();
-        engine->system<EventSystem>();  // and with it the keyboard
-        Time::setTimeScale(1.0f);
-        SceneLoader loader(*engine);
-        auto r = loader.load("scenes/tests/FiringRange");
-        ASSERT_TRUE(r.ok) << r.error;
-        engine->runFor(2.5);
-        rifle = engine->findObjectOfType<WeaponBehavior>();
-        ASSERT_NE(rifle, nullptr);
-    }
-    void TearDown() override {
-        Input::reset();
-        engine.reset();
-        StoredSettings::close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+struct WeaponModes : testsupport::FiringRangeFixture {
+    void SetUp() override { openRange(10); }
+    void addSystems() override { engine->system<EventSystem>(); }  // and with it the keyboard
     void press(const char* key) {
         Input::setKey(key, true);
         engine->run(1);
