@@ -8,6 +8,7 @@
 
 #include "app/GameSetup.hpp"
 #include "app/Monkey.hpp"
+#include "audio/GameSounds.hpp"
 #include "economy/Constants.hpp"
 #include "frontend/LoadingScene.hpp"
 #include "mission/SessionManager.hpp"
@@ -116,6 +117,8 @@ bool frameBudgetLeft(const Options& o, int frame, double elapsed) {
 
 int runApplication(const Options& options) {
     if (options.monkey) return runMonkey(options);
+    // Nobody hears a headless game: its sounds are made at their lengths only.
+    if (options.headless) GameSounds::makeSilent(true);
     if (!options.contentDir.empty()) Resources::setContentRoot(options.contentDir);
     const std::string dataDir = options.dataDir.empty() ? UserData::defaultDirectory() : options.dataDir;
     if (!StoredSettings::open(dataDir)) Log::warning("progress will not be saved: cannot use " + dataDir);

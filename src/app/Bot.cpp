@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/Bot_Scan.hpp"
 #include "app/GameSetup.hpp"
+#include "audio/GameSounds.hpp"
 #include "characters/AI.hpp"
 #include "characters/CharacterBehaviour.hpp"
 #include "characters/CharacterDamage.hpp"
@@ -123,6 +125,42 @@ LevelBot::LevelBot(Engine& engine, Stepper step) : engine_(engine), step_(std::m
 }
 
 LevelBot::~LevelBot() = default;
+
+namespace {
+
+template <class T>
+void gather(const GameObject& root, std::vector<Ref<T>>& refs) {
+    for (T* c : root.getComponentsInChildren<T>(true)) refs.emplace_back(c);
+}
+
+}  // namespace
+
+const LevelBot::Scan& LevelBot::scan() const {
+    // Objects a level switches on are in the lists already (inactive ones are gathered too);
+    // one it spawns changes the object count. Every two seconds the lists are gathered anyway.
+    constexpr int64_t kRegatherFrames = 120;
+    GamePlayManager* gm = GamePlayManager::instance.get();
+    LevelScript* level = gm ? gm->currentLevelScript.get() : nullptr;
+    if (!scan_) scan_ = std::make_unique<Scan>();
+    Scan& s = *scan_;
+    if (s.level.get() == level && s.objects == engine_.objectCount() &&
+        Time::frameCount() - s.gatheredAt < kRegatherFrames)
+        return s;
+    s = Scan{};
+    s.level = level;
+    s.objects = engine_.objectCount();
+    s.gatheredAt = Time::frameCount();
+    if (!level) return s;
+    const GameObject& root = level->gameObject();
+    gather(root, s.people);
+    gather(root, s.enemies);
+    gather(root, s.drones);
+    gather(root, s.tyres);
+    gather(root, s.loads);
+    gather(root, s.explosives);
+    gather(root, s.cars);
+    return s;
+}
 
 GameObject* LevelBot::find(const std::string& path) const {
     for (auto* root : engine_.roots()) {
@@ -241,9 +279,9 @@ std::vector<GameObject*> LevelBot::requiredTargets() const {
     GamePlayManager* gm = GamePlayManager::instance.get();
     LevelScript* level = gm ? gm->currentLevelScript.get() : nullptr;
     if (!level) return out;
-    for (CharacterBehaviour* cb : engine_.findObjectsOfType<CharacterBehaviour>()) {
+    for (CharacterBehaviour* cb : Scan::live(scan().people)) {
         GameObject& g = cb->gameObject();
-        if (!g.activeInHierarchy() || !g.transform().isChildOf(level->transform())) continue;
+        if (!g.transform().isChildOf(level->transform())) continue;
         if (cb->type != CharacterTypeEnum::ENEMY || cb->isDead || !cb->canBeKilled || cb->isExploded) continue;
         auto* dmg = g.getComponent<ScriptedCharacterDamage>();
         if (!dmg || dmg->isDead()) continue;
@@ -269,10 +307,10 @@ std::vector<GameObject*> LevelBot::aiTargets() const {
     GamePlayManager* gm = GamePlayManager::instance.get();
     LevelScript* level = gm ? gm->currentLevelScript.get() : nullptr;
     if (!level) return out;
-    for (AI* ai : level->gameObject().getComponentsInChildren<AI>(false)) {
+    for (AI* ai : Scan::live(scan().enemies)) {
         GameObject& g = ai->gameObject();
         // Body parts sit on layer 23 under the enemy's own object; that object is the target.
-        if (!g.activeInHierarchy() || g.layer() == 23) continue;
+        if (g.layer() == 23) continue;
         auto* dmg = g.getComponent<CharacterDamage>();
         if (!dmg || dmg->isDead()) continue;
         out.push_back(&g);
@@ -393,8 +431,13 @@ bool LevelBot::lookAt(const Vec3& point, double timeout, float degrees) {
     return false;
 }
 
+TaviCustomeSlider::SliderController* LevelBot::zoomSlider() const {
+    if (!slider_) slider_ = engine_.findObjectOfType<TaviCustomeSlider::SliderController>();
+    return slider_.get();
+}
+
 bool LevelBot::zoomed() const {
-    auto* slider = engine_.findObjectOfType<TaviCustomeSlider::SliderController>();
+    auto* slider = zoomSlider();
     return slider && slider->sliderValue >= 1.0f;
 }
 
@@ -584,6 +627,8 @@ BotResult LevelBot::play(double timeout) {
 bool GameSession::open(const Options& o, std::string& error) {
     if (!o.contentDir.empty()) Resources::setContentRoot(o.contentDir);
     windowed = !o.headless;
+    // Nobody hears a headless game: its sounds are made at their lengths only.
+    if (!windowed) GameSounds::makeSilent(true);
     if (windowed && !SdlBackend::displayAvailable()) {
         error = "no display for the bot's window; add --headless to play without one";
         return false;

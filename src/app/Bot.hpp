@@ -11,6 +11,7 @@
 #include "app/CommandLine.hpp"
 #include "platform/backend/headless/Backend.hpp"
 #include "platform/core/Math.hpp"
+#include "platform/core/Ref.hpp"
 
 namespace platform {
 class Engine;
@@ -18,6 +19,9 @@ class GameObject;
 }  // namespace platform
 class WeaponBehavior;
 struct LevelData;
+namespace TaviCustomeSlider {
+class SliderController;
+}
 
 namespace longshot {
 
@@ -158,8 +162,17 @@ private:
     bool rayOnTyre(platform::GameObject* tyre) const;
     void playTutorial(double timeout);
 
+    // The current level's pieces the bot looks for, gathered again when the level or its objects
+    // change (Bot_Scan.hpp).
+    struct Scan;
+    const Scan& scan() const;
+    // The HUD's zoom slider, found once per gameplay scene.
+    TaviCustomeSlider::SliderController* zoomSlider() const;
+
     platform::Engine& engine_;
     Stepper step_;
+    mutable std::unique_ptr<Scan> scan_;
+    mutable platform::Ref<TaviCustomeSlider::SliderController> slider_;
     bool stopped_ = false;
     std::string stalled_;
     bool looking_ = false;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/Bot.hpp"
+#include "app/Bot_Scan.hpp"
 #include "characters/CharacterBehaviour.hpp"
 #include "mission/GamePlayManager.hpp"
 #include "mission/LevelScript.hpp"
@@ -105,10 +106,9 @@ GameObject* LevelBot::setPieceTarget(Vec3& aim) const {
     Camera* cam = Camera::main();
     if (!level || !cam) return nullptr;
     const Vec3 eye = cam->transform().position();
-    GameObject& root = level->gameObject();
 
     // A drone first: once it reaches the roof the mission is lost, whatever else goes on.
-    for (Drone* drone : root.getComponentsInChildren<Drone>(false)) {
+    for (Drone* drone : Scan::live(scan().drones)) {
         GameObject& g = drone->gameObject();
         if (!pieceWanted(&g)) continue;
         if (pieceInSight(&g, g.transform().position())) {
@@ -120,7 +120,7 @@ GameObject* LevelBot::setPieceTarget(Vec3& aim) const {
     // The nearest tyre in sight of a car still on its way.
     GameObject* tyre = nullptr;
     float best = 1e9f;
-    for (BurstTire* t : root.getComponentsInChildren<BurstTire>(false)) {
+    for (BurstTire* t : Scan::live(scan().tyres)) {
         GameObject& g = t->gameObject();
         if (!pieceWanted(&g)) continue;
         const float d = length(g.transform().position() - eye);
@@ -135,10 +135,10 @@ GameObject* LevelBot::setPieceTarget(Vec3& aim) const {
     }
 
     const std::vector<GameObject*> targets = requiredTargets();
-    std::vector<CharacterBehaviour*> people = root.getComponentsInChildren<CharacterBehaviour>(false);
+    std::vector<CharacterBehaviour*> people = Scan::live(scan().people);
 
     // A load hanging over a target.
-    for (DropHeavyObject* heavy : root.getComponentsInChildren<DropHeavyObject>(false)) {
+    for (DropHeavyObject* heavy : Scan::live(scan().loads)) {
         GameObject& g = heavy->gameObject();
         if (!pieceWanted(&g)) continue;
         const Vec3 at = g.transform().position();
@@ -156,7 +156,7 @@ GameObject* LevelBot::setPieceTarget(Vec3& aim) const {
 
     // A barrel a shot sets off (scenery layer) with a target in its blast and no bystander in it;
     // the body of a vehicle is no barrel, even one that counts no kill (an armoured car).
-    for (ExplosiveObject* e : root.getComponentsInChildren<ExplosiveObject>(false)) {
+    for (ExplosiveObject* e : Scan::live(scan().explosives)) {
         GameObject& g = e->gameObject();
         if (g.layer() != 0 || e->CarEnemy || e->DroneEnemy || g.getComponentInParent<SimpleVehicle>() ||
             !pieceWanted(&g))

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/Bot.hpp"
+#include "app/Bot_Scan.hpp"
 #include "mission/GamePlayManager.hpp"
 #include "mission/LevelScript.hpp"
 #include "platform/core/Engine.hpp"
@@ -81,7 +82,7 @@ GameObject* LevelBot::tyreInSight() const {
     const Vec3 eye = cam->transform().position();
     GameObject* best = nullptr;
     float bestDistance = kTyreRange;
-    for (SimpleVehicle* car : level->gameObject().getComponentsInChildren<SimpleVehicle>(false)) {
+    for (SimpleVehicle* car : Scan::live(scan().cars)) {
         if (!car->isActive) continue;
         for (BurstTire* tyre : car->gameObject().getComponentsInChildren<BurstTire>(false)) {
             GameObject& g = tyre->gameObject();

@@ -72,7 +72,7 @@ void LevelBot::passOpening() {
 
 bool LevelBot::zoomOut(double timeout) {
     Vec2 at;
-    auto* slider = engine_.findObjectOfType<TaviCustomeSlider::SliderController>();
+    auto* slider = zoomSlider();
     if (!slider || !onScreen("UI/HUD/Zoom/Handle", at)) return false;
     auto& es = engine_.system<EventSystem>();
     es.pointerDown(kZoomFinger, at);

@@ -25,7 +25,16 @@ namespace {
 
 constexpr int kRate = 48000;
 
-Synth makeSynth(uint32_t seed) { return Synth(kRate, seed); }
+// Set while a recipe runs for a game nobody hears: its synths make outlines (lengths only).
+thread_local bool t_outline = false;
+// Clips not made yet are made as outlines (GameSounds::makeSilent).
+bool g_silent = false;
+
+Synth makeSynth(uint32_t seed) {
+    Synth s(kRate, seed);
+    s.setOutline(t_outline);
+    return s;
+}
 
 Sound click(float hz, float seconds, uint32_t seed) {
     Synth s = makeSynth(seed);
@@ -484,6 +493,13 @@ private:
     bool stopping_ = false;
 };
 
+Sound runRecipe(const Maker& maker, bool outline) {
+    t_outline = outline;
+    Sound made = maker();
+    t_outline = false;
+    return made;
+}
+
 std::shared_ptr<AudioClip> build(const std::string& shortName) {
     auto& b = built();
     if (auto it = b.find(shortName); it != b.end()) return it->second;
@@ -491,6 +507,13 @@ std::shared_ptr<AudioClip> build(const std::string& shortName) {
     if (m == makers().end()) return nullptr;
     const std::string name = "audio/" + shortName;
     const Maker& maker = m->second;
+    if (g_silent) {
+        // An outline costs an allocation: made here and now, with no worker thread started.
+        auto clip = AudioClip::create(name, 1, kRate, runRecipe(maker, true).samples);
+        b[shortName] = clip;
+        Resources::put(name, clip);
+        return clip;
+    }
     auto pending = Workshop::instance().submit([&maker] {
         Sound made = maker();
         std::vector<float> samples = std::move(made.samples);
@@ -510,6 +533,19 @@ std::string fxName(FX fx) {
 }
 
 }  // namespace
+
+void GameSounds::makeSilent(bool silent) { g_silent = silent; }
+
+std::vector<std::string> GameSounds::recipes() {
+    std::vector<std::string> out;
+    for (auto& [name, maker] : makers()) out.push_back(name);
+    return out;
+}
+
+Sound GameSounds::makeAfresh(const std::string& shortName, bool heard) {
+    auto m = makers().find(shortName);
+    return m == makers().end() ? Sound{} : runRecipe(m->second, !heard);
+}
 
 void GameSounds::registerAll() {
     // The music loops are the longest recipes by far: they go to the workshop first.

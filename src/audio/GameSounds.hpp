@@ -5,13 +5,24 @@
 // its length) waits for that clip alone.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/SoundTypes.hpp"
 #include "platform/audio/AudioClip.hpp"
+#include "platform/audio/Synth.hpp"
 
 struct GameSounds {
     // Starts every clip once per process and puts it under its name. Cheap on later calls.
     static void registerAll();
+    // For a game that nobody hears (a headless run): clips made from now on are silent, with the
+    // lengths the real ones have, so every wait on a sound ends when it would; no sample is
+    // computed and no worker thread is started.
+    static void makeSilent(bool silent);
+
+    // The short names of the recipes ("fx/Fire", "music/GamePlay"), and one recipe made afresh
+    // (not kept), heard or as its silent outline: for tools and tests.
+    static std::vector<std::string> recipes();
+    static platform::Sound makeAfresh(const std::string& shortName, bool heard);
 
     // Resource names.
     static std::string nameOf(FX fx);        // "audio/fx/<FX name>"

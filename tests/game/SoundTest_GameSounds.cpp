@@ -97,3 +97,31 @@ TEST(GameSounds, MenuClipsExistAndUnknownNamesGiveNull) {
     }
     EXPECT_EQ(GameSounds::menuClip("nope"), nullptr);
 }
+
+// A headless game makes its sounds as outlines: each must last exactly as long as the sound a
+// player hears, or a wait on a sound ends at another time headless, and hold only silence.
+TEST(GameSounds, EveryRecipesOutlineLastsAsLongAsTheHeardSound) {
+    const std::vector<std::string> names = GameSounds::recipes();
+    ASSERT_GT(names.size(), 30u);
+    for (const std::string& name : names) {
+        const Sound heard = GameSounds::makeAfresh(name, true);
+        const Sound outline = GameSounds::makeAfresh(name, false);
+        EXPECT_FALSE(heard.outline) << name;
+        EXPECT_TRUE(outline.outline) << name;
+        EXPECT_GT(heard.samples.size(), 0u) << name;
+        EXPECT_EQ(outline.samples.size(), heard.samples.size()) << name;
+        EXPECT_TRUE(std::all_of(outline.samples.begin(), outline.samples.end(), [](float v) { return v == 0.0f; }))
+            << name;
+    }
+}
+
+TEST(GameSounds, ASilentGameGetsClipsOfTheHeardLengths) {
+    const Sound heard = GameSounds::makeAfresh("music/GamePlay", true);
+    GameSounds::makeSilent(true);
+    const auto clip = GameSounds::clip(Music::GamePlay);
+    GameSounds::makeSilent(false);
+    ASSERT_TRUE(clip);
+    EXPECT_TRUE(clip->ready());  // made at once, on no worker thread
+    EXPECT_EQ(clip->samples(), static_cast<int64_t>(heard.samples.size()));
+    EXPECT_EQ(peak(*clip), 0.0f);
+}

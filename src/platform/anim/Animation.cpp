@@ -219,13 +219,13 @@ void Animation::writePose() {
     if (live.empty()) return;
     std::stable_sort(live.begin(), live.end(),
                      [](AnimationState* a, AnimationState* b) { return a->layer > b->layer; });
-    const std::string owner = "Animation on '" + gameObject().name() + "'";
     for (size_t i = 0; i < live.size();) {
         const int layer = live[i]->layer;
         mixer_.beginLayer();
         for (; i < live.size() && live[i]->layer == layer; ++i) {
             AnimationState& s = *live[i];
-            if (s.binding_ < 0) s.binding_ = mixer_.bind(gameObject(), *s.clip(), owner);
+            if (s.binding_ < 0)
+                s.binding_ = mixer_.bind(gameObject(), *s.clip(), "Animation on '" + gameObject().name() + "'");
             const float t =
                 s.finishing_ ? static_cast<float>(s.clip()->localTime(s.finishTime_, WrapMode::Once)) : s.localTime();
             s.finishing_ = false;

@@ -76,6 +76,7 @@ Sound Synth::silence(float seconds) const {
     Sound s;
     s.rate = rate_;
     s.samples.assign(frameCount(seconds, rate_), 0.0f);
+    s.outline = outline_;
     return s;
 }
 
@@ -116,7 +117,7 @@ Sound Synth::sweep(Waveform w, float fromHz, float toHz, float seconds, float am
     const double f1 = std::clamp(static_cast<double>(finiteOr(toHz, 0.0f)), 0.0, 0.5 * rate_);
     const float amp = finiteOr(amplitude, 0.0f);
     const size_t n = s.samples.size();
-    if (n == 0) return s;
+    if (n == 0 || s.outline) return s;
     const bool expo = exponential && f0 > 0.0 && f1 > 0.0 && f0 != f1;
     const double steps = n > 1 ? static_cast<double>(n - 1) : 1.0;
     const double mul = expo ? std::pow(f1 / f0, 1.0 / steps) : 1.0;
@@ -141,6 +142,7 @@ Sound Synth::sweep(Waveform w, float fromHz, float toHz, float seconds, float am
 
 Sound Synth::noise(float seconds, float amplitude, NoiseColor color) {
     Sound s = silence(seconds);
+    if (s.outline) return s;
     const float amp = finiteOr(amplitude, 0.0f);
     double b0 = 0, b1 = 0, b2 = 0;
     for (float& v : s.samples) {
@@ -168,13 +170,19 @@ Sound Synth::noise(float seconds, float amplitude, NoiseColor color) {
     return s;
 }
 
-void Synth::lowPass(Sound& s, float cutoffHz, float q) { biquad(s, Filter::LowPass, cutoffHz, q); }
-void Synth::highPass(Sound& s, float cutoffHz, float q) { biquad(s, Filter::HighPass, cutoffHz, q); }
-void Synth::bandPass(Sound& s, float centreHz, float q) { biquad(s, Filter::BandPass, centreHz, q); }
+void Synth::lowPass(Sound& s, float cutoffHz, float q) {
+    if (!s.outline) biquad(s, Filter::LowPass, cutoffHz, q);
+}
+void Synth::highPass(Sound& s, float cutoffHz, float q) {
+    if (!s.outline) biquad(s, Filter::HighPass, cutoffHz, q);
+}
+void Synth::bandPass(Sound& s, float centreHz, float q) {
+    if (!s.outline) biquad(s, Filter::BandPass, centreHz, q);
+}
 
 void Synth::envelope(Sound& s, const Adsr& e) {
     const size_t n = s.samples.size();
-    if (n == 0 || s.rate <= 0) return;
+    if (n == 0 || s.rate <= 0 || s.outline) return;
     const double rate = s.rate;
     const double a = std::max(0.0f, finiteOr(e.attack, 0.0f)) * rate;
     const double d = std::max(0.0f, finiteOr(e.decay, 0.0f)) * rate;
@@ -196,7 +204,7 @@ void Synth::envelope(Sound& s, const Adsr& e) {
 }
 
 void Synth::decay(Sound& s, float seconds) {
-    if (!std::isfinite(seconds) || seconds <= 0.0f || s.rate <= 0) return;
+    if (!std::isfinite(seconds) || seconds <= 0.0f || s.rate <= 0 || s.outline) return;
     // exp(k * i) as a running product: one multiply a sample instead of an exp.
     const double step = std::exp(std::log(0.001) / (static_cast<double>(seconds) * s.rate));
     double level = 1.0;
@@ -207,22 +215,26 @@ void Synth::decay(Sound& s, float seconds) {
 }
 
 void Synth::fadeIn(Sound& s, float seconds) {
+    if (s.outline) return;
     const size_t m = std::min(s.samples.size(), frameCount(seconds, s.rate));
     for (size_t i = 0; i < m; ++i) s.samples[i] *= static_cast<float>(i) / static_cast<float>(m);
 }
 
 void Synth::fadeOut(Sound& s, float seconds) {
+    if (s.outline) return;
     const size_t n = s.samples.size();
     const size_t m = std::min(n, frameCount(seconds, s.rate));
     for (size_t i = 0; i < m; ++i) s.samples[n - 1 - i] *= static_cast<float>(i) / static_cast<float>(m);
 }
 
 void Synth::gain(Sound& s, float factor) {
+    if (s.outline) return;
     const float g = finiteOr(factor, 0.0f);
     for (float& v : s.samples) v *= g;
 }
 
 void Synth::normalize(Sound& s, float peak) {
+    if (s.outline) return;
     float top = 0.0f;
     for (float v : s.samples) top = std::max(top, std::abs(v));
     if (top > 0.0f) gain(s, finiteOr(peak, 0.9f) / top);
@@ -230,7 +242,7 @@ void Synth::normalize(Sound& s, float peak) {
 
 void Synth::drive(Sound& s, float amount) {
     const float k = std::max(0.0f, finiteOr(amount, 0.0f));
-    if (k <= 0.0f) return;
+    if (k <= 0.0f || s.outline) return;
     const float norm = 1.0f / std::tanh(k);
     for (float& v : s.samples) v = std::tanh(k * v) * norm;
 }
@@ -240,6 +252,7 @@ void Synth::echo(Sound& s, float delay, float feedback, int repeats) {
     const float fb = std::clamp(finiteOr(feedback, 0.0f), -0.99f, 0.99f);
     if (d == 0 || fb == 0.0f || repeats <= 0 || s.samples.empty()) return;
     s.samples.resize(s.samples.size() + d * static_cast<size_t>(std::min(repeats, 64)), 0.0f);
+    if (s.outline) return;
     for (size_t i = d; i < s.samples.size(); ++i) s.samples[i] += fb * s.samples[i - d];
 }
 
@@ -247,6 +260,10 @@ void Synth::place(Sound& into, const Sound& part, float atSeconds, float g) {
     if (part.samples.empty()) return;
     const size_t at = frameCount(atSeconds, into.rate);
     if (into.samples.size() < at + part.samples.size()) into.samples.resize(at + part.samples.size(), 0.0f);
+    if (part.outline || into.outline) {
+        into.outline = true;
+        return;
+    }
     const float k = finiteOr(g, 0.0f);
     for (size_t i = 0; i < part.samples.size(); ++i) into.samples[at + i] += part.samples[i] * k;
 }
@@ -261,13 +278,17 @@ Sound Synth::mix(const std::vector<Sound>& parts) {
 Sound Synth::concat(const std::vector<Sound>& parts) {
     Sound out;
     if (!parts.empty()) out.rate = parts.front().rate;
-    for (const Sound& p : parts) out.samples.insert(out.samples.end(), p.samples.begin(), p.samples.end());
+    for (const Sound& p : parts) {
+        out.samples.insert(out.samples.end(), p.samples.begin(), p.samples.end());
+        out.outline = out.outline || p.outline;
+    }
     return out;
 }
 
 Sound Synth::repeat(const Sound& s, int times) {
     Sound out;
     out.rate = s.rate;
+    out.outline = s.outline;
     const int n = std::clamp(times, 0, 10000);
     out.samples.reserve(s.samples.size() * static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) out.samples.insert(out.samples.end(), s.samples.begin(), s.samples.end());

@@ -20,6 +20,9 @@ namespace platform {
 struct Sound {
     int rate = 48000;
     std::vector<float> samples;
+    // Only its length was made (an outline synth's): the samples are silence and every effect
+    // leaves them so. Effects that lengthen a sound (an echo, a part placed past its end) still do.
+    bool outline = false;
     float seconds() const { return rate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(rate) : 0.0f; }
 };
 
@@ -38,6 +41,11 @@ class Synth {
 public:
     explicit Synth(int rate = 48000, uint32_t seed = 1);
     int rate() const { return rate_; }
+    // An outline synth makes sounds of the very lengths the same calls would give, without
+    // computing a sample: for a game that nobody hears (headless runs) the lengths are all that
+    // matters (when a clip ends, how long a voice plays).
+    void setOutline(bool outline) { outline_ = outline; }
+    bool outline() const { return outline_; }
 
     // --- Sources ---------------------------------------------------------------------------
     Sound silence(float seconds) const;
@@ -86,6 +94,7 @@ private:
     float random();  // -1..1
     int rate_;
     uint32_t state_;
+    bool outline_ = false;
 };
 
 }  // namespace platform

@@ -10,13 +10,18 @@ namespace platform {
 
 namespace {
 uint64_t g_poseCounter = 1;
-}
+uint64_t g_hierarchyCounter = 1;
+}  // namespace
 
 Transform::Transform() = default;
 
 void Transform::touched() { ownVersion_ = ++g_poseCounter; }
 
 uint64_t Transform::poseCounter() { return g_poseCounter; }
+
+uint64_t Transform::hierarchyCounter() { return g_hierarchyCounter; }
+
+void Transform::hierarchyChanged() { ++g_hierarchyCounter; }
 
 uint64_t Transform::version() const {
     uint64_t v = ownVersion_;
@@ -237,6 +242,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
     if (parent_) parent_->detachChild(this);
     parent_ = newParent;
     if (parent_) parent_->attachChild(this);
+    hierarchyChanged();
     if (engine && wasRoot != (parent_ == nullptr)) engine->rootChanged(gameObject(), parent_ == nullptr);
     if (keepWorld) {
         if (parent_) {

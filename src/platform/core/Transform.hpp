@@ -72,11 +72,15 @@ public:
     // The engine-wide count of pose changes: it goes up by one for every change of any transform,
     // so a cache can tell whether anything at all moved since it last looked.
     static uint64_t poseCounter();
+    // The engine-wide count of changes of parent: a cache of what an object's ancestors hold (a
+    // collider's rigidbody) stays good while it has not moved.
+    static uint64_t hierarchyCounter();
 
 private:
     friend class GameObject;
     friend class Engine;
     void touched();
+    static void hierarchyChanged();
     void attachChild(Transform* child, int index = -1);
     void detachChild(Transform* child);
 

@@ -106,6 +106,9 @@ struct PhysicsWorld::Impl {
         bool trigger = false;
         bool valid = false;
         bool inWorld = false;
+        // It has moved since it was placed in the ray grid: from then on it is tested by every
+        // ray (the grid's loose list) instead of making the grid be rebuilt each time it moves.
+        bool moves = false;
     };
     struct BodySlot {
         Rigidbody* rb = nullptr;
@@ -166,21 +169,21 @@ struct PhysicsWorld::Impl {
 
     // A flat grid over x-z for rays. Bullet's tree walk cannot stop at the first hit, so a shot
     // across a whole level visits most of it; the grid is walked cell by cell from the muzzle and
-    // stops at the cell that holds the nearest hit. Rebuilt after anything moves.
+    // stops at the cell that holds the nearest hit. Rebuilt when a collider comes, goes or
+    // changes; one that moves goes to the loose list once, so walking people do not rebuild it.
     struct RayGrid {
         bool dirty = true;
         float cell = 8.0f;
         float minX = 0, minZ = 0;
         int nx = 0, nz = 0;
         // The slots of cell c are items[start[c] .. start[c + 1]), in slot order. Flat arrays
-        // kept between rebuilds: the grid is rebuilt whenever anything moves, which is most frames,
-        // and a vector per cell made that rebuild mostly allocation.
+        // kept between rebuilds: a vector per cell made the rebuild mostly allocation.
         std::vector<int> start, items, cursor;
         struct Placed {
             int slot, x0, x1, z0, z1;
         };
         std::vector<Placed> placed;
-        std::vector<int> loose;  // parts of bodies and very large shapes: tested by every ray
+        std::vector<int> loose;  // parts of bodies, moving and very large shapes: tested by every ray
         std::vector<uint32_t> stamp;
         std::vector<Vec3> lo, hi;  // bounds per slot, for a cheap reject before the exact test
         uint32_t ray = 0;
@@ -190,6 +193,9 @@ struct PhysicsWorld::Impl {
     // engine-wide counter: when it has not moved since the last sync, a query can skip the scan
     // of every collider.
     uint64_t seenPoses = 0;
+    // A collider's rigidbody is looked up again when it moved and some object changed parent.
+    uint64_t seenHierarchy = 0;
+    bool hierarchyMoved = true;  // during a sync
     // Objects added one by one leave a poor broadphase tree; a level load rebuilds it once.
     size_t addedSinceOptimize = 0;
 

@@ -6,7 +6,8 @@ namespace platform {
 
 void PhysicsWorld::Impl::sync(bool force) {
     if (!force && !dirty && Transform::poseCounter() == seenPoses) return;
-    grid.dirty = true;
+    if (dirty) grid.dirty = true;
+    hierarchyMoved = Transform::hierarchyCounter() != seenHierarchy;
     if (reassign) assignAll();
     for (size_t i = 0; i < colliders.size(); ++i)
         if (auto* s = colliders[i].get()) syncCollider(static_cast<int>(i), *s);
@@ -17,6 +18,7 @@ void PhysicsWorld::Impl::sync(bool force) {
     dirty = false;
     reassign = false;
     seenPoses = Transform::poseCounter();
+    seenHierarchy = Transform::hierarchyCounter();
 }
 
 int PhysicsWorld::Impl::desiredBody(const ColliderSlot& s) const {
@@ -61,6 +63,24 @@ void PhysicsWorld::Impl::syncCollider(int index, ColliderSlot& s) {
     const bool trigger = c.isTrigger();
     if (pose == s.poseVersion && c.shapeVersion() == s.shapeVersion && layer == s.layer && trigger == s.trigger) return;
     const bool moved = pose != s.poseVersion;
+    // The grid holds colliders on their own by their bounds: any change but a move of one it
+    // already tests loose means a rebuild.
+    const bool wasInGrid = s.body < 0 && s.valid && s.inWorld;
+    struct GridNote {
+        Impl& impl;
+        ColliderSlot& s;
+        bool was, moved;
+        ~GridNote() {
+            const bool now = s.body < 0 && s.valid && s.inWorld;
+            if (was != now || !now) {
+                if (was != now) impl.grid.dirty = true;
+                return;
+            }
+            if (moved && s.moves) return;
+            if (moved) s.moves = true;
+            impl.grid.dirty = true;
+        }
+    } note{*this, s, wasInGrid, moved};
     if (trigger != s.trigger) {
         s.trigger = trigger;
         if (s.object) {
@@ -69,7 +89,7 @@ void PhysicsWorld::Impl::syncCollider(int index, ColliderSlot& s) {
         }
         detachFromBody(index, s);
         assign(index, s);
-    } else if (moved) {
+    } else if (moved && hierarchyMoved) {
         assign(index, s);  // a new parent may bring a rigidbody
     }
     const bool layerChanged = layer != s.layer;

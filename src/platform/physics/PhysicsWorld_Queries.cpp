@@ -25,7 +25,7 @@ void PhysicsWorld::Impl::buildGrid() {
     Vec3 lo(1e30f), hi(-1e30f);
     for (size_t i = 0; i < colliders.size(); ++i) {
         const ColliderSlot* s = colliders[i].get();
-        if (!s || !rayCandidate(*s) || s->body >= 0) continue;
+        if (!s || !rayCandidate(*s) || s->body >= 0 || s->moves) continue;
         Vec3 a, b;
         s->ws.bounds(a, b);
         lo = glm::min(lo, a);
@@ -44,8 +44,10 @@ void PhysicsWorld::Impl::buildGrid() {
     }
     for (size_t i = 0; i < colliders.size(); ++i) {
         const ColliderSlot* s = colliders[i].get();
-        if (!s || !rayCandidate(*s)) continue;
-        if (s->body >= 0 || grid.nx == 0) {
+        // A body's parts join and leave the world with it, which is no rebuild: they are loose
+        // and asked at each ray whether they are in.
+        if (!s || !s->collider || (s->body < 0 && !rayCandidate(*s))) continue;
+        if (s->body >= 0 || s->moves || grid.nx == 0) {
             grid.loose.push_back(static_cast<int>(i));
             continue;
         }
@@ -157,7 +159,8 @@ bool castRay(PhysicsWorld::Impl& impl, bool globalTriggers, const char* what, co
     g.triggers = hitsTriggers(triggers, globalTriggers);
     g.all = All;
     impl.walkGrid(origin, dir, maxDistance, [&](int i) -> float {
-        if (i >= 0) g.consider(*impl.colliders[static_cast<size_t>(i)]);
+        const auto* s = i >= 0 ? impl.colliders[static_cast<size_t>(i)].get() : nullptr;
+        if (s && impl.rayCandidate(*s)) g.consider(*s);
         if constexpr (All) return std::numeric_limits<float>::infinity();
         return g.found ? g.best.distance : std::numeric_limits<float>::infinity();
     });

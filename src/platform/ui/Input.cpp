@@ -56,6 +56,9 @@ struct InputState {
     std::map<std::string, AxisKeys> axisMap;
     std::set<std::string> reportedUnknown;
     bool pendingBack = false;
+    // No key and no named button is held, pressed or released this frame: the usual frame of a
+    // touch game, in which the many button reads by name can all answer at once.
+    bool quiet = false;
     bool back = false;
     Vec2 mouseLive{0.0f};
     Vec2 mouseFrame{0.0f};
@@ -68,9 +71,11 @@ struct InputState {
     bool anyDown = false;
 };
 
+// Key and button names are ASCII; the game asks for several of them by name every frame.
 std::string lower(const std::string& s) {
     std::string out = s;
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 
@@ -113,15 +118,19 @@ InputState& st() {
     return s;
 }
 
-const EdgeState* key(const std::string& name) {
+// A key by a name already in lower case (the mappings store them so).
+const EdgeState* lowerKey(const std::string& name) {
     auto& keys = st().keys;
-    auto it = keys.find(lower(name));
+    auto it = keys.find(name);
     return it == keys.end() ? nullptr : &it->second;
 }
+
+const EdgeState* key(const std::string& name) { return lowerKey(lower(name)); }
 
 template <class F>
 bool anyOfButton(const std::string& name, F&& test) {
     InputState& s = st();
+    if (s.quiet) return false;
     const std::string n = lower(name);
     bool known = false;
     if (auto it = s.buttons.find(n); it != s.buttons.end()) {
@@ -131,7 +140,7 @@ bool anyOfButton(const std::string& name, F&& test) {
     if (auto it = s.buttonMap.find(n); it != s.buttonMap.end()) {
         known = true;
         for (auto& k : it->second)
-            if (auto* e = key(k); e && test(*e)) return true;
+            if (auto* e = lowerKey(k); e && test(*e)) return true;
     }
     if (!known && s.reportedUnknown.insert(n).second) Log::debug("Input: no button named '" + name + "'");
     return false;
@@ -139,7 +148,7 @@ bool anyOfButton(const std::string& name, F&& test) {
 
 bool anyHeld(const std::vector<std::string>& keys) {
     for (auto& k : keys)
-        if (auto* e = key(k); e && e->held) return true;
+        if (auto* e = lowerKey(k); e && e->held) return true;
     return false;
 }
 
@@ -301,6 +310,13 @@ void Input::beginFrame() {
         s.anyDown = s.anyDown || e.down;
     }
     for (auto& [n, e] : s.buttons) e.advance();
+    auto still = [](const auto& map) {
+        return std::all_of(map.begin(), map.end(), [](const auto& kv) {
+            const EdgeState& e = kv.second;
+            return !e.held && !e.down && !e.up;
+        });
+    };
+    s.quiet = still(s.keys) && still(s.buttons);
     s.back = s.pendingBack;
     s.pendingBack = false;
     s.mouseDelta = s.mouseLive - s.mouseFrame;
