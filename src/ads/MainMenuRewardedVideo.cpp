@@ -3,6 +3,7 @@
 #include "ads/VornAdSdkHelper.hpp"
 #include "audio/SniperSoundManager.hpp"
 #include "economy/Constants.hpp"
+#include "economy/EconomyManager.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/scene/Registry.hpp"
 #include "platform/services/AdService.hpp"
@@ -50,6 +51,12 @@ void MainMenuRewardedVideo::WatchVideoCall() {
 void MainMenuRewardedVideo::WatchVideoCall_Energy() {
     Analytics::designEvent("WatchVideo_GetEnergy_Clicked");
     coins = false;
+    // The economy shows the video: it knows a full meter needs none, and pays the bar when it ends.
+    if (auto* economy = Sniper::EconomyManager::instance.get()) {
+        economy->WatchVideoToGetUserPower();
+        pending_ = economy->videoPending();
+        return;
+    }
     pending_ = requestVideo();
 }
 
@@ -65,7 +72,7 @@ void MainMenuRewardedVideo::GiveReward() {
 void MainMenuRewardedVideo::RewardCoins() {
     if (auto* sm = Sniper::SoundManager::instance.get()) sm->CashAddSound(kCashSoundDuration, false);
     Sniper::Constants::SetCoins(util::saturatingAdd(Sniper::Constants::GetCoins(), kRewardCoins));
-    if (refreshEconomy) refreshEconomy();
+    if (auto* economy = Sniper::EconomyManager::instance.get()) economy->DataRefreshManager();
     if (rewardCoinsAnim) rewardCoinsAnim->setActive(true);
     if (notEnoughCoinsDialog) notEnoughCoinsDialog->setActive(false);
 }

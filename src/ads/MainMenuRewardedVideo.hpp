@@ -1,5 +1,7 @@
 #pragma once
-// The main menu's rewarded videos: 500 coins, or closing the not-enough-energy dialog.
+// The main menu's rewarded videos: 500 coins, or closing the not-enough-energy dialog (the energy
+// bar itself is the economy's reward for the same video). Only a video this component asked for
+// pays: a video someone else shows while the menu is open (the store's, a double reward) does not.
 #include "platform/core/Component.hpp"
 #include "platform/core/Event.hpp"
 #include "platform/scene/Describe.hpp"
@@ -21,9 +23,6 @@ public:
     void GiveReward();
     void RewardCoins();
     void RewardEnergy();
-
-    // Asked after a coin reward to refresh the economy's displays (the economy screens set it).
-    static inline std::function<void()> refreshEconomy;
 
     void onEnable() override;
     void onDisable() override;

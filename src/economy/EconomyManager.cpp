@@ -130,8 +130,8 @@ void EconomyManager::describe(TypeBuilder<EconomyManager>& t) {
         .method("PreviousWeapon", &EconomyManager::PreviousWeapon)
         .method("ChangeWeapon", &EconomyManager::ChangeWeapon)
         .method("WeaponAndUpgrades", &EconomyManager::WeaponAndUpgrades)
-        .method("UpgradeHandler", &EconomyManager::UpgradeHandler)
-        .method("UpgradeUIManager", &EconomyManager::UpgradeUIManager)
+        .method("UpgradeUIManager",
+                static_cast<void (EconomyManager::*)(GameObject*)>(&EconomyManager::UpgradeUIManager))
         .method("WeaponSelectionAndUpgrades", &EconomyManager::WeaponSelectionAndUpgrades);
 }
 

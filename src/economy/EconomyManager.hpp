@@ -147,8 +147,10 @@ public:
     void WeaponAndUpgrades(bool isWeaponSelection);
     // The buttons' way in: gated by the weapon tutorial while it runs.
     void WeaponSelectionAndUpgrades(bool isWeaponSelection);
-    void UpgradeUIManager(int upgradeType);
-    void UpgradeHandler(int upgradeType);
+    // An upgrade-type button: the UpgradeType on the pressed button's object says which type.
+    void UpgradeUIManager(platform::GameObject* upgradeTypeButton);
+    void UpgradeUIManager(const UpgradeType& upgradeType);
+    void UpgradeHandler(const UpgradeType& upgradeType);
     void ShowWeaponUpgrade(UpgradeID u);
     void UpgradeObjectsManager(UpgradeID type, int index);
     void SetCurrentUpgrades(bool isOn, UpgradeID upgradeID);

@@ -165,7 +165,17 @@ void EconomyManager::WeaponSelectionAndUpgrades(bool isWeaponSelection) {
     tutorial->AssignTask();
 }
 
-void EconomyManager::UpgradeUIManager(int upgradeType) {
+void EconomyManager::UpgradeUIManager(GameObject* upgradeTypeButton) {
+    const UpgradeType* type = upgradeTypeButton ? upgradeTypeButton->getComponent<UpgradeType>() : nullptr;
+    if (!type) {
+        Log::warning("economy: an upgrade button without an UpgradeType was pressed");
+        return;
+    }
+    UpgradeUIManager(*type);
+}
+
+void EconomyManager::UpgradeUIManager(const UpgradeType& upgradeType) {
+    const int u = static_cast<int>(upgradeType.upgradeID);
     WeaponTutorial* tutorial = WeaponTutorial::instance.get();
     if (!tutorial) {
         UpgradeHandler(upgradeType);
@@ -174,16 +184,19 @@ void EconomyManager::UpgradeUIManager(int upgradeType) {
     clickSound();
     static constexpr WeaponTutorialEnum kStepFor[] = {WeaponTutorialEnum::TapAmmo, WeaponTutorialEnum::TapBody,
                                                       WeaponTutorialEnum::TapMuzzle, WeaponTutorialEnum::TapScope};
-    if (upgradeType < 0 || upgradeType >= 4 || !WeaponTutorial::at(kStepFor[upgradeType])) return;
+    if (u < 0 || u >= 4 || !WeaponTutorial::at(kStepFor[u])) return;
     UpgradeHandler(upgradeType);
     tutorial->AssignTask();
 }
 
-void EconomyManager::UpgradeHandler(int upgradeType) {
+void EconomyManager::UpgradeHandler(const UpgradeType& upgradeType) {
     clickSound();
-    if (upgradeType < 0 || upgradeType >= 4) return;  // Clip has no button
-    defaultUpgradeID = static_cast<UpgradeID>(upgradeType);
-    SetCurrentUpgrades(false, defaultUpgradeID);
+    const int u = static_cast<int>(upgradeType.upgradeID);
+    if (u < 0 || u >= 4) return;  // Clip has no button
+    defaultUpgradeID = upgradeType.upgradeID;
+    // A part that adds to the model leaves the fitted one of its type in place; one that
+    // replaces it hides the fitted one while the next is previewed.
+    SetCurrentUpgrades(upgradeType.upgradeProperty == UpgradeProperty::Addition, defaultUpgradeID);
     ShowWeaponUpgrade(defaultUpgradeID);
 }
 

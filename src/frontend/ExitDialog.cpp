@@ -1,6 +1,7 @@
 #include "frontend/ExitDialog.hpp"
 
 #include "audio/SniperSoundManager.hpp"
+#include "frontend/TemplateLayer.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Transform.hpp"
@@ -25,7 +26,7 @@ bool ExitDialog::showing() const {
 }
 
 void ExitDialog::update() {
-    if (!Input::backPressed()) return;
+    if (!Input::backPressed() || TemplateLayer::ownsBackKey()) return;
     GameObject* d = dialog();
     if (!d) return;
     if (d->activeSelf()) {

@@ -19,6 +19,7 @@
 #include "frontend/SingleSceneTemplateMainMenu.hpp"
 #include "frontend/SingleSceneTemplateStore.hpp"
 #include "frontend/SoundOptions.hpp"
+#include "frontend/TemplateLayer.hpp"
 #include "frontend/UpgradeHandlerGp.hpp"
 #include "frontend/WeaponSelectionScreen.hpp"
 #include "frontend/weaponSelectionCanvas.hpp"
@@ -53,5 +54,6 @@ void registerFrontendComponents(platform::Registry& registry) {
     registry.add<UpgradeHandlerGp>();
     registry.add<SingleSceneTemplate::GameManager>("SingleSceneTemplate.GameManager");
     registry.add<AboutUS>();
+    registry.add<TemplateLayer>();
     registerTutorialComponents(registry);
 }

@@ -35,7 +35,6 @@ struct AdsTest : ::testing::Test {
         VornAdSdkHelper::HideBanner();
         VornAdSdkHelper::skipLevel = nullptr;
         VornAdSdkHelper::addHeaderCoins = nullptr;
-        MainMenuRewardedVideo::refreshEconomy = nullptr;
         closedSub = AdService::onInterstitialClosed.subscribe([this](int p) { interstitials.push_back(p); });
     }
     void TearDown() override {
@@ -139,8 +138,6 @@ TEST_F(AdsTest, MenuCoinVideoPaysOnlyWhenWatchedToTheEnd) {
     auto& rv = engine.createObject("Menu").addComponent<MainMenuRewardedVideo>();
     rv.notEnoughCoinsDialog = Ref<GameObject>(&coinsDialog);
     rv.rewardCoinsAnim = Ref<GameObject>(&anim);
-    int refreshed = 0;
-    MainMenuRewardedVideo::refreshEconomy = [&] { ++refreshed; };
     Sniper::Constants::SetCoins(120);
 
     rv.WatchVideoCall();
@@ -153,7 +150,6 @@ TEST_F(AdsTest, MenuCoinVideoPaysOnlyWhenWatchedToTheEnd) {
     rv.WatchVideoCall();
     watchToTheEnd();
     EXPECT_EQ(Sniper::Constants::GetCoins(), 620);
-    EXPECT_EQ(refreshed, 1);
     EXPECT_TRUE(anim.activeSelf());
     EXPECT_FALSE(coinsDialog.activeSelf());
 

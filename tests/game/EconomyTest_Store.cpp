@@ -202,10 +202,6 @@ struct MenuTest : StoreTest {
             e.coinAnimationSeconds = 0.5f;
         });
     }
-    void TearDown() override {
-        MainMenuRewardedVideo::refreshEconomy = nullptr;
-        StoreTest::TearDown();
-    }
     void watch() { live(engine, 1.5); }
 };
 

@@ -48,17 +48,6 @@ const std::map<std::string, std::string> kNoPlaceInPlay = {
 // An entry leaves this list when content places it (the test says so).
 const std::map<std::string, std::string> kNotPlacedYet = {
     {"weaponSelectionCanvas", "the weapon buttons of that weapon screen"},
-    {"MainMenuRewardedVideo", "the main menu's coin and energy videos"},
-    {"MainMenuLive", "the template main menu's buttons"},
-    {"SingleSceneTemplate.MainMenu", "the template main menu screen"},
-    {"SingleSceneTemplate.LevelSelection", "the template level selection screen"},
-    {"SingleSceneTemplate.Store", "the template coin store screen"},
-    {"LevelUnlock", "the template level selection's level buttons"},
-    {"LevelContentRatio",
-     "the template level selection's scrolling card list; the menu's own card lists fit one screen"},
-    {"CoinScript", "the close button of the menu's coin dialog"},
-    {"UpgradeType", "the upgrade-type buttons of the weapon screen"},
-    {"PlayerData", "the economy's player record on the menu"},
     {"TouchRotate", "the weapon model of the menu store"},
     {"TweenManager3D", "self-running tweens of 3D props"},
     {"PlaySound", "animation events that play mission effects"},
