@@ -35,18 +35,18 @@ TEST_F(Attack, AimPointByDistanceTargetAndStance) {
     struct Case {
         const char* name;
         float distance;
-        bool otherCharacter;
-        bool crouched;
-        float inaccuracy;
-        float raise;  // expected rise above L (before scatter)
-        bool exact;
+        bool otherCharacter = false;
+        bool crouched = false;
+        float inaccuracy = 0.0f;
+        float raise = 0.0f;  // expected rise above L (before scatter)
+        bool exact = false;
     };
     const Case cases[] = {
-        {"point blank: exactly on the last seen point", 2.0f, false, false, 0.5f, 0.0f, true},
-        {"standing player: raised by the eye height", 10.0f, false, false, 0.0f, 1.2f, true},
-        {"crouched player: not raised", 10.0f, false, true, 0.0f, 0.0f, true},
-        {"another character: not raised", 10.0f, true, false, 0.0f, 0.0f, true},
-        {"scatter stays within the inaccuracy", 10.0f, false, false, 0.5f, 1.2f, false},
+        {.name = "point blank: exactly on the last seen point", .distance = 2.0f, .inaccuracy = 0.5f, .exact = true},
+        {.name = "standing player: raised by the eye height", .distance = 10.0f, .raise = 1.2f, .exact = true},
+        {.name = "crouched player: not raised", .distance = 10.0f, .crouched = true, .exact = true},
+        {.name = "another character: not raised", .distance = 10.0f, .otherCharacter = true, .exact = true},
+        {.name = "scatter stays within the inaccuracy", .distance = 10.0f, .inaccuracy = 0.5f, .raise = 1.2f},
     };
     AI& ai = gunman(Vec3(0, 0, 0));
     AI& other = enemy("Other", {.at = Vec3(0, 0, -10), .active = false});
@@ -177,13 +177,13 @@ TEST_F(Attack, ShotsAreHeardAtOneLoudnessSilentWithTheSoundOffAndDuringTheFinish
     struct Case {
         const char* name;
         float volume;
-        bool lastBullet;
-        bool heard;
+        bool lastBullet = false;
+        bool heard = false;
     };
     const Case cases[] = {
-        {"normal", 0.4f, false, true},
-        {"sound off", 0.0f, false, false},
-        {"finishing bullet in flight", 1.0f, true, false},
+        {.name = "normal", .volume = 0.4f, .heard = true},
+        {.name = "sound off", .volume = 0.0f},
+        {.name = "finishing bullet in flight", .volume = 1.0f, .lastBullet = true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -97,17 +97,18 @@ TEST_F(AdsTest, PausePanelAsksForInterstitialThree) {
 TEST_F(AdsTest, LevelEndPanelOffersTheRatingOnEveryThirdCompletedLevelUntilRated) {
     struct Case {
         int level;
-        int rated;
-        bool completePanel;
-        bool dialogBefore;
-        bool dialogAfter;
+        int rated = 0;
+        bool completePanel = true;
+        bool dialogBefore = false;
+        bool dialogAfter = false;
     };
     const std::vector<Case> table = {
-        {2, 0, true, false, true},                               // the third level
-        {3, 0, true, true, false},                               // not a third level: hidden
-        {5, 0, true, false, true},   {2, 1, true, true, false},  // already rated: never shown
-        {2, 0, false, false, false},                             // level failed: left as it is
-        {3, 0, false, true, true},
+        {.level = 2, .dialogAfter = true},               // the third level
+        {.level = 3, .dialogBefore = true},              // not a third level: hidden
+        {.level = 5, .dialogAfter = true},               // the sixth
+        {.level = 2, .rated = 1, .dialogBefore = true},  // already rated: never shown
+        {.level = 2, .completePanel = false},            // level failed: left as it is
+        {.level = 3, .completePanel = false, .dialogBefore = true, .dialogAfter = true},
     };
     for (const Case& c : table) {
         GameObject& complete = engine.createObject("LevelComplete");

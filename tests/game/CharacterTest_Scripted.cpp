@@ -141,15 +141,15 @@ TEST_F(ScriptedTest, AnAlertCancelsThePendingWalk) {
 TEST_F(ScriptedTest, EscapeAndTaskEndReports) {
     struct Case {
         const char* name;
-        bool alerted, dead, doneHisWork;
-        bool reported;
+        bool alerted = false, dead = false, doneHisWork = false;
+        bool reported = false;
     };
     const Case cases[] = {
-        {"escape", false, false, false, true},
-        {"alerted escape", true, false, false, true},
-        {"task done", false, false, true, true},
-        {"task done after the alert", true, false, true, false},
-        {"dead body at the end of the path", false, true, false, false},
+        {.name = "escape", .reported = true},
+        {.name = "alerted escape", .alerted = true, .reported = true},
+        {.name = "task done", .doneHisWork = true, .reported = true},
+        {.name = "task done after the alert", .alerted = true, .doneHisWork = true},
+        {.name = "dead body at the end of the path", .dead = true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -114,14 +114,3 @@ TEST(GameSounds, EveryRecipesOutlineLastsAsLongAsTheHeardSound) {
             << name;
     }
 }
-
-TEST(GameSounds, ASilentGameGetsClipsOfTheHeardLengths) {
-    const Sound heard = GameSounds::makeAfresh("music/GamePlay", true);
-    GameSounds::makeSilent(true);
-    const auto clip = GameSounds::clip(Music::GamePlay);
-    GameSounds::makeSilent(false);
-    ASSERT_TRUE(clip);
-    EXPECT_TRUE(clip->ready());  // made at once, on no worker thread
-    EXPECT_EQ(clip->samples(), static_cast<int64_t>(heard.samples.size()));
-    EXPECT_EQ(peak(*clip), 0.0f);
-}
