@@ -20,6 +20,7 @@
 #include "frontend/SingleSceneTemplateStore.hpp"
 #include "frontend/SoundOptions.hpp"
 #include "frontend/TemplateLayer.hpp"
+#include "frontend/TouchRotate.hpp"
 #include "frontend/UpgradeHandlerGp.hpp"
 #include "frontend/WeaponSelectionScreen.hpp"
 #include "frontend/weaponSelectionCanvas.hpp"
@@ -38,6 +39,8 @@ void registerFrontendComponents(platform::Registry& registry) {
     registry.add<ExitDialog>();
     registry.add<WeaponSelectionScreen>();
     registry.add<weaponSelectionCanvas>();
+    registry.add<TouchRotate>();
+    registry.add<DragRotate>();
     registry.add<Sniper::RateSystem>();
     registry.add<Sniper::RateUs>();
     registry.add<Sniper::CrossPromoCards>();

@@ -48,21 +48,6 @@ void Shake::update() {
     }
 }
 
-void TouchRotate::describe(TypeBuilder<TouchRotate>& t) {
-    t.LS_FIELD(rotationSpeed).LS_FIELD(idleRotation).LS_FIELD(mouseOrbit);
-}
-
-void TouchRotate::update() {
-    if (!weaponModelsShown || !weaponModelsShown()) return;
-    const int position = cameraPosition ? cameraPosition() : kNormalCamera;
-    if (position == kNormalCamera) {
-        if (mouseOrbit && !mouseOrbit->enabled()) mouseOrbit->setEnabled(true);
-        return;
-    }
-    if (mouseOrbit && mouseOrbit->enabled()) mouseOrbit->setEnabled(false);
-    transform().setLocalEulerAngles(idleRotation);
-}
-
 void ButtonImageTransitions::describe(TypeBuilder<ButtonImageTransitions>& t) {
     t.LS_FIELD(NormalImage)
         .LS_FIELD(ToggledImage)

@@ -1,7 +1,6 @@
 #pragma once
-// Small scene props: rotators, camera shake, the store's weapon turntable, toggled button
-// images, a mirrored reflection probe and the animator state hook.
-#include <functional>
+// Small scene props: rotators, camera shake, toggled button images, a mirrored reflection probe
+// and the animator state hook.
 #include <memory>
 #include <string>
 
@@ -41,24 +40,6 @@ public:
     static void describe(platform::TypeBuilder<Shake>& t);
     void awake() override;
     void onEnable() override;
-    void update() override;
-};
-
-// The weapon model of the menu store: drag-to-orbit only while the store camera sits at its
-// normal position; elsewhere the model rests at idleRotation. The store tells it where its
-// camera is through the two providers (none set: the store is not showing its models).
-class TouchRotate : public platform::Behaviour {
-public:
-    static constexpr int kNormalCamera = 0;  // CameraPositionType NormalCamera
-    // True while the menu's weapon models are shown.
-    static inline std::function<bool()> weaponModelsShown;
-    // The store camera's CameraPositionType as a number.
-    static inline std::function<int()> cameraPosition;
-
-    float rotationSpeed = 5.0f;  // kept for the scenes that set it
-    platform::Vec3 idleRotation{0.0f};
-    platform::Ref<platform::Behaviour> mouseOrbit;
-    static void describe(platform::TypeBuilder<TouchRotate>& t);
     void update() override;
 };
 

@@ -25,7 +25,6 @@ void registerUtilComponents(platform::Registry& r) {
     r.add<Rotate>();
     r.add<SimpleRotater>();
     r.add<Shake>();
-    r.add<TouchRotate>();
     r.add<ButtonImageTransitions>();
     r.add<ProbeRef>();
     r.add<loop>();

@@ -49,6 +49,7 @@ const std::map<std::string, std::string> kNoPlaceInPlay = {
 const std::map<std::string, std::string> kNotPlacedYet = {
     {"weaponSelectionCanvas", "the weapon buttons of that weapon screen"},
     {"TouchRotate", "the weapon model of the menu store"},
+    {"DragRotate", "the weapon screen's drag area that turns the models"},
     {"TweenManager3D", "self-running tweens of 3D props"},
     {"PlaySound", "animation events that play mission effects"},
     {"SlowmoToggler", "a quarter-speed switch for scene events"},

@@ -196,29 +196,3 @@ TEST(SceneProps, ButtonImageTransitionsShowsTheToggledImageOnTheFirstClickOnly) 
     EXPECT_FALSE(t.toggled);
     EXPECT_EQ(img.sprite, "normal") << "turning it off does not switch the image back";
 }
-
-TEST(SceneProps, TouchRotateOrbitsOnlyAtTheNormalCamera) {
-    Engine engine;
-    GameObject& model = engine.createObject("Rifle");
-    struct Orbit : Behaviour {};
-    auto& orbit = model.addComponent<Orbit>();
-    auto& tr = model.addComponent<TouchRotate>();
-    tr.mouseOrbit = Ref<Behaviour>(&orbit);
-    tr.idleRotation = Vec3(0, 45, 0);
-    int position = 3;
-    bool shown = true;
-    TouchRotate::weaponModelsShown = [&] { return shown; };
-    TouchRotate::cameraPosition = [&] { return position; };
-    engine.step(kDt);
-    EXPECT_FALSE(orbit.enabled());
-    EXPECT_NEAR(model.transform().localEulerAngles().y, 45.0f, 0.01f);
-    position = TouchRotate::kNormalCamera;
-    engine.step(kDt);
-    EXPECT_TRUE(orbit.enabled());
-    shown = false;
-    position = 2;
-    engine.step(kDt);
-    EXPECT_TRUE(orbit.enabled()) << "nothing changes while the models are not shown";
-    TouchRotate::weaponModelsShown = nullptr;
-    TouchRotate::cameraPosition = nullptr;
-}
