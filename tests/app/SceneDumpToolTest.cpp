@@ -1,9 +1,9 @@
 // longshot --dump-scene: the game's own scenes and prefabs, built from the shipped content.
-#include "app/SceneDumpTool.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "app/SceneDumpTool.hpp"
 
 namespace {
 

@@ -1,6 +1,4 @@
 // The text dump of what a scene builds: every field of every component, defaults included.
-#include "platform/scene/SceneDump.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 
 #include "SceneTestSupport.hpp"
 #include "platform/core/Transform.hpp"
+#include "platform/scene/SceneDump.hpp"
 #include "platform/scene/SceneLoader.hpp"
 
 using namespace platform;
@@ -148,10 +147,9 @@ TEST(SceneDumpValues, NumbersAreTheShortestTextThatReadsBackAlike) {
         const char* text;
     };
     const Case cases[] = {
-        {0.3, true, "0.3"},          {0.30000001, true, "0.3"},  // the same float
-        {0.3001, true, "0.3001"},    {-0.0, true, "0"},
-        {1920, true, "1920"},        {0.1, false, "0.1"},
-        {1e-7, true, "1e-07"},
+        {0.3, true, "0.3"},       {0.30000001, true, "0.3"},  // the same float
+        {0.3001, true, "0.3001"}, {-0.0, true, "0"},         {1920, true, "1920"},
+        {0.1, false, "0.1"},      {1e-7, true, "1e-07"},
     };
     for (const Case& c : cases) {
         std::string out;

@@ -340,8 +340,8 @@ void dumpFloat(double v, bool single, std::string& out) {
     }
     if (v == 0) v = 0;  // -0 reads as 0
     char buf[64];
-    const auto r = single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v))
-                          : std::to_chars(buf, buf + sizeof buf, v);
+    const auto r =
+        single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v)) : std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);
 }
 
@@ -349,11 +349,21 @@ void dumpString(const std::string& s, std::string& out) {
     out += '"';
     for (unsigned char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -434,12 +444,24 @@ void dumpBindings(const std::vector<EventBinding>& bindings, const DumpContext& 
         if (b.hasArgument) {
             const Arg& a = b.argument;
             switch (a.kind) {
-                case Arg::Kind::None: break;
-                case Arg::Kind::Bool: out += a.b ? "true" : "false"; break;
-                case Arg::Kind::Int: out += std::to_string(a.i); break;
-                case Arg::Kind::Float: dumpFloat(a.f, true, out); break;
-                case Arg::Kind::String: dumpString(a.s, out); break;
-                case Arg::Kind::Object: out += "object "; dumpObjectReference(a.obj.get(), ctx, out); break;
+                case Arg::Kind::None:
+                    break;
+                case Arg::Kind::Bool:
+                    out += a.b ? "true" : "false";
+                    break;
+                case Arg::Kind::Int:
+                    out += std::to_string(a.i);
+                    break;
+                case Arg::Kind::Float:
+                    dumpFloat(a.f, true, out);
+                    break;
+                case Arg::Kind::String:
+                    dumpString(a.s, out);
+                    break;
+                case Arg::Kind::Object:
+                    out += "object ";
+                    dumpObjectReference(a.obj.get(), ctx, out);
+                    break;
             }
         }
         out += ")";
