@@ -65,6 +65,8 @@ std::string usage() {
            "                         or an offset from now such as +26h, -1d, +30m (headless: it then\n"
            "                         runs on with the virtual clock)\n"
            "  --overview C:L FILE.png  draw a top-down plan of level C:L and exit\n"
+           "  --dump-scene NAME      print every object a scene (GamePlayScene) or prefab\n"
+           "                         (prefabs/ui/Button) builds, with every component field, and exit\n"
            "  --headless --monkey --seconds S --seed N\n"
            "                         random taps, drags and shots for S game seconds; non-zero exit\n"
            "                         if coins go negative, progress falls or the save breaks\n";
@@ -179,6 +181,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                     r.error = "--level takes CHAPTER:LEVEL, such as 0:2, not '" + v + "'";
                 else
                     o.botLevel = v;
+            }
+        } else if (a == "--dump-scene") {
+            if (need(i, a, v)) {
+                if (v.empty() || v.front() == '/' || v.find('\\') != std::string::npos ||
+                    v.find("..") != std::string::npos)
+                    r.error = "--dump-scene takes a scene or prefab name such as GamePlayScene or prefabs/ui/Button";
+                else
+                    o.dumpScene = v;
             }
         } else if (a == "--overview") {
             // A top-down plan of one level: --overview C:L FILE.png

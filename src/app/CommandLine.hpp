@@ -24,6 +24,7 @@ struct Options {
     std::optional<int> botChapter;
     std::string overviewLevel;  // "C:L" of --overview C:L FILE.png
     std::string overviewFile;
+    std::string dumpScene;     // --dump-scene NAME: print what a scene or prefab builds
     bool botCampaign = false;  // --campaign
     bool noVideos = false;     // --no-videos: the campaign bot never takes a rewarded video
     std::string reportDir;     // --report DIR: the campaign's balance report goes there

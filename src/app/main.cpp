@@ -7,6 +7,7 @@
 #include "app/CampaignBot.hpp"
 #include "app/CommandLine.hpp"
 #include "app/Overview.hpp"
+#include "app/SceneDumpTool.hpp"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     }
     longshot::applyWallClock(parsed.options);
     if (!parsed.options.overviewFile.empty()) return longshot::runOverview(parsed.options);
+    if (!parsed.options.dumpScene.empty()) return longshot::runDumpScene(parsed.options);
     if (parsed.options.bot && parsed.options.botCampaign) return longshot::runCampaign(parsed.options);
     if (parsed.options.bot) return longshot::runBot(parsed.options);
     return longshot::runApplication(parsed.options);

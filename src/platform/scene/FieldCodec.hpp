@@ -10,6 +10,15 @@ bool readFloat(float& dst, const json::Value& v, LoadContext& ctx, const std::st
 bool readFloats(float* dst, int n, const json::Value& v, LoadContext& ctx, const std::string& path, bool allowFewer);
 bool readColor(Color& dst, const json::Value& v, LoadContext& ctx, const std::string& path);
 std::string describeType(const json::Value& v);
+// Dumps: numbers in the shortest form that reads back the same, strings quoted as in JSON.
+void dumpFloat(double v, bool single, std::string& out);
+void dumpString(const std::string& s, std::string& out);
+void dumpFloats(const float* v, int n, std::string& out);
+void dumpColor(const Color& c, std::string& out);
+void dumpLayerMask(const LayerMask& m, std::string& out);
+void dumpReference(const Component* c, const DumpContext& ctx, std::string& out);
+void dumpObjectReference(const GameObject* g, const DumpContext& ctx, std::string& out);
+void dumpBindings(const std::vector<EventBinding>& bindings, const DumpContext& ctx, std::string& out);
 }  // namespace detail
 
 template <class T>
@@ -38,6 +47,12 @@ requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) struct FieldCodec<
         return true;
     }
     static void copy(T& d, const T& s, const CloneMap&) { d = s; }
+    static void dump(const T& v, const DumpContext&, std::string& out) {
+        if constexpr (std::is_integral_v<T>)
+            out += std::to_string(v);
+        else
+            detail::dumpFloat(static_cast<double>(v), std::is_same_v<T, float>, out);
+    }
 };
 
 template <>
@@ -53,6 +68,7 @@ struct FieldCodec<bool> {
         return true;
     }
     static void copy(bool& d, const bool& s, const CloneMap&) { d = s; }
+    static void dump(const bool& v, const DumpContext&, std::string& out) { out += v ? "true" : "false"; }
 };
 
 template <class E>
@@ -79,6 +95,15 @@ struct FieldCodec<E> {
         return false;
     }
     static void copy(E& d, const E& s, const CloneMap&) { d = s; }
+    static void dump(const E& v, const DumpContext&, std::string& out) {
+        if constexpr (detail::HasEnumNames<E>)
+            for (auto& [n, e] : enumNames(E{}))
+                if (e == v) {
+                    out += n;
+                    return;
+                }
+        out += std::to_string(static_cast<long long>(v));
+    }
 };
 
 template <>
@@ -94,6 +119,7 @@ struct FieldCodec<std::string> {
         return true;
     }
     static void copy(std::string& d, const std::string& s, const CloneMap&) { d = s; }
+    static void dump(const std::string& v, const DumpContext&, std::string& out) { detail::dumpString(v, out); }
 };
 
 template <int N>
@@ -108,6 +134,11 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
         return true;
     }
     static void copy(V& d, const V& s, const CloneMap&) { d = s; }
+    static void dump(const V& v, const DumpContext&, std::string& out) {
+        float tmp[4] = {0, 0, 0, 0};
+        for (int i = 0; i < N; ++i) tmp[i] = v[i];
+        detail::dumpFloats(tmp, N, out);
+    }
 };
 
 // Rotations are written as Euler angles in degrees.
@@ -121,6 +152,12 @@ struct FieldCodec<Quat> {
         return true;
     }
     static void copy(Quat& d, const Quat& s, const CloneMap&) { d = s; }
+    // As the quaternion itself (x, y, z, w): Euler angles read back from it would not be exact.
+    static void dump(const Quat& v, const DumpContext&, std::string& out) {
+        const float q[4] = {v.x, v.y, v.z, v.w};
+        out += "quat";
+        detail::dumpFloats(q, 4, out);
+    }
 };
 
 // Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
@@ -131,6 +168,7 @@ struct FieldCodec<Color> {
         return detail::readColor(dst, v, ctx, path);
     }
     static void copy(Color& d, const Color& s, const CloneMap&) { d = s; }
+    static void dump(const Color& v, const DumpContext&, std::string& out) { detail::dumpColor(v, out); }
 };
 
 // Layer masks: a number (the bits) or a list of layer numbers.
@@ -159,6 +197,7 @@ struct FieldCodec<LayerMask> {
         return false;
     }
     static void copy(LayerMask& d, const LayerMask& s, const CloneMap&) { d = s; }
+    static void dump(const LayerMask& v, const DumpContext&, std::string& out) { detail::dumpLayerMask(v, out); }
 };
 
 template <class C>
@@ -214,6 +253,12 @@ struct FieldCodec<Ref<C>> {
         Object* m = map.remap(static_cast<Object*>(src));
         d = Ref<C>(dynamic_cast<C*>(m));
     }
+    static void dump(const Ref<C>& v, const DumpContext& ctx, std::string& out) {
+        if constexpr (std::is_same_v<C, GameObject>)
+            detail::dumpObjectReference(v.get(), ctx, out);
+        else
+            detail::dumpReference(static_cast<const Component*>(v.get()), ctx, out);
+    }
 };
 
 // Assets by name (clips, sounds, prefabs, data assets).
@@ -244,6 +289,17 @@ struct FieldCodec<std::shared_ptr<A>> {
         return true;
     }
     static void copy(std::shared_ptr<A>& d, const std::shared_ptr<A>& s, const CloneMap&) { d = s; }
+    static void dump(const std::shared_ptr<A>& v, const DumpContext& ctx, std::string& out) {
+        if (!v) {
+            out += "null";
+            return;
+        }
+        const std::string name = ctx.assetName(static_cast<const void*>(v.get()));
+        if (name.empty())
+            out += "(unnamed asset)";
+        else
+            detail::dumpString(name, out);
+    }
 };
 
 template <class T>
@@ -267,6 +323,14 @@ struct FieldCodec<std::vector<T>> {
         d.resize(s.size());
         for (size_t i = 0; i < s.size(); ++i) FieldCodec<T>::copy(d[i], s[i], map);
     }
+    static void dump(const std::vector<T>& v, const DumpContext& ctx, std::string& out) {
+        out += "[";
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (i) out += ", ";
+            FieldCodec<T>::dump(v[i], ctx, out);
+        }
+        out += "]";
+    }
 };
 
 // Scene events: a list of {"target": "Path#Type", "method": "Name", "argument": value}.
@@ -283,6 +347,10 @@ struct FieldCodec<SceneEvent<Args...>> {
                 nb.argument.obj = Ref<GameObject>(dynamic_cast<GameObject*>(map.remap(b.argument.obj.get())));
             d.bindings.push_back(std::move(nb));
         }
+    }
+    // The bindings the scene wired; listeners added in code are not part of the scene.
+    static void dump(const SceneEvent<Args...>& v, const DumpContext& ctx, std::string& out) {
+        detail::dumpBindings(v.bindings, ctx, out);
     }
 };
 
@@ -308,6 +376,9 @@ requires(Describable<S> && !std::is_base_of_v<Component, S>) struct FieldCodec<S
         return Registry::describeStruct<S>().readObject(&dst, v, ctx, path);
     }
     static void copy(S& d, const S& s, const CloneMap& map) { Registry::describeStruct<S>().copyFields(&d, &s, map); }
+    static void dump(const S& v, const DumpContext& ctx, std::string& out) {
+        Registry::describeStruct<S>().dumpFields(&v, ctx, out);
+    }
 };
 
 // ---------------------------------------------------------------------------------------------

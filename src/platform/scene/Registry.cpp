@@ -2,6 +2,9 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -50,6 +53,19 @@ bool TypeInfo::readObject(void* self, const json::Value& object, LoadContext& ct
 
 void TypeInfo::copyFields(void* dst, const void* src, const CloneMap& map) const {
     for (auto& f : fields) f.copy(dst, src, map);
+}
+
+void TypeInfo::dumpFields(const void* self, const DumpContext& ctx, std::string& out) const {
+    std::vector<const FieldInfo*> sorted;
+    for (auto& f : fields) sorted.push_back(&f);
+    std::sort(sorted.begin(), sorted.end(), [](const FieldInfo* a, const FieldInfo* b) { return a->name < b->name; });
+    out += "{";
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        out += i ? ", " : "";
+        out += sorted[i]->name + ": ";
+        sorted[i]->dump(self, ctx, out);
+    }
+    out += "}";
 }
 
 Registry& Registry::instance() {
@@ -311,6 +327,146 @@ bool readEventBindings(std::vector<EventBinding>& dst, const json::Value& v, Loa
             });
     }
     return ok;
+}
+
+void dumpFloat(double v, bool single, std::string& out) {
+    if (std::isnan(v)) {
+        out += "nan";
+        return;
+    }
+    if (std::isinf(v)) {
+        out += v < 0 ? "-inf" : "inf";
+        return;
+    }
+    if (v == 0) v = 0;  // -0 reads as 0
+    char buf[64];
+    const auto r =
+        single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v)) : std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+void dumpString(const std::string& s, std::string& out) {
+    out += '"';
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+}
+
+void dumpFloats(const float* v, int n, std::string& out) {
+    out += "[";
+    for (int i = 0; i < n; ++i) {
+        out += i ? ", " : "";
+        dumpFloat(v[i], true, out);
+    }
+    out += "]";
+}
+
+void dumpColor(const Color& c, std::string& out) {
+    // "#rrggbbaa" when every channel is one a hex colour reads as; the numbers otherwise.
+    const float ch[4] = {c.r, c.g, c.b, c.a};
+    int bytes[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        const float scaled = ch[i] * 255.0f;
+        if (!(scaled >= 0.0f && scaled <= 255.0f)) return dumpFloats(ch, 4, out);
+        bytes[i] = static_cast<int>(std::lround(scaled));
+        if (static_cast<float>(bytes[i]) / 255.0f != ch[i]) return dumpFloats(ch, 4, out);
+    }
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "\"#%02x%02x%02x%02x\"", bytes[0], bytes[1], bytes[2], bytes[3]);
+    out += buf;
+}
+
+void dumpLayerMask(const LayerMask& m, std::string& out) {
+    if (m == LayerMask::everything()) {
+        out += "everything";
+        return;
+    }
+    out += "layers[";
+    bool first = true;
+    for (int l = 0; l < 32; ++l)
+        if (m.contains(l)) {
+            out += first ? "" : ", ";
+            out += std::to_string(l);
+            first = false;
+        }
+    out += "]";
+}
+
+void dumpObjectReference(const GameObject* g, const DumpContext& ctx, std::string& out) {
+    if (!g) {
+        out += "null";
+        return;
+    }
+    dumpString(ctx.objectPath(*g), out);
+}
+
+void dumpReference(const Component* c, const DumpContext& ctx, std::string& out) {
+    if (!c) {
+        out += "null";
+        return;
+    }
+    dumpString(ctx.objectPath(c->gameObject()) + "#" + c->typeName(), out);
+}
+
+void dumpBindings(const std::vector<EventBinding>& bindings, const DumpContext& ctx, std::string& out) {
+    out += "[";
+    for (size_t i = 0; i < bindings.size(); ++i) {
+        const EventBinding& b = bindings[i];
+        out += i ? ", " : "";
+        const Component* target = b.target.get();
+        out += target ? ctx.objectPath(target->gameObject()) + "#" + target->typeName() : std::string("null");
+        out += "." + b.method + "(";
+        if (b.hasArgument) {
+            const Arg& a = b.argument;
+            switch (a.kind) {
+                case Arg::Kind::None:
+                    break;
+                case Arg::Kind::Bool:
+                    out += a.b ? "true" : "false";
+                    break;
+                case Arg::Kind::Int:
+                    out += std::to_string(a.i);
+                    break;
+                case Arg::Kind::Float:
+                    dumpFloat(a.f, true, out);
+                    break;
+                case Arg::Kind::String:
+                    dumpString(a.s, out);
+                    break;
+                case Arg::Kind::Object:
+                    out += "object ";
+                    dumpObjectReference(a.obj.get(), ctx, out);
+                    break;
+            }
+        }
+        out += ")";
+    }
+    out += "]";
 }
 
 }  // namespace detail

@@ -58,8 +58,18 @@ public:
     virtual Object* remap(Object* original) const = 0;
 };
 
+// What a dump offers a field while it writes one: how to name the objects and assets it holds.
+class DumpContext {
+public:
+    virtual ~DumpContext() = default;
+    // "Canvas/HUD/FireButton"; the same text a reference to the object would be written with.
+    virtual std::string objectPath(const GameObject& object) const = 0;
+    // The name the asset was loaded by ("prefabs/ui/Button"), or "" when it has none.
+    virtual std::string assetName(const void* asset) const = 0;
+};
+
 template <class T>
-struct FieldCodec;  // read and copy of one field type; specialisations below
+struct FieldCodec;  // read, copy and dump of one field type; specialisations below
 
 enum class FieldKind { Value, Reference, Asset, Event, Struct, List };
 
@@ -73,13 +83,17 @@ struct FieldInfo {
     }
     // Copies the field from `src` to `dst`, remapping references into the cloned tree.
     void copy(void* dst, const void* src, const CloneMap& map) const { copyFn(*this, dst, src, map); }
+    // Appends the field's value of the object at `self` as one line of text (tools, reviews).
+    void dump(const void* self, const DumpContext& ctx, std::string& out) const { dumpFn(*this, self, ctx, out); }
 
     // Plain functions, one pair per field type, that reach the member through `access`: a
     // pointer to data member, or a property's setter and getter.
     using ReadFn = bool (*)(const FieldInfo&, void* self, const json::Value&, LoadContext&, const std::string& path);
     using CopyFn = void (*)(const FieldInfo&, void* dst, const void* src, const CloneMap&);
+    using DumpFn = void (*)(const FieldInfo&, const void* self, const DumpContext&, std::string& out);
     ReadFn readFn = nullptr;
     CopyFn copyFn = nullptr;
+    DumpFn dumpFn = nullptr;
     alignas(void*) unsigned char access[2 * sizeof(void*)] = {};
 
     template <class A>
@@ -115,6 +129,8 @@ struct TypeInfo {
     bool readObject(void* self, const json::Value& object, LoadContext& ctx, const std::string& path,
                     bool allowUnknown = false) const;
     void copyFields(void* dst, const void* src, const CloneMap& map) const;
+    // Every field as "{name: value, ...}", sorted by name.
+    void dumpFields(const void* self, const DumpContext& ctx, std::string& out) const;
 };
 
 // Pointers handed to field functions: a component as Component*, any other struct as itself.
@@ -168,6 +184,7 @@ public:
         f.setAccess(member);
         f.readFn = &readMember<M>;
         f.copyFn = &copyMember<M>;
+        f.dumpFn = &dumpMember<M>;
         detail::noteFieldType<M>();
         replaceOrAdd(info_.fields, std::move(f));
         return *this;
@@ -182,6 +199,7 @@ public:
         f.setAccess(Accessors<V>{set, get});
         f.readFn = &readProperty<V>;
         f.copyFn = &copyProperty<V>;
+        f.dumpFn = &dumpProperty<V>;
         detail::noteFieldType<V>();
         replaceOrAdd(info_.fields, std::move(f));
         return *this;
@@ -235,6 +253,14 @@ private:
     static void copyMember(const FieldInfo& f, void* dst, const void* src, const CloneMap& map) {
         const auto member = f.getAccess<M T::*>();
         FieldCodec<M>::copy(fromSelf<T>(dst)->*member, fromSelf<T>(src)->*member, map);
+    }
+    template <class M>
+    static void dumpMember(const FieldInfo& f, const void* self, const DumpContext& ctx, std::string& out) {
+        FieldCodec<M>::dump(fromSelf<T>(self)->*f.getAccess<M T::*>(), ctx, out);
+    }
+    template <class V>
+    static void dumpProperty(const FieldInfo& f, const void* self, const DumpContext& ctx, std::string& out) {
+        FieldCodec<V>::dump(f.getAccess<Accessors<V>>().get(*fromSelf<T>(self)), ctx, out);
     }
     template <class V>
     static bool readProperty(const FieldInfo& f, void* self, const json::Value& v, LoadContext& ctx,

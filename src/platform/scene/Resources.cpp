@@ -138,6 +138,19 @@ std::unordered_map<std::string, std::shared_ptr<void>>& Resources::cache() {
 
 void Resources::clearCache() { cache().clear(); }
 
+std::string Resources::nameOf(const void* asset) {
+    std::string best;
+    bool found = false;
+    for (auto& [k, v] : cache()) {
+        if (v.get() != asset) continue;
+        const size_t bar = k.find('|');
+        std::string name = bar == std::string::npos ? k : k.substr(bar + 1);
+        if (!found || name < best) best = std::move(name);
+        found = true;
+    }
+    return best;
+}
+
 std::shared_ptr<void> Resources::loadAny(std::type_index type, const std::string& name, std::string& error,
                                          Loader fallback) {
     const std::string k = key(type, name);

@@ -64,6 +64,9 @@ public:
         cache()[key(std::type_index(typeid(A)), name)] = std::static_pointer_cast<void>(std::move(asset));
     }
     static void clearCache();
+    // The name an asset in the cache was loaded or put by; the first in order when it has several,
+    // "" when it is not there (tools that print what a scene holds).
+    static std::string nameOf(const void* asset);
 
     // Reads a JSON data file into a struct that describes itself; false with a message naming the
     // file, the JSON path and the problem.
