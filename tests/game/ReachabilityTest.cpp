@@ -60,7 +60,6 @@ const std::map<std::string, std::string> kNotPlacedYet = {
     {"UpgradeType", "the upgrade-type buttons of the weapon screen"},
     {"PlayerData", "the economy's player record on the menu"},
     {"TouchRotate", "the weapon model of the menu store"},
-    {"SniperLineDrawing", "the line between two objects of a level"},
     {"muzzlescript", "the cut-scene muzzle flash of a level"},
     {"InvokeButton", "a button pressed by a scene event"},
     {"ButtonImageTransitions", "a toggle-look button of the menus"},
