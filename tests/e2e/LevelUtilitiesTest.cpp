@@ -1,7 +1,7 @@
 // The levels' small utilities, met in play from a fresh install through the on-screen controls:
 // the motorcade's "Backup is coming" notice stamps in and hides itself after its time or at a
 // tap; the getaway car sets off the checkpoint (beacon, caption, a moment of quarter speed); the
-// police lightbars and the drone's scanner turn and its beam follows them; the dock hunters'
+// police lightbars turn; the drone's scan beam sweeps the roofs with it; the dock hunters'
 // laser sights go where they go and die with them; a blast opens with a flash that removes
 // itself.
 #include <algorithm>
@@ -11,10 +11,10 @@
 #include "BotTest_Support.hpp"
 #include "audio/SoundManager.hpp"
 #include "platform/audio/AudioSource.hpp"
-#include "projectiles/ExplosiveObject.hpp"
 #include "platform/render/LineRenderer.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
+#include "projectiles/ExplosiveObject.hpp"
 
 using namespace platform;
 
@@ -142,7 +142,8 @@ TEST_F(LevelUtilities, TheGetawayCarSetsOffTheCheckpointsBeaconCaptionAndAMoment
     EXPECT_FALSE(flash->activeInHierarchy());
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
 
-    ASSERT_TRUE(playUntil([&] { return caption->activeInHierarchy(); }, 30.0)) << "the car never reached the checkpoint";
+    ASSERT_TRUE(playUntil([&] { return caption->activeInHierarchy(); }, 30.0))
+        << "the car never reached the checkpoint";
     EXPECT_NEAR(car.position().x, -18.0f, 1.5f) << "the checkpoint went off with the car elsewhere";
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.25f);
     EXPECT_TRUE(flash->activeInHierarchy()) << "the beacon is dark with the car at the checkpoint";
@@ -209,10 +210,13 @@ TEST_F(LevelUtilities, TheHuntersLaserSightsFollowThemAndGoWithThem) {
     EXPECT_TRUE(beamFollows()) << "the beam stayed behind";
 
     ASSERT_TRUE(bot->shootAt(hunter, longshot::LevelBot::Part::Head));
-    ASSERT_TRUE(playUntil([&] {
-        GameObject* s = levelObject("Level11", "People/HunterB/LaserSight");
-        return !s || !s->activeInHierarchy();
-    }, 3.0)) << "a dead hunter's laser is still shining";
+    ASSERT_TRUE(playUntil(
+        [&] {
+            GameObject* s = levelObject("Level11", "People/HunterB/LaserSight");
+            return !s || !s->activeInHierarchy();
+        },
+        3.0))
+        << "a dead hunter's laser is still shining";
 }
 
 // Level 2:4: the drone's scanner sweeps the roofs below it, and a shot brings it down in a blast
@@ -233,7 +237,8 @@ TEST_F(LevelUtilities, TheDronesScanBeamSweepsAndItsBlastFlashRemovesItself) {
     const Vec3 spotFrom = spot.position() - lens.position();
     playFor(1.0);
     const Vec3 spotTo = spot.position() - lens.position();
-    EXPECT_GT(glm::length(Vec2(spotTo.x, spotTo.z) - Vec2(spotFrom.x, spotFrom.z)), 3.0f) << "the scanner does not sweep";
+    EXPECT_GT(glm::length(Vec2(spotTo.x, spotTo.z) - Vec2(spotFrom.x, spotFrom.z)), 3.0f)
+        << "the scanner does not sweep";
     EXPECT_LT(glm::length(beam->positions[1] - spot.position()), 0.01f) << "the beam does not follow the scanner";
 
     // A shot brings it down; the blast's flash is there the moment it goes off.

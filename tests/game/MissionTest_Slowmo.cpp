@@ -40,17 +40,17 @@ TEST_P(SlowmoTogglerTest, SwitchesOnlyBetweenNormalAndQuarterSpeed) {
     EXPECT_FLOAT_EQ(Time::timeScale(), c.scaleAfter) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SlowmoTogglerTest,
-    ::testing::Values(SlowmoCase{"on at normal speed", 1.0f, false, false, true, 0.25f},
-                      SlowmoCase{"off from quarter speed", 0.25f, false, false, false, 1.0f},
-                      SlowmoCase{"on twice", 0.25f, false, false, true, 0.25f},
-                      SlowmoCase{"off at normal speed", 1.0f, false, false, false, 1.0f},
-                      SlowmoCase{"off while paused", 0.0f, false, false, false, 0.0f},
-                      SlowmoCase{"on while paused", 0.0f, false, false, true, 0.0f},
-                      SlowmoCase{"off during the finishing shot", 0.1f, true, false, false, 0.1f},
-                      SlowmoCase{"on during the finishing shot", 1.0f, true, false, true, 1.0f},
-                      SlowmoCase{"off after the level ended", 0.25f, false, true, false, 0.25f},
-                      SlowmoCase{"on at another owner's slow scale", 0.5f, false, false, true, 0.5f}));
+INSTANTIATE_TEST_SUITE_P(Cases, SlowmoTogglerTest,
+                         ::testing::Values(SlowmoCase{"on at normal speed", 1.0f, false, false, true, 0.25f},
+                                           SlowmoCase{"off from quarter speed", 0.25f, false, false, false, 1.0f},
+                                           SlowmoCase{"on twice", 0.25f, false, false, true, 0.25f},
+                                           SlowmoCase{"off at normal speed", 1.0f, false, false, false, 1.0f},
+                                           SlowmoCase{"off while paused", 0.0f, false, false, false, 0.0f},
+                                           SlowmoCase{"on while paused", 0.0f, false, false, true, 0.0f},
+                                           SlowmoCase{"off during the finishing shot", 0.1f, true, false, false, 0.1f},
+                                           SlowmoCase{"on during the finishing shot", 1.0f, true, false, true, 1.0f},
+                                           SlowmoCase{"off after the level ended", 0.25f, false, true, false, 0.25f},
+                                           SlowmoCase{"on at another owner's slow scale", 0.5f, false, false, true,
+                                                      0.5f}));
 
 }  // namespace
