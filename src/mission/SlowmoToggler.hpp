@@ -1,5 +1,7 @@
 #pragma once
-// Quarter-speed time on demand (wired to scene events).
+// Quarter-speed time on demand (wired to scene events). It only switches between normal speed
+// and its own quarter speed: a frozen game (pause, the revive offer), the finishing shot's slow
+// motion and a level that has ended keep the time scale their owners gave them.
 #include "platform/core/Component.hpp"
 #include "platform/scene/Describe.hpp"
 

@@ -43,7 +43,7 @@ void LaserBeam::start() {
     }
 }
 
-void LaserBeam::update() { RenderLaser(); }
+void LaserBeam::lateUpdate() { RenderLaser(); }
 
 void LaserBeam::UpdateLength() {
     Transform* me = myTransform.get();

@@ -35,7 +35,9 @@ public:
     void UpdateLength();
 
     void start() override;
-    void update() override;
+    // Drawn after the frame has moved everything (paths, navigation, animation), so the line
+    // never trails its objects by a frame.
+    void lateUpdate() override;
 
     static void describe(platform::TypeBuilder<LaserBeam>& t);
 };

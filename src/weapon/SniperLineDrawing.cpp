@@ -19,7 +19,7 @@ void SniperLineDrawing::start() {
     }
 }
 
-void SniperLineDrawing::update() {
+void SniperLineDrawing::lateUpdate() {
     GameObject* a = gameObject1.get();
     GameObject* b = gameObject2.get();
     LineRenderer* l = line.get();

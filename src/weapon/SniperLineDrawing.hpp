@@ -17,7 +17,9 @@ public:
     platform::Vec3 centreInWorld{0.0f};
 
     void start() override;
-    void update() override;
+    // Drawn after the frame has moved everything (paths, navigation, animation), so the line
+    // never trails its objects by a frame.
+    void lateUpdate() override;
 
     static void describe(platform::TypeBuilder<SniperLineDrawing>& t);
 };

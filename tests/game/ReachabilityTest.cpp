@@ -50,21 +50,9 @@ const std::map<std::string, std::string> kNotPlacedYet = {
     {"weaponSelectionCanvas", "the weapon buttons of that weapon screen"},
     {"TouchRotate", "the weapon model of the menu store"},
     {"DragRotate", "the weapon screen's drag area that turns the models"},
-    {"TweenManager3D", "self-running tweens of 3D props"},
-    {"PlaySound", "animation events that play mission effects"},
-    {"SlowmoToggler", "a quarter-speed switch for scene events"},
-    {"LaserBeam", "the decorative laser of a level"},
-    {"SniperLineDrawing", "the line between two objects of a level"},
     {"muzzlescript", "the cut-scene muzzle flash of a level"},
-    {"SimpleRotater", "a level prop that turns on the physics step"},
-    {"DelayedEvent", "a delayed scene event of a level"},
-    {"DelayedEnable", "objects switched on by a scene event of a level"},
-    {"DestroyMe", "an effect that removes itself"},
     {"InvokeButton", "a button pressed by a scene event"},
-    {"AutoDisabler", "a notice that hides itself after a while or at a tap"},
-    {"AutoDisabler1", "a notice that hides itself after a while"},
     {"ButtonImageTransitions", "a toggle-look button of the menus"},
-    {"TriggerViewComponent", "trigger volumes of a level raising scene events"},
 };
 
 // Scene events that only tests listen to, each with the reason.
