@@ -2,12 +2,16 @@
 // range, text layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "MissionTest_Support.hpp"
 #include "economy/Constants.hpp"
 #include "frontend/LevelSelectionScreen.hpp"
 #include "frontend/Options.hpp"
 #include "frontend/WeaponSelectionScreen.hpp"
 #include "frontend/weaponSelectionCanvas.hpp"
+#include "mission/LevelData.hpp"
 #include "platform/ui/Text.hpp"
 
 using namespace platform;
@@ -236,5 +240,29 @@ TEST_F(MenuSettings, TheSpecialWeaponStepOpensOnlyWhileItHasSomethingToDo) {
         if (c.dialogShown) {
             EXPECT_FALSE(find("UI/WeaponPanel/BackButton")->activeSelf());
         }
+    }
+}
+
+// A chapter card says the chapter's name and size as the catalogue has them (the cards once
+// promised "4 LEVELS" of chapters that hold 7, and a chapter the catalogue calls Highway Run).
+TEST_F(MenuSettings, ChapterCardsSayWhatTheCatalogueHolds) {
+    newEngine();
+    ASSERT_TRUE(scenes().loadSceneNow("MainMenu").ok);
+    const LevelData* data = LevelData::Instance();
+    ASSERT_TRUE(data);
+    for (int c = 0; c < data->chapterCount(); ++c) {
+        const std::string card = "UI/ChapterPanel/Chapter" + std::to_string(c + 1);
+        GameObject* name = find(card + "/Name");
+        GameObject* levels = find(card + "/Levels");
+        ASSERT_TRUE(name && levels) << card;
+        std::string shown = name->getComponent<Text>()->text;
+        std::replace(shown.begin(), shown.end(), '\n', ' ');
+        std::string expected = data->chapters[static_cast<size_t>(c)].name;
+        std::transform(expected.begin(), expected.end(), expected.begin(),
+                       [](unsigned char ch) { return std::toupper(ch); });
+        EXPECT_EQ(shown, expected) << card;
+        EXPECT_EQ(levels->getComponent<Text>()->text,
+                  std::to_string(data->chapters[static_cast<size_t>(c)].levels.size()) + " LEVELS")
+            << card;
     }
 }
