@@ -2,6 +2,7 @@
 // bought on the weapon screen is on the rifle in the next mission; the third completed level
 // brings the rate prompt after the level-end advert; the failed panel's skip-level video moves
 // on to the next level.
+#include <cmath>
 #include <functional>
 
 #include "BotTest_Support.hpp"
@@ -10,6 +11,8 @@
 #include "platform/services/AdService.hpp"
 #include "platform/services/WallClock.hpp"
 #include "platform/settings/StoredSettings.hpp"
+#include "platform/ui/EventSystem.hpp"
+#include "platform/ui/Screen.hpp"
 
 using namespace platform;
 using Sniper::Constants;
@@ -42,6 +45,45 @@ struct Placed : bottest::ClockedBotFixture {
 const std::string kRifle = "PlayerRig/CameraRig/WeaponHolder/Rifle1/Model/BodyParts/";
 
 }  // namespace
+
+// The weapon screen's rifle turns under a drag across the screen; looking at an upgrade puts it
+// back square to the camera and holds it there until the player comes back from the upgrades.
+TEST_F(Placed, TheRifleOnTheWeaponScreenTurnsUnderADragExceptWhileAnUpgradeIsShown) {
+    ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
+    ASSERT_TRUE(runUntil([&] { return scenes().activeSceneName() == "MainMenu"; }, 8.0));
+    ASSERT_TRUE(runUntil([&] { return shown("Dialogs/DailyBonus"); }, 3.0));
+    press("Dialogs/DailyBonus/Panel/Day1/Ring");
+    press("UI/MainPanel/WeaponsButton");
+    ASSERT_TRUE(shown("Stage/Weapons"));
+    Transform& models = find("Stage/Weapons")->transform();
+    auto turned = [&] { return std::remainder(models.localEulerAngles().y, 360.0f); };
+    auto drag = [&](float pixels) {
+        auto& es = engine->system<EventSystem>();
+        const Vec2 from(Screen::width() * 0.4f, Screen::height() * 0.55f);
+        es.pointerDown(0, from);
+        engine->run(1);
+        for (int i = 1; i <= 12; ++i) {
+            es.pointerMove(0, from + Vec2(pixels * i / 12.0f, 0.0f));
+            engine->run(1);
+        }
+        es.pointerUp(0, from + Vec2(pixels, 0.0f));
+        engine->run(2);
+    };
+    drag(Screen::width() * 0.25f);
+    EXPECT_LT(turned(), -10.0f) << "a drag to the right turns the rifle's front to the right";
+
+    press("UI/WeaponPanel/SelectionButtons/UpgradesButton");
+    press("UI/WeaponPanel/UpgradeButtons/Body");
+    engine->runFor(0.5);
+    EXPECT_NEAR(turned(), 0.0f, 0.01f) << "the body upgrade is shown on a rifle square to the camera";
+    drag(Screen::width() * 0.25f);
+    EXPECT_NEAR(turned(), 0.0f, 0.01f);
+
+    press("UI/WeaponPanel/UpgradeButtons/Back");
+    engine->runFor(1.5);  // the camera glides back to its normal view
+    drag(-Screen::width() * 0.25f);
+    EXPECT_GT(turned(), 10.0f);
+}
 
 TEST_F(Placed, TheBodyUpgradeBoughtInTheMenuIsOnTheRifleInTheNextMission) {
     ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);

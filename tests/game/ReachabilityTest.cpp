@@ -48,8 +48,6 @@ const std::map<std::string, std::string> kNoPlaceInPlay = {
 // An entry leaves this list when content places it (the test says so).
 const std::map<std::string, std::string> kNotPlacedYet = {
     {"weaponSelectionCanvas", "the weapon buttons of that weapon screen"},
-    {"TouchRotate", "the weapon model of the menu store"},
-    {"DragRotate", "the weapon screen's drag area that turns the models"},
     {"muzzlescript", "the cut-scene muzzle flash of a level"},
     {"InvokeButton", "a button pressed by a scene event"},
     {"ButtonImageTransitions", "a toggle-look button of the menus"},
