@@ -49,6 +49,7 @@ void Store::describe(TypeBuilder<Store>& t) {
         .LS_FIELD(previousButton)
         .method("NextButtonClicked", &Store::NextButtonClicked)
         .method("PreviousButtonClicked", &Store::PreviousButtonClicked)
+        .method("JumpOnRequiredGun", &Store::JumpOnRequiredGun)
         .method("BuyClicked", &Store::BuyClicked)
         .method("BuyNoClicked", &Store::BuyNoClicked)
         .method("BuyYesClicked", &Store::BuyYesClicked)
@@ -90,6 +91,21 @@ void Store::checkifCurrentWeaponPurchasedAndEquiped() {
         if (Text* t = costText.get()) t->setText(price >= 0 ? std::to_string(price) : "");
     setActive(previousButton, w > 0);
     setActive(nextButton, w + 1 < weaponCount());
+}
+
+void Store::JumpOnRequiredGun(int index) {
+    ::SoundManager::PlayFX(FX::ButtonClick);
+    const int n = weaponCount();
+    if (n == 0) return;
+    const int target = std::clamp(index, 0, n - 1);
+    while (currentWeaponIndex != target) {
+        const int before = currentWeaponIndex;
+        if (target > currentWeaponIndex)
+            NextButtonClicked();
+        else
+            PreviousButtonClicked();
+        if (currentWeaponIndex == before) break;  // a list that would not move
+    }
 }
 
 void Store::step(int delta, bool moveHighlight) {

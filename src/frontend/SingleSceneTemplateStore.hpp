@@ -36,6 +36,8 @@ public:
     void checkifCurrentWeaponPurchasedAndEquiped();
     void NextButtonClicked() { step(1, true); }
     void PreviousButtonClicked() { step(-1, true); }
+    // Browses to weapon `index` (clamped to the list) one step at a time, as the arrows would.
+    void JumpOnRequiredGun(int index);
     void BuyClicked();
     void BuyNoClicked();
     void BuyYesClicked();

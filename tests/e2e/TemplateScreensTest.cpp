@@ -244,3 +244,27 @@ TEST_F(TemplateScreens, TheMenuCoinVideoPaysOnceAndOnlyForItsOwnRequest) {
     EXPECT_EQ(Constants::GetCoins(), start + 600);
     EXPECT_FALSE(shown("Dialogs/CoinsReward"));
 }
+
+// The store's dots take the player straight to a rifle; each time the store opens it shows the
+// rifle the menu has equipped (the first, on a fresh install), wherever the last visit left it.
+TEST_F(TemplateScreens, TheStoreOpensOnTheMenusRifleAndItsDotsBrowse) {
+    startGame();
+    press("UI/MainPanel/ExtrasButton");
+    press("Template/Main/LevelsButton");
+    press("Template/Levels/StoreButton");
+    engine->run(2);
+    EXPECT_TRUE(shown("Template/Store/Weapons/Weapon0"));
+    press("Template/Store/Dots/Dot2/Hit");
+    EXPECT_TRUE(shown("Template/Store/Weapons/Weapon2"));
+    EXPECT_FALSE(shown("Template/Store/Weapons/Weapon0"));
+    EXPECT_TRUE(shown("Template/Store/Dots/Dot2/On"));
+    EXPECT_FALSE(shown("Template/Store/Dots/Dot0/On"));
+    EXPECT_TRUE(shown("Template/Store/BuyButton"));
+
+    press("Template/Store/BackButton");
+    press("Template/Levels/StoreButton");
+    engine->run(2);
+    EXPECT_TRUE(shown("Template/Store/Weapons/Weapon0")) << "the store opens on the menu's equipped rifle";
+    EXPECT_FALSE(shown("Template/Store/Weapons/Weapon2"));
+    EXPECT_TRUE(shown("Template/Store/Dots/Dot0/On"));
+}
