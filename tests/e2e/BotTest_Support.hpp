@@ -68,6 +68,13 @@ struct ClockedBotFixture : BotFixture {
         platform::GameObject* g = find(path);
         return g && g->activeInHierarchy();
     }
+    // Taps a button once it is on screen (panels fade in), then lets the tap take effect.
+    void press(const std::string& path) {
+        ASSERT_TRUE(runUntil([&] { return shown(path); }, 3.0)) << path << " never showed";
+        engine->run(2);
+        tap(path);
+        engine->runFor(0.3);
+    }
 };
 
 }  // namespace bottest

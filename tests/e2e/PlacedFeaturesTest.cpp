@@ -20,12 +20,6 @@ using Sniper::Constants;
 namespace {
 
 struct Placed : bottest::ClockedBotFixture {
-    void press(const std::string& path) {
-        ASSERT_TRUE(runUntil([&] { return shown(path); }, 3.0)) << path << " never showed";
-        engine->run(2);
-        tap(path);
-        engine->runFor(0.3);
-    }
     // The level-end panel once its entry has played (the advert follows it).
     bool panelIn(const std::string& panel) {
         return runUntil(

@@ -18,13 +18,6 @@ using Sniper::Constants;
 namespace {
 
 struct TemplateScreens : bottest::ClockedBotFixture {
-    // Taps a button once it is on screen.
-    void press(const std::string& path) {
-        ASSERT_TRUE(runUntil([&] { return shown(path); }, 3.0)) << path << " never showed";
-        engine->run(2);
-        tap(path);
-        engine->runFor(0.3);
-    }
     void backKey() {
         Input::pressBack();
         engine->run(2);
