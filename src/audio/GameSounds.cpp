@@ -116,7 +116,7 @@ Sound notes(const std::vector<int>& midi, float noteSeconds, Waveform wave, floa
         }
         at += noteSeconds;
     }
-    if (out.samples.empty()) out = s.silence(noteSeconds);
+    if (out.frames() == 0) out = s.silence(noteSeconds);
     Synth::normalize(out, 0.8f);
     return out;
 }
@@ -305,7 +305,7 @@ Sound musicLoop(const std::vector<int>& melody, const std::vector<int>& bass, fl
         }
     }
     // Exactly the bars' length, so the loop does not stutter.
-    out.samples.resize(static_cast<size_t>(beat * static_cast<float>(melody.size()) * static_cast<float>(out.rate)));
+    Synth::setFrames(out, static_cast<size_t>(beat * static_cast<float>(melody.size()) * static_cast<float>(out.rate)));
     Synth::normalize(out, 0.7f);
     return out;
 }
@@ -508,8 +508,8 @@ std::shared_ptr<AudioClip> build(const std::string& shortName) {
     const std::string name = "audio/" + shortName;
     const Maker& maker = m->second;
     if (g_silent) {
-        // An outline costs an allocation: made here and now, with no worker thread started.
-        auto clip = AudioClip::create(name, 1, kRate, runRecipe(maker, true).samples);
+        // An outline holds only its length: made here and now, with no worker thread started.
+        auto clip = AudioClip::silent(name, 1, kRate, static_cast<int64_t>(runRecipe(maker, true).frames()));
         b[shortName] = clip;
         Resources::put(name, clip);
         return clip;

@@ -516,3 +516,26 @@ TEST_F(DeviceMixerTest, MixingOnAnotherThreadWhileTheGameChangesVoices) {
     engine.step(1.0 / 60.0);
     EXPECT_EQ(mixer->voiceCount(), 0u);
 }
+
+// A silent clip (a sound of a game nobody hears) holds no samples: a device mixes silence for
+// exactly its length, looping or not, and never reads past what the clip holds.
+TEST_F(DeviceMixerTest, ASilentClipTakesItsTimeAndReadsNothing) {
+    auto clip = AudioClip::silent("outline", 1, 48000, 4800);
+    EXPECT_EQ(clip->samples(), 4800);
+    EXPECT_TRUE(clip->silentOnly());
+    EXPECT_EQ(clip->sample(100), 0.0f);
+    EXPECT_TRUE(clip->data().empty());
+
+    auto& once = source(clip);
+    once.play();
+    EXPECT_EQ(nonZeroFrames(render(4000, 333)), 0);
+    EXPECT_TRUE(once.isPlaying());
+    render(1000, 333);
+    EXPECT_FALSE(once.isPlaying()) << "it ends when a real clip of its length would";
+
+    auto& looped = source(clip);
+    looped.loop = true;
+    looped.play();
+    render(12000, 333);
+    EXPECT_TRUE(looped.isPlaying());
+}

@@ -109,8 +109,7 @@ TEST(GameSounds, EveryRecipesOutlineLastsAsLongAsTheHeardSound) {
         EXPECT_FALSE(heard.outline) << name;
         EXPECT_TRUE(outline.outline) << name;
         EXPECT_GT(heard.samples.size(), 0u) << name;
-        EXPECT_EQ(outline.samples.size(), heard.samples.size()) << name;
-        EXPECT_TRUE(std::all_of(outline.samples.begin(), outline.samples.end(), [](float v) { return v == 0.0f; }))
-            << name;
+        EXPECT_EQ(outline.frames(), heard.samples.size()) << name;
+        EXPECT_TRUE(outline.samples.empty()) << name << ": an outline holds no samples";
     }
 }

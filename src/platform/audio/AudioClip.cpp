@@ -10,6 +10,12 @@ AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<
     ready_.store(true, std::memory_order_release);
 }
 
+std::shared_ptr<AudioClip> AudioClip::silent(std::string name, int channels, int frequency, int64_t frames) {
+    auto clip = std::make_shared<AudioClip>(std::move(name), channels, frequency, std::vector<float>{});
+    clip->frames_ = std::max<int64_t>(frames, 0);
+    return clip;
+}
+
 AudioClip::AudioClip(std::string name, int channels, int frequency, std::shared_future<std::vector<float>> pending)
     : name_(std::move(name)),
       channels_(std::clamp(channels, 1, 2)),
@@ -46,7 +52,8 @@ void AudioClip::wait() const {
 float AudioClip::sample(int64_t frame, int channel) const {
     resolve();
     if (frame < 0 || frame >= frames_ || channel < 0 || channel >= channels_) return 0.0f;
-    return data_[static_cast<size_t>(frame * channels_ + channel)];
+    const size_t at = static_cast<size_t>(frame * channels_ + channel);
+    return at < data_.size() ? data_[at] : 0.0f;  // a silent clip holds no samples
 }
 
 }  // namespace platform

@@ -23,6 +23,9 @@ public:
                                              std::vector<float> samples) {
         return std::make_shared<AudioClip>(std::move(name), channels, frequency, std::move(samples));
     }
+    // Silence of `frames` sample frames that holds no samples at all (a sound nobody will hear,
+    // kept for its length): data() is empty and sample() reads 0.
+    static std::shared_ptr<AudioClip> silent(std::string name, int channels, int frequency, int64_t frames);
     // A clip whose samples `pending` will deliver. Its name, channels and frequency are known now.
     static std::shared_ptr<AudioClip> deferred(std::string name, int channels, int frequency,
                                                std::shared_future<std::vector<float>> pending);
@@ -34,6 +37,11 @@ public:
     const std::string& name() const { return name_; }
     int channels() const { return channels_; }
     int frequency() const { return frequency_; }
+    // Holds no samples: silence of its length (see silent()).
+    bool silentOnly() const {
+        resolve();
+        return data_.empty();
+    }
     // Sample frames per channel.
     int64_t samples() const {
         resolve();

@@ -377,6 +377,10 @@ void AudioMixer::render(Voice& v, float* out, int offset, int frames) {
         v.finished = true;
         return;
     }
+    if (v.clip->silentOnly()) {  // nothing to read: it only takes its time
+        skip(v, frames);
+        return;
+    }
     float gL = v.gainL, gR = v.gainR;
     // Gains glide to their new values over the block, so a source moving or a slider dragging
     // does not click.

@@ -75,8 +75,12 @@ float Synth::random() {
 Sound Synth::silence(float seconds) const {
     Sound s;
     s.rate = rate_;
-    s.samples.assign(frameCount(seconds, rate_), 0.0f);
-    s.outline = outline_;
+    if (outline_) {
+        s.outline = true;
+        s.outlineFrames = frameCount(seconds, rate_);
+    } else {
+        s.samples.assign(frameCount(seconds, rate_), 0.0f);
+    }
     return s;
 }
 
@@ -250,20 +254,34 @@ void Synth::drive(Sound& s, float amount) {
 void Synth::echo(Sound& s, float delay, float feedback, int repeats) {
     const size_t d = frameCount(delay, s.rate);
     const float fb = std::clamp(finiteOr(feedback, 0.0f), -0.99f, 0.99f);
-    if (d == 0 || fb == 0.0f || repeats <= 0 || s.samples.empty()) return;
-    s.samples.resize(s.samples.size() + d * static_cast<size_t>(std::min(repeats, 64)), 0.0f);
-    if (s.outline) return;
+    if (d == 0 || fb == 0.0f || repeats <= 0 || s.frames() == 0) return;
+    const size_t tail = d * static_cast<size_t>(std::min(repeats, 64));
+    if (s.outline) {
+        s.outlineFrames += tail;
+        return;
+    }
+    s.samples.resize(s.samples.size() + tail, 0.0f);
     for (size_t i = d; i < s.samples.size(); ++i) s.samples[i] += fb * s.samples[i - d];
 }
 
+void Synth::setFrames(Sound& s, size_t frames) {
+    if (s.outline)
+        s.outlineFrames = frames;
+    else
+        s.samples.resize(frames, 0.0f);
+}
+
 void Synth::place(Sound& into, const Sound& part, float atSeconds, float g) {
-    if (part.samples.empty()) return;
+    if (part.frames() == 0) return;
     const size_t at = frameCount(atSeconds, into.rate);
-    if (into.samples.size() < at + part.samples.size()) into.samples.resize(at + part.samples.size(), 0.0f);
     if (part.outline || into.outline) {
+        const size_t end = std::max(into.frames(), at + part.frames());
+        into.samples = {};
         into.outline = true;
+        into.outlineFrames = end;
         return;
     }
+    if (into.samples.size() < at + part.samples.size()) into.samples.resize(at + part.samples.size(), 0.0f);
     const float k = finiteOr(g, 0.0f);
     for (size_t i = 0; i < part.samples.size(); ++i) into.samples[at + i] += part.samples[i] * k;
 }
@@ -278,18 +296,26 @@ Sound Synth::mix(const std::vector<Sound>& parts) {
 Sound Synth::concat(const std::vector<Sound>& parts) {
     Sound out;
     if (!parts.empty()) out.rate = parts.front().rate;
+    const bool outline = std::any_of(parts.begin(), parts.end(), [](const Sound& p) { return p.outline; });
     for (const Sound& p : parts) {
-        out.samples.insert(out.samples.end(), p.samples.begin(), p.samples.end());
-        out.outline = out.outline || p.outline;
+        if (outline)
+            out.outlineFrames += p.frames();
+        else
+            out.samples.insert(out.samples.end(), p.samples.begin(), p.samples.end());
     }
+    out.outline = outline;
     return out;
 }
 
 Sound Synth::repeat(const Sound& s, int times) {
     Sound out;
     out.rate = s.rate;
-    out.outline = s.outline;
     const int n = std::clamp(times, 0, 10000);
+    if (s.outline) {
+        out.outline = true;
+        out.outlineFrames = s.frames() * static_cast<size_t>(n);
+        return out;
+    }
     out.samples.reserve(s.samples.size() * static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) out.samples.insert(out.samples.end(), s.samples.begin(), s.samples.end());
     return out;
@@ -302,12 +328,15 @@ float clean(float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.
 }  // namespace
 
 std::shared_ptr<AudioClip> Synth::toClip(const std::string& name, const Sound& s) {
+    if (s.outline) return AudioClip::silent(name, 1, s.rate, static_cast<int64_t>(s.frames()));
     std::vector<float> data(s.samples.size());
     std::transform(s.samples.begin(), s.samples.end(), data.begin(), clean);
     return AudioClip::create(name, 1, s.rate, std::move(data));
 }
 
 std::shared_ptr<AudioClip> Synth::toStereoClip(const std::string& name, const Sound& left, const Sound& right) {
+    if (left.outline || right.outline)
+        return AudioClip::silent(name, 2, left.rate, static_cast<int64_t>(std::max(left.frames(), right.frames())));
     const size_t n = std::max(left.samples.size(), right.samples.size());
     std::vector<float> data(2 * n, 0.0f);
     for (size_t i = 0; i < left.samples.size(); ++i) data[2 * i] = clean(left.samples[i]);

@@ -20,10 +20,13 @@ namespace platform {
 struct Sound {
     int rate = 48000;
     std::vector<float> samples;
-    // Only its length was made (an outline synth's): the samples are silence and every effect
-    // leaves them so. Effects that lengthen a sound (an echo, a part placed past its end) still do.
+    // Only its length was made (an outline synth's): it holds no samples, it is silence, and every
+    // effect leaves it so. Effects that lengthen a sound (an echo, a part placed past its end)
+    // still lengthen it.
     bool outline = false;
-    float seconds() const { return rate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(rate) : 0.0f; }
+    size_t outlineFrames = 0;
+    size_t frames() const { return outline ? outlineFrames : samples.size(); }
+    float seconds() const { return rate > 0 ? static_cast<float>(frames()) / static_cast<float>(rate) : 0.0f; }
 };
 
 enum class Waveform { Sine, Square, Triangle, Saw };
@@ -73,6 +76,8 @@ public:
     static void drive(Sound& s, float amount);
     // Repeats the sound after `delay` seconds, each echo `feedback` times the last (rooftops, streets).
     static void echo(Sound& s, float delay, float feedback, int repeats = 4);
+    // Cuts the sound, or pads it with silence, to exactly `frames` samples.
+    static void setFrames(Sound& s, size_t frames);
 
     // --- Combining -------------------------------------------------------------------------
     // Adds `part` into `into` at `atSeconds`, growing `into` as needed.
