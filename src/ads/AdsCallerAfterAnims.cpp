@@ -3,7 +3,7 @@
 #include "ads/VornAdSdkHelper.hpp"
 #include "mission/SessionManager.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/settings/StoredSettings.hpp"
 
 using namespace platform;

@@ -1,7 +1,7 @@
 #include "ads/BannerAdDailyBonus.hpp"
 
 #include "ads/VornAdSdkHelper.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 void BannerAdDailyBonus::describe(platform::TypeBuilder<BannerAdDailyBonus>&) {}
 

@@ -1,7 +1,7 @@
 #include "ads/CrossPromoCards.hpp"
 
 #include "platform/core/GameObject.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/services/Analytics.hpp"
 #include "platform/services/Device.hpp"
 #include "platform/services/Random.hpp"

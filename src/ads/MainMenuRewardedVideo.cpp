@@ -5,7 +5,7 @@
 #include "economy/Constants.hpp"
 #include "economy/EconomyManager.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/services/AdService.hpp"
 #include "platform/services/Analytics.hpp"
 #include "util/Saturating.hpp"

@@ -6,7 +6,7 @@
 #include "audio/SoundManager.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Transform.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/services/Device.hpp"
 #include "platform/settings/StoredSettings.hpp"
 #include "platform/ui/Image.hpp"

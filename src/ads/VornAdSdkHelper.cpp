@@ -5,7 +5,7 @@
 #include "mission/HeaderFooter.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/services/AdService.hpp"
 #include "util/Saturating.hpp"
 

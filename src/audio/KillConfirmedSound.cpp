@@ -1,7 +1,7 @@
 #include "audio/KillConfirmedSound.hpp"
 
 #include "platform/core/Log.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 using namespace platform;
 

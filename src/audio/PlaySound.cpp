@@ -1,7 +1,7 @@
 #include "audio/PlaySound.hpp"
 
 #include "audio/SoundManager.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 void PlaySound::describe(platform::TypeBuilder<PlaySound>& t) {
     t.method("PlayLevelSound", &PlaySound::PlayLevelSound).method("PlayStampSound", &PlaySound::PlayStampSound);

@@ -5,8 +5,8 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/scene/Registry.hpp"
 #include "platform/scene/SceneManager.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 using namespace platform;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "mission/SingleSceneTemplateConstants.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/services/Random.hpp"
 #include "platform/settings/StoredSettings.hpp"
 

@@ -19,7 +19,7 @@
 #include "platform/nav/NavMeshSystem.hpp"
 #include "platform/path/PathFollower.hpp"
 #include "platform/physics/Collider.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/services/Random.hpp"
 #include "platform/time/Time.hpp"
 

@@ -7,7 +7,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/kit/WaypointGroup.hpp"
 #include "platform/nav/NavAgent.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/services/Random.hpp"
 #include "platform/time/Time.hpp"
 

@@ -23,7 +23,7 @@
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/scene/Instantiate.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/services/Random.hpp"
 #include "platform/time/Time.hpp"
 #include "weapon/WeaponBehavior.hpp"

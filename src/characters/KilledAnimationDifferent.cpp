@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/anim/Animation.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/services/Random.hpp"
 
 using namespace platform;

@@ -1,7 +1,7 @@
 #include "characters/LaserSight.hpp"
 
 #include "platform/core/GameObject.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 void LaserSight::describe(platform::TypeBuilder<LaserSight>& t) {
     t.LS_FIELD(beam).method("StartLaser", &LaserSight::StartLaser).method("TurnOff", &LaserSight::TurnOff);

@@ -1,7 +1,7 @@
 #include "characters/RemoveBody.hpp"
 
 #include "platform/core/Engine.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 using namespace platform;
 

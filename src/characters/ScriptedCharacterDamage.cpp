@@ -6,7 +6,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/Collider.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 using namespace platform;
 

@@ -5,7 +5,7 @@
 
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Transform.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/settings/StoredSettings.hpp"
 #include "platform/tween/Tweens.hpp"
 #include "platform/ui/Button.hpp"

@@ -7,7 +7,7 @@
 #include "economy/WeaponStore.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/settings/StoredSettings.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"

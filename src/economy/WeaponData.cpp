@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 namespace Sniper {
 

@@ -4,7 +4,7 @@
 
 #include "economy/Constants.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/services/Analytics.hpp"
 #include "platform/settings/StoredSettings.hpp"
 #include "platform/ui/Image.hpp"

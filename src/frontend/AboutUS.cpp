@@ -2,7 +2,7 @@
 
 #include "audio/SoundManager.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/services/Device.hpp"
 
 using namespace platform;

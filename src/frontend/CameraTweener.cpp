@@ -1,7 +1,7 @@
 #include "frontend/CameraTweener.hpp"
 
 #include "platform/core/Transform.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/tween/Sequence.hpp"
 #include "platform/tween/Tweens.hpp"
 

@@ -11,7 +11,7 @@
 #include "mission/SessionManager.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Transform.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/services/Analytics.hpp"
 #include "platform/settings/StoredSettings.hpp"
 #include "platform/tween/Tweens.hpp"

@@ -8,7 +8,7 @@
 #include "economy/EconomyManager.hpp"
 #include "mission/LevelData.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/services/Analytics.hpp"
 #include "platform/settings/StoredSettings.hpp"
 #include "platform/ui/Button.hpp"

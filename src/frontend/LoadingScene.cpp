@@ -4,9 +4,9 @@
 #include "mission/LevelData.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/scene/Registry.hpp"
 #include "platform/scene/Resources.hpp"
 #include "platform/scene/SceneManager.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/ui/Text.hpp"
 

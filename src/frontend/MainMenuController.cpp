@@ -6,7 +6,7 @@
 #include "frontend/Menu.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/services/Analytics.hpp"
 #include "platform/services/Device.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "audio/SniperSoundManager.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/services/Analytics.hpp"
 #include "platform/settings/StoredSettings.hpp"
 #include "platform/tween/Tweens.hpp"

@@ -5,7 +5,7 @@
 #include "audio/SniperSoundManager.hpp"
 #include "economy/Constants.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/services/Analytics.hpp"
 #include "platform/services/Device.hpp"
 #include "platform/settings/StoredSettings.hpp"

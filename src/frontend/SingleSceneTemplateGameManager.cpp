@@ -11,8 +11,8 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Transform.hpp"
-#include "platform/scene/Registry.hpp"
 #include "platform/scene/SceneManager.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/services/Device.hpp"
 #include "platform/time/Time.hpp"
 

@@ -1,7 +1,7 @@
 #include "frontend/SingleSceneTemplateMainMenu.hpp"
 
 #include "platform/core/GameObject.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/settings/StoredSettings.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/ui/Input.hpp"

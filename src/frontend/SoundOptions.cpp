@@ -1,6 +1,6 @@
 #include "frontend/SoundOptions.hpp"
 
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/settings/StoredSettings.hpp"
 
 using namespace platform;

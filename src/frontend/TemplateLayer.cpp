@@ -8,7 +8,7 @@
 #include "frontend/SingleSceneTemplateStore.hpp"
 #include "mission/SessionManager.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/ui/Input.hpp"
 

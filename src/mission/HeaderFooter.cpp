@@ -5,7 +5,7 @@
 #include "audio/SoundManager.hpp"
 #include "mission/SingleSceneTemplateConstants.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/settings/StoredSettings.hpp"
 #include "util/Saturating.hpp"
 

@@ -4,7 +4,7 @@
 #include "characters/CharacterDamage.hpp"
 #include "mission/Chapter.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "projectiles/ExplosiveObject.hpp"
 
 void Level::describe(platform::TypeBuilder<Level>& t) {

@@ -14,7 +14,7 @@
 #include "mission/SingleSceneTemplateEconomyManager.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/settings/StoredSettings.hpp"
 #include "util/Saturating.hpp"
 

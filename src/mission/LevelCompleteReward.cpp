@@ -1,7 +1,7 @@
 #include "mission/LevelCompleteReward.hpp"
 
 #include "mission/LevelData.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 void LevelCompleteReward::onEnable() {
     if (!LevelReward) return;

@@ -1,7 +1,7 @@
 #include "mission/LevelContentRatio.hpp"
 
 #include "platform/core/GameObject.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/ui/Button.hpp"
 
 int LevelContentRatio::lastInteractableCard() const {

@@ -9,8 +9,8 @@
 #include "mission/SessionManager.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/json/Json.hpp"
-#include "platform/scene/Registry.hpp"
 #include "platform/scene/Resources.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "util/LoadedOnce.hpp"
 
 namespace {

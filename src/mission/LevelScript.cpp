@@ -16,7 +16,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/path/PathFollower.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/tween/Tweens.hpp"
 #include "setpieces/TutorialManager.hpp"

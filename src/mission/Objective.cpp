@@ -6,7 +6,7 @@
 #include "economy/Constants.hpp"
 #include "mission/LevelData.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/services/Device.hpp"
 #include "platform/time/Time.hpp"
 #include "util/Saturating.hpp"

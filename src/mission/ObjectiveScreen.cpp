@@ -7,7 +7,7 @@
 #include "mission/SessionManager.hpp"
 #include "mission/TextWrap.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 using namespace platform;
 

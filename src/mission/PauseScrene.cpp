@@ -4,7 +4,7 @@
 #include "mission/LevelData.hpp"
 #include "mission/SessionManager.hpp"
 #include "mission/TextWrap.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 using namespace platform;
 

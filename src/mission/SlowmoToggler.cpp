@@ -1,7 +1,7 @@
 #include "mission/SlowmoToggler.hpp"
 
 #include "mission/SessionManager.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/time/Time.hpp"
 
 void SlowmoToggler::describe(platform::TypeBuilder<SlowmoToggler>& t) { t.method("Slowmo", &SlowmoToggler::Slowmo); }

@@ -1,6 +1,6 @@
 #include "projectiles/BreakableWithPerson.hpp"
 
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 using namespace platform;
 

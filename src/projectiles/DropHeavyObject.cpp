@@ -1,7 +1,7 @@
 #include "projectiles/DropHeavyObject.hpp"
 
 #include "platform/physics/Rigidbody.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 using namespace platform;
 

@@ -9,7 +9,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/MeshRenderer.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/services/Device.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/tween/Tweens.hpp"

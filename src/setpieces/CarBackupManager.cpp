@@ -2,7 +2,7 @@
 
 #include "characters/CharacterBehaviour.hpp"
 #include "platform/path/PathFollower.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/tween/Tweens.hpp"
 #include "util/SceneProps.hpp"
 

@@ -1,6 +1,6 @@
 #include "setpieces/ChopperWingsRotator.hpp"
 
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/time/Time.hpp"
 
 using namespace platform;

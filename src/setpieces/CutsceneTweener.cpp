@@ -1,7 +1,7 @@
 #include "setpieces/CutsceneTweener.hpp"
 
 #include "platform/core/GameObject.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/tween/Tweens.hpp"
 
 using namespace platform;

@@ -2,7 +2,7 @@
 
 #include "platform/path/PathFollower.hpp"
 #include "platform/physics/Rigidbody.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "projectiles/ExplosiveObject.hpp"
 #include "util/SceneProps.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "characters/CharacterBehaviour.hpp"
 #include "mission/LevelScript.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 using namespace platform;
 

@@ -2,7 +2,7 @@
 
 #include "mission/GamePlayUIManager.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/settings/StoredSettings.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"

@@ -3,7 +3,7 @@
 #include "characters/CharacterBehaviour.hpp"
 #include "platform/anim/Animation.hpp"
 #include "platform/path/PathFollower.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 using namespace platform;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/render/Light.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/time/Time.hpp"
 
 using namespace platform;

@@ -1,6 +1,6 @@
 #include "setpieces/LimoHandler.hpp"
 
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/tween/Tweens.hpp"
 
 using namespace platform;

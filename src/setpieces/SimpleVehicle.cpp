@@ -3,7 +3,7 @@
 #include "characters/CharacterBehaviour.hpp"
 #include "platform/path/PathFollower.hpp"
 #include "platform/physics/BoxCollider.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/tween/Tweens.hpp"
 #include "util/SceneProps.hpp"

@@ -4,7 +4,7 @@
 #include "mission/GamePlayUIManager.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "setpieces/Level1Tutorial.hpp"
 
 using namespace platform;

@@ -1,7 +1,7 @@
 #include "setpieces/level9robbery.hpp"
 
 #include "characters/AI.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 using namespace platform;
 

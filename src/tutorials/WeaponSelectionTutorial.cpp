@@ -2,7 +2,7 @@
 
 #include "economy/EconomyManager.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/settings/StoredSettings.hpp"
 
 using namespace platform;

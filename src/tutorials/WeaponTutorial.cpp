@@ -3,7 +3,7 @@
 #include "economy/Constants.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/settings/StoredSettings.hpp"
 
 using namespace platform;

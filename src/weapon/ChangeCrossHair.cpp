@@ -9,7 +9,7 @@
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/render/Camera.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Screen.hpp"
 #include "util/PhysicsLayers.hpp"

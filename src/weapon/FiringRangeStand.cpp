@@ -5,7 +5,7 @@
 #include "platform/kit/PlayerArsenal.hpp"
 #include "platform/kit/PlayerMover.hpp"
 #include "platform/render/Camera.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/ui/Input.hpp"
 #include "weapon/InputControl.hpp"
 

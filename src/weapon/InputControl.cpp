@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/core/GameObject.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/ui/Input.hpp"
 #include "weapon/AimTutorialTasks.hpp"

@@ -9,7 +9,7 @@
 #include "platform/physics/Physics.hpp"
 #include "platform/render/LineRenderer.hpp"
 #include "platform/render/ParticleSystem.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/services/Random.hpp"
 
 using namespace platform;

@@ -11,7 +11,7 @@
 #include "platform/core/Math.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/LineRenderer.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/services/Random.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/tween/Tweens.hpp"

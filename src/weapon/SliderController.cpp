@@ -8,7 +8,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/scene/Instantiate.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/ui/Input.hpp"
 #include "weapon/TouchesHandler.hpp"
 #include "weapon/WeaponBehavior.hpp"

@@ -12,7 +12,7 @@
 #include "platform/kit/CameraRig.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/render/Camera.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/time/Time.hpp"
 #include "weapon/AimTutorialTasks.hpp"
 #include "weapon/InputControl.hpp"

@@ -10,7 +10,7 @@
 #include "platform/physics/Physics.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/render/MeshRenderer.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/time/Time.hpp"
 #include "projectiles/ExplosiveObject.hpp"
 #include "weapon/WeaponBehavior.hpp"

@@ -6,7 +6,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/kit/PlayerSights.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/time/Time.hpp"
 #include "weapon/InputControl.hpp"
 #include "weapon/SmoothMouseLook.hpp"

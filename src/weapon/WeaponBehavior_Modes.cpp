@@ -12,7 +12,7 @@
 #include "platform/kit/PlayerArsenal.hpp"
 #include "platform/kit/PlayerMover.hpp"
 #include "platform/physics/Physics.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/time/Time.hpp"
 #include "weapon/InputControl.hpp"
 #include "weapon/WeaponBehavior.hpp"

@@ -10,7 +10,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/kit/CameraRig.hpp"
 #include "platform/render/Camera.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "weapon/InputControl.hpp"
 #include "weapon/SliderController.hpp"
 #include "weapon/TouchScriptNavy.hpp"

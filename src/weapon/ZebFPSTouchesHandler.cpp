@@ -1,6 +1,6 @@
 #include "weapon/ZebFPSTouchesHandler.hpp"
 
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 using namespace platform;
 

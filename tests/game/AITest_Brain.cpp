@@ -3,7 +3,7 @@
 #include "AITest_Support.hpp"
 #include "mission/GamePlayManager.hpp"
 #include "mission/LevelScript.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 using namespace platform;
 

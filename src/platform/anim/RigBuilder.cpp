@@ -3,8 +3,8 @@
 #include <set>
 
 #include "platform/core/Engine.hpp"
-#include "platform/scene/Registry.hpp"
 #include "platform/scene/Resources.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 namespace platform {
 

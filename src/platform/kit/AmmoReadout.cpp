@@ -1,6 +1,6 @@
 #include "platform/kit/AmmoReadout.hpp"
 
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/ui/Text.hpp"
 
 namespace platform {

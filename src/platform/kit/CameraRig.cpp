@@ -4,7 +4,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/kit/PlayerArsenal.hpp"
 #include "platform/kit/PlayerVitals.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 namespace platform {
 

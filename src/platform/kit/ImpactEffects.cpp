@@ -10,7 +10,7 @@
 #include "platform/render/LineRenderer.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/ParticleSystem.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/time/Time.hpp"
 
 namespace platform {

@@ -6,7 +6,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/scene/Instantiate.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/time/Time.hpp"
 
 namespace platform {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Transform.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "platform/nav/NavMeshIgnore.hpp"
 
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 namespace platform {
 

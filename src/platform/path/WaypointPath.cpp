@@ -1,7 +1,7 @@
 #include "platform/path/WaypointPath.hpp"
 
 #include "platform/core/Transform.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/render/RenderWorld.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/Engine.hpp"
 #include "platform/render/RenderWorld.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 namespace platform {
 

@@ -1,6 +1,7 @@
 #pragma once
 // What a component header needs to describe itself to the registry: the builder's declaration and
-// scene events. The definitions (Registry.hpp) are needed only where describe() is written.
+// scene events. The builder itself (TypeBuilder.hpp) is needed only where describe() is written,
+// the registry (Registry.hpp) only where types are registered or looked up.
 //
 //   class Rifle : public Component {
 //   public:

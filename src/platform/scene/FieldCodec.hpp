@@ -1,7 +1,7 @@
 #pragma once
-// How each kind of field is read from a scene file and copied by a clone. Included by Registry.hpp;
+// How each kind of field is read from a scene file and copied by a clone. Included by TypeBuilder.hpp;
 // a new field type adds its specialisation here.
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 namespace platform {
 
@@ -373,11 +373,11 @@ requires(Describable<S> && !std::is_base_of_v<Component, S>) struct FieldCodec<S
             ctx.error(path, "expected an object, found " + detail::describeType(v));
             return false;
         }
-        return Registry::describeStruct<S>().readObject(&dst, v, ctx, path);
+        return describeStruct<S>().readObject(&dst, v, ctx, path);
     }
-    static void copy(S& d, const S& s, const CloneMap& map) { Registry::describeStruct<S>().copyFields(&d, &s, map); }
+    static void copy(S& d, const S& s, const CloneMap& map) { describeStruct<S>().copyFields(&d, &s, map); }
     static void dump(const S& v, const DumpContext& ctx, std::string& out) {
-        Registry::describeStruct<S>().dumpFields(&v, ctx, out);
+        describeStruct<S>().dumpFields(&v, ctx, out);
     }
 };
 
@@ -406,7 +406,7 @@ AssetLoadFn ownLoaderFor() {
     } else if constexpr (Describable<A> && !std::is_base_of_v<Component, A>) {
         return [](const std::string& name, std::string& error) -> std::shared_ptr<void> {
             auto a = std::make_shared<A>();
-            if (!loadDataAsset(name, Registry::describeStruct<A>(), a.get(), error)) return nullptr;
+            if (!loadDataAsset(name, describeStruct<A>(), a.get(), error)) return nullptr;
             return a;
         };
     } else {

@@ -1,6 +1,6 @@
 #include "platform/scene/Prefab.hpp"
 
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 namespace platform {
 

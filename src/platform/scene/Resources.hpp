@@ -11,7 +11,7 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #include "platform/scene/SceneManager.hpp"
 
 #include "platform/core/Log.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "platform/ui/Button.hpp"
 
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 
 namespace platform {
 

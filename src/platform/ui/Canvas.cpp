@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/ui/CanvasScaler.hpp"
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/UiWorld.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/ui/ComponentKinds.hpp"
 
 namespace platform {

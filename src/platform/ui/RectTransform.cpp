@@ -4,7 +4,7 @@
 
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Transform.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Screen.hpp"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Transform.hpp"
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/ui/RectTransform.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/ui/RectTransform.hpp"
 
 namespace platform {

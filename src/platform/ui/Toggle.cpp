@@ -1,6 +1,6 @@
 #include "platform/ui/Toggle.hpp"
 
-#include "platform/scene/Registry.hpp"
+#include "platform/scene/TypeBuilder.hpp"
 #include "platform/ui/Graphic.hpp"
 
 namespace platform {
