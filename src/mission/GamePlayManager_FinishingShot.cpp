@@ -1,6 +1,7 @@
 // The mission controller's finishing shot: which hit earns the bullet camera, and what follows it.
 #include "mission/GamePlayManager.hpp"
 #include "mission/GamePlayManager_Shared.hpp"
+#include "weapon/ChangeCrossHair.hpp"
 
 // --- Finishing shot --------------------------------------------------------------------------
 
@@ -89,7 +90,7 @@ bool GamePlayManager::WeaponBehavior_BulletTimeEffect(ImpactEffects* effects, We
     showHud(false);
     SessionManager::isSlowMotion = true;
     if (GameObject* cam = MainCamera.get())
-        if (Component* crosshair = cam->getComponentByName("ChangeCrossHair")) crosshair->setEnabled(false);
+        if (auto* crosshair = cam->getComponent<ChangeCrossHair>()) crosshair->setEnabled(false);
 
     GameObject& holder = engine.createObject("BulletHolder");
     holder.transform().setPositionAndRotation(bullet->transform().position(), bullet->transform().rotation());

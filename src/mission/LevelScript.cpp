@@ -19,6 +19,7 @@
 #include "platform/scene/TypeBuilder.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/tween/Tweens.hpp"
+#include "setpieces/CarBackupManager.hpp"
 #include "setpieces/TutorialManager.hpp"
 #include "util/SceneProps.hpp"
 #include "weapon/WeaponBehaviourExtention.hpp"
@@ -214,8 +215,7 @@ void LevelScript::startGame() {
         return;
     }
     started_ = true;
-    if (Component* cars = gameObject().getComponentByName("CarBackupManager"))
-        callMethod(*cars, "StartCarBehaviour", Arg::none());
+    if (auto* cars = gameObject().getComponent<CarBackupManager>()) cars->StartCarBehaviour();
     for (auto& o : StartGameEnableObjects)
         if (GameObject* g = o.get()) g->setActive(true);
     assignFirstTutorialTask();
