@@ -340,21 +340,23 @@ Vec3 LevelBot::aimPoint(GameObject* character, Part part) const {
 }
 
 bool LevelBot::rayOn(GameObject* character, Part part) const {
+    return shotLinesLand([&](Collider& c) {
+        if (!belongsTo(&c, character)) return false;
+        const bool isHead = c.gameObject().tag() == "Head";
+        return part == Part::Head ? isHead : !isHead;
+    });
+}
+
+bool LevelBot::shotLinesLand(const std::function<bool(Collider&)>& lands) const {
     Camera* cam = Camera::main();
     WeaponBehavior* w = weapon();
     if (!cam || !w) return false;
-    // The crosshair and the rifle's own line must both lie on the part: the shot leaves from the
-    // camera along the rifle's forward.
     const Ray centre = cam->screenPointToRay(Vec2(Screen::width() * 0.5f, Screen::height() * 0.5f));
-    const Vec3 dirs[2] = {centre.direction, w->transform().forward()};
-    for (const Vec3& d : dirs) {
+    for (const Vec3& d : {centre.direction, w->transform().forward()}) {
         RaycastHit hit;
         if (!Physics::raycast(cam->transform().position(), d, hit, w->range, shotMask(w))) return false;
         Collider* c = hit.collider.get();
-        if (!belongsTo(c, character)) return false;
-        const bool isHead = c->gameObject().tag() == "Head";
-        if (part == Part::Head && !isHead) return false;
-        if (part == Part::Body && isHead) return false;
+        if (!c || !lands(*c)) return false;
     }
     return true;
 }

@@ -14,6 +14,7 @@
 #include "platform/core/Ref.hpp"
 
 namespace platform {
+class Collider;
 class Engine;
 class GameObject;
 }  // namespace platform
@@ -132,6 +133,9 @@ private:
     WeaponBehavior* weapon() const;
     platform::Vec3 aimPoint(platform::GameObject* character, Part part) const;
     bool rayOn(platform::GameObject* character, Part part) const;
+    // The crosshair's ray and the rifle's own line (the shot leaves from the camera along the
+    // rifle's forward) both hit something within the rifle's range that `lands` accepts.
+    bool shotLinesLand(const std::function<bool(platform::Collider&)>& lands) const;
     bool visible(platform::GameObject* character) const;
     // One look-pad step towards a world point; returns the remaining error in degrees.
     float steer(const platform::Vec3& point);

@@ -193,17 +193,7 @@ GameObject* LevelBot::setPieceTarget(Vec3& aim) const {
 }
 
 bool LevelBot::rayOnPiece(GameObject* piece) const {
-    Camera* cam = Camera::main();
-    WeaponBehavior* w = weapon();
-    if (!cam || !w) return false;
-    const Ray centre = cam->screenPointToRay(Vec2(Screen::width() * 0.5f, Screen::height() * 0.5f));
-    const Vec3 dirs[2] = {centre.direction, w->transform().forward()};
-    for (const Vec3& d : dirs) {
-        RaycastHit hit;
-        if (!Physics::raycast(cam->transform().position(), d, hit, w->range, w->bulletMask)) return false;
-        if (!within(hit.collider.get(), *piece)) return false;
-    }
-    return true;
+    return piece && shotLinesLand([piece](Collider& c) { return within(&c, *piece); });
 }
 
 bool LevelBot::shootPiece(GameObject* piece, const Vec3& aim, double timeout) {

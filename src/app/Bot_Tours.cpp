@@ -102,16 +102,7 @@ GameObject* LevelBot::tyreInSight() const {
 }
 
 bool LevelBot::rayOnTyre(GameObject* tyre) const {
-    Camera* cam = Camera::main();
-    WeaponBehavior* w = weapon();
-    if (!cam || !w || !tyre) return false;
-    const Ray centre = cam->screenPointToRay(Vec2(Screen::width() * 0.5f, Screen::height() * 0.5f));
-    for (const Vec3& d : {centre.direction, w->transform().forward()}) {
-        RaycastHit hit;
-        if (!Physics::raycast(cam->transform().position(), d, hit, w->range, shotMaskOf(w))) return false;
-        if (&hit.collider->gameObject() != tyre) return false;
-    }
-    return true;
+    return tyre && shotLinesLand([tyre](Collider& c) { return &c.gameObject() == tyre; });
 }
 
 bool LevelBot::shootTyre(double timeout) {

@@ -6,7 +6,7 @@
 #include "mission/SingleSceneTemplateEconomyManager.hpp"
 #include "platform/json/Json.hpp"
 #include "platform/scene/Resources.hpp"
-#include "setpieces/Level3SpecialWeaponSelection.hpp"
+#include "setpieces/Level3WeaponSelection.hpp"
 
 namespace longshot {
 

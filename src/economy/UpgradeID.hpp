@@ -1,6 +1,7 @@
 #pragma once
 // Weapon enumerations shared by the stored keys, the weapon list and the weapon screens. Their
 // numbers are stored and compared as integers, so they never change.
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,27 @@ enum class WeaponName {
 };
 
 enum class WeaponCategory { Sniper = 0, Assault = 1, ShotGuns = 2 };
+
+// The list of one upgrade type in a record that keeps one list per type (ammoUpgrades,
+// bodyUpgrades, ...): the weapon data and the weapon economy; an empty list for Default.
+template <class Record>
+const auto& upgradeListOf(const Record& r, UpgradeID type) {
+    static const std::decay_t<decltype(r.ammoUpgrades)> none;
+    switch (type) {
+        case UpgradeID::Ammo:
+            return r.ammoUpgrades;
+        case UpgradeID::Body:
+            return r.bodyUpgrades;
+        case UpgradeID::Muzzle:
+            return r.muzzleUpgrades;
+        case UpgradeID::Scope:
+            return r.scopeUpgrades;
+        case UpgradeID::Clip:
+            return r.clipUpgrades;
+        default:
+            return none;
+    }
+}
 
 // Names as written in content files.
 const std::vector<std::pair<const char*, UpgradeID>>& enumNames(UpgradeID);

@@ -16,23 +16,7 @@ void WeaponUpgradeData::describe(platform::TypeBuilder<WeaponUpgradeData>& t) {
         .LS_FIELD(upgradeCost);
 }
 
-const std::vector<WeaponUpgradeData>& WeaponData::upgrades(UpgradeID type) const {
-    static const std::vector<WeaponUpgradeData> none;
-    switch (type) {
-        case UpgradeID::Ammo:
-            return ammoUpgrades;
-        case UpgradeID::Body:
-            return bodyUpgrades;
-        case UpgradeID::Muzzle:
-            return muzzleUpgrades;
-        case UpgradeID::Scope:
-            return scopeUpgrades;
-        case UpgradeID::Clip:
-            return clipUpgrades;
-        default:
-            return none;
-    }
-}
+const std::vector<WeaponUpgradeData>& WeaponData::upgrades(UpgradeID type) const { return upgradeListOf(*this, type); }
 
 std::string WeaponData::shownName() const {
     std::string s = displayName;

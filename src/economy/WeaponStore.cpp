@@ -94,23 +94,7 @@ std::vector<Upgrade>& WeaponEconomy::upgrades(UpgradeID type) {
     return const_cast<std::vector<Upgrade>&>(static_cast<const WeaponEconomy&>(*this).upgrades(type));
 }
 
-const std::vector<Upgrade>& WeaponEconomy::upgrades(UpgradeID type) const {
-    static const std::vector<Upgrade> none;
-    switch (type) {
-        case UpgradeID::Ammo:
-            return ammoUpgrades;
-        case UpgradeID::Body:
-            return bodyUpgrades;
-        case UpgradeID::Muzzle:
-            return muzzleUpgrades;
-        case UpgradeID::Scope:
-            return scopeUpgrades;
-        case UpgradeID::Clip:
-            return clipUpgrades;
-        default:
-            return none;
-    }
-}
+const std::vector<Upgrade>& WeaponEconomy::upgrades(UpgradeID type) const { return upgradeListOf(*this, type); }
 
 WeaponEconomy WeaponEconomy::from(const WeaponData& d) {
     WeaponEconomy e;

@@ -23,7 +23,7 @@
 #include "platform/tween/Tweens.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
-#include "setpieces/Level3SpecialWeaponSelection.hpp"
+#include "setpieces/Level3WeaponSelection.hpp"
 
 using namespace platform;
 

@@ -4,7 +4,7 @@
 #include "setpieces/BreifcaseExchange.hpp"
 #include "setpieces/HostageMechanism.hpp"
 #include "setpieces/Level3.hpp"
-#include "setpieces/Level3SpecialWeaponSelection.hpp"
+#include "setpieces/Level3WeaponSelection.hpp"
 #include "setpieces/LightBehaviorAuto.hpp"
 #include "setpieces/PrisonEscapeLevel.hpp"
 #include "setpieces/ThunderStormStarter.hpp"

@@ -353,6 +353,8 @@ private:
     void cancelReloadChecks();
     void reloadChecks();
     void setReloading(bool on);
+    // Fills the magazine from the reserve, as far as the reserve goes.
+    void fillMagazine();
     void applyRecoil();
     void showMuzzleFlash();
     void updateMuzzleEffects(float dt);

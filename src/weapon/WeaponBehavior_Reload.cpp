@@ -10,6 +10,17 @@ void WeaponBehavior::setReloading(bool on) {
     if (PlayerSights* s = sights_.get()) s->reloading = on;
 }
 
+void WeaponBehavior::fillMagazine() {
+    bulletsNeeded = bulletsPerClip - bulletsLeft;
+    if (ammo < bulletsNeeded) {
+        bulletsLeft += ammo;
+        ammo = 0;
+    } else {
+        ammo -= bulletsNeeded;
+        bulletsLeft = bulletsPerClip;
+    }
+}
+
 bool WeaponBehavior::CheckForReload() {
     const float now = Time::time();
     if (reloadRunning_ || !doReload || nonReloadWeapon) return false;
@@ -81,14 +92,7 @@ void WeaponBehavior::cancelReloadChecks() {
     }
     if (now - reloadStartTime > reloadTime * 0.5f && !sprintReloadState) {
         // Most of the magazine change is done: let it count.
-        bulletsNeeded = bulletsPerClip - bulletsLeft;
-        if (ammo < bulletsNeeded) {
-            bulletsLeft += ammo;
-            ammo = 0;
-        } else {
-            ammo -= bulletsNeeded;
-            bulletsLeft = bulletsPerClip;
-        }
+        fillMagazine();
         sprintReloadState = true;
         onBulletsUpdate.raise(bulletsPerClip, bulletsLeft);
     } else {
@@ -136,13 +140,7 @@ Routine WeaponBehavior::Reload() {
         bulletsNeeded = bulletsPerClip - bulletsLeft;
         if (whole) {
             setReloading(false);
-            if (ammo < bulletsNeeded) {
-                bulletsLeft += ammo;
-                ammo = 0;
-            } else {
-                ammo -= bulletsNeeded;
-                bulletsLeft = bulletsPerClip;
-            }
+            fillMagazine();
             onBulletsUpdate.raise(bulletsPerClip, bulletsLeft);
             break;
         }

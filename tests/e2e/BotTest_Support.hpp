@@ -5,6 +5,7 @@
 #include "economy/Constants.hpp"
 #include "mission/GamePlayManager.hpp"
 #include "mission/SessionManager.hpp"
+#include "platform/anim/Animator.hpp"
 #include "platform/services/WallClock.hpp"
 
 namespace bottest {
@@ -74,6 +75,24 @@ struct ClockedBotFixture : BotFixture {
         engine->run(2);
         tap(path);
         engine->runFor(0.3);
+    }
+    bool inScene(const std::string& name) {
+        return runUntil([&] { return scenes().activeSceneName() == name; }, 8.0);
+    }
+    // The gameplay scene is up with its mission controller.
+    bool inMission() {
+        return runUntil([&] { return scenes().activeSceneName() == "GamePlayScene" && GamePlayManager::instance; },
+                        8.0);
+    }
+    // A result or pause panel once its entry animation has played (an advert may follow it).
+    bool panelIn(const std::string& panel) {
+        return runUntil(
+            [&] {
+                platform::GameObject* g = find(panel);
+                auto* a = g ? g->getComponent<platform::Animator>() : nullptr;
+                return a && g->activeInHierarchy() && a->getBool("done");
+            },
+            5.0);
     }
 };
 

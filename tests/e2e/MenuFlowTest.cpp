@@ -25,37 +25,8 @@ using Sniper::Constants;
 
 namespace {
 
-struct MenuFlow : bottest::BotFixture {
-    void SetUp() override {
-        bottest::BotFixture::SetUp();
-        WallClock::setFixed(*WallClock::fromUnixSeconds(1'803'000'000));  // a clock that stands still
-    }
-    void TearDown() override {
-        WallClock::reset();
-        bottest::BotFixture::TearDown();
-    }
-
-    bool runUntil(const std::function<bool()>& done, double seconds) {
-        for (double t = 0; t < seconds; t += 1.0 / 60.0) {
-            if (done()) return true;
-            engine->run(1);
-        }
-        return done();
-    }
-    bool shown(const std::string& path) const {
-        GameObject* g = find(path);
-        return g && g->activeInHierarchy();
-    }
-    bool inScene(const std::string& name) {
-        return runUntil([&] { return scenes().activeSceneName() == name; }, 8.0);
-    }
-    // Taps a button once it is on screen (panels fade in).
-    void press(const std::string& path) {
-        ASSERT_TRUE(runUntil([&] { return shown(path); }, 3.0)) << path << " never showed";
-        engine->run(2);
-        tap(path);
-        engine->runFor(0.3);
-    }
+// On a wall clock that stands still (the fixture's).
+struct MenuFlow : bottest::ClockedBotFixture {
     // The game as it starts: the loading scene, which opens the menu.
     void startGame() {
         ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
@@ -111,19 +82,6 @@ struct MenuFlow : bottest::BotFixture {
         newEngine();
         startGame();
         engine->runFor(1.5);
-    }
-    bool panelIn(const std::string& panel) {
-        return runUntil(
-            [&] {
-                GameObject* g = find(panel);
-                auto* a = g ? g->getComponent<Animator>() : nullptr;
-                return a && g->activeInHierarchy() && a->getBool("done");
-            },
-            5.0);
-    }
-    bool inMission() {
-        return runUntil([&] { return scenes().activeSceneName() == "GamePlayScene" && GamePlayManager::instance; },
-                        8.0);
     }
 };
 

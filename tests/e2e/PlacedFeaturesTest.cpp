@@ -20,16 +20,6 @@ using Sniper::Constants;
 namespace {
 
 struct Placed : bottest::ClockedBotFixture {
-    // The level-end panel once its entry has played (the advert follows it).
-    bool panelIn(const std::string& panel) {
-        return runUntil(
-            [&] {
-                GameObject* g = find(panel);
-                auto* a = g ? g->getComponent<Animator>() : nullptr;
-                return a && g->activeInHierarchy() && a->getBool("done");
-            },
-            5.0);
-    }
     static bool interstitialUp(int placement) {
         const AdCard& card = AdService::instance().card();
         return card.showing && card.kind == AdKind::Interstitial && card.placement == placement;
@@ -44,7 +34,7 @@ const std::string kRifle = "PlayerRig/CameraRig/WeaponHolder/Rifle1/Model/BodyPa
 // back square to the camera and holds it there until the player comes back from the upgrades.
 TEST_F(Placed, TheRifleOnTheWeaponScreenTurnsUnderADragExceptWhileAnUpgradeIsShown) {
     ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
-    ASSERT_TRUE(runUntil([&] { return scenes().activeSceneName() == "MainMenu"; }, 8.0));
+    ASSERT_TRUE(inScene("MainMenu"));
     ASSERT_TRUE(runUntil([&] { return shown("Dialogs/DailyBonus"); }, 3.0));
     press("Dialogs/DailyBonus/Panel/Day1/Ring");
     press("UI/MainPanel/WeaponsButton");
@@ -81,7 +71,7 @@ TEST_F(Placed, TheRifleOnTheWeaponScreenTurnsUnderADragExceptWhileAnUpgradeIsSho
 
 TEST_F(Placed, TheBodyUpgradeBoughtInTheMenuIsOnTheRifleInTheNextMission) {
     ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
-    ASSERT_TRUE(runUntil([&] { return scenes().activeSceneName() == "MainMenu"; }, 8.0));
+    ASSERT_TRUE(inScene("MainMenu"));
     ASSERT_TRUE(runUntil([&] { return shown("Dialogs/DailyBonus"); }, 3.0));
     press("Dialogs/DailyBonus/Panel/Day1/Ring");
 
@@ -99,8 +89,7 @@ TEST_F(Placed, TheBodyUpgradeBoughtInTheMenuIsOnTheRifleInTheNextMission) {
     press("UI/ChapterPanel/Chapter1");
     press("UI/LevelPanel/Chapters/Chapter0/Card0");
     press("UI/LevelPanel/SideBar/PlayButton");
-    ASSERT_TRUE(
-        runUntil([&] { return scenes().activeSceneName() == "GamePlayScene" && GamePlayManager::instance; }, 8.0));
+    ASSERT_TRUE(inMission());
     engine->run(2);
     press("UI/ObjectiveScreen/Briefing/StartButton");
     skipOpening();

@@ -26,7 +26,7 @@ struct TemplateScreens : bottest::ClockedBotFixture {
     // The game as it starts from a fresh install, the daily bonus closed.
     void startGame() {
         ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
-        ASSERT_TRUE(runUntil([&] { return scenes().activeSceneName() == "MainMenu"; }, 8.0));
+        ASSERT_TRUE(inScene("MainMenu"));
         engine->run(2);
         if (runUntil([&] { return shown("Dialogs/DailyBonus"); }, 3.0)) press("Dialogs/DailyBonus/Panel/Day1/Ring");
         engine->runFor(4.0);  // the bonus counter runs up
@@ -48,14 +48,13 @@ struct TemplateScreens : bottest::ClockedBotFixture {
         press("UI/ChapterPanel/Chapter1");
         press("UI/LevelPanel/Chapters/Chapter0/Card0");
         press("UI/LevelPanel/SideBar/PlayButton");
-        ASSERT_TRUE(
-            runUntil([&] { return scenes().activeSceneName() == "GamePlayScene" && GamePlayManager::instance; }, 8.0));
+        ASSERT_TRUE(inMission());
         engine->run(2);
         bot = std::make_unique<longshot::LevelBot>(*engine);
         const longshot::BotResult r = bot->play();
         ASSERT_TRUE(r.won) << r.failText;
         press("UI/LevelComplete/Panel/Buttons/HomeButton");
-        ASSERT_TRUE(runUntil([&] { return scenes().activeSceneName() == "MainMenu"; }, 8.0));
+        ASSERT_TRUE(inScene("MainMenu"));
         engine->runFor(1.5);
         static const char* const kSteps[] = {"UI/WeaponPanel/SelectionButtons/UpgradesButton",
                                              "UI/WeaponPanel/UpgradeButtons/Ammo",

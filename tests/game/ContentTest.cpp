@@ -19,7 +19,7 @@
 #include "platform/render/Camera.hpp"
 #include "platform/scene/SceneLoader.hpp"
 #include "projectiles/ExplosiveObject.hpp"
-#include "setpieces/Level3SpecialWeaponSelection.hpp"
+#include "setpieces/Level3WeaponSelection.hpp"
 #include "tutorials/WeaponSelectionTutorial.hpp"
 #include "tutorials/WeaponTutorial.hpp"
 

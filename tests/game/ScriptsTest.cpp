@@ -18,7 +18,7 @@
 #include "platform/ui/Button.hpp"
 #include "setpieces/BreifcaseExchange.hpp"
 #include "setpieces/Level3.hpp"
-#include "setpieces/Level3SpecialWeaponSelection.hpp"
+#include "setpieces/Level3WeaponSelection.hpp"
 #include "setpieces/LightBehaviorAuto.hpp"
 #include "setpieces/PrisonEscapeLevel.hpp"
 #include "setpieces/ThunderStormStarter.hpp"

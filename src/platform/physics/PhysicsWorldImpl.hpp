@@ -402,7 +402,11 @@ struct PhysicsWorld::Impl {
 
     void assignAll();
 
+    // Brings one collider's slot up to date with its transform, shape, layer and trigger flag, and
+    // notes in the ray grid what that changed.
     void syncCollider(int index, ColliderSlot& s);
+    void updateCollider(int index, ColliderSlot& s);
+    static bool inGrid(const ColliderSlot& s) { return s.body < 0 && s.valid && s.inWorld; }
 
     btTransform bodyFrame(const BodySlot& b) const;
 

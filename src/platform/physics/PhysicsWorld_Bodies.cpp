@@ -59,28 +59,29 @@ void PhysicsWorld::Impl::assignAll() {
 void PhysicsWorld::Impl::syncCollider(int index, ColliderSlot& s) {
     Collider& c = *s.collider;
     const uint64_t pose = c.transform().version();
-    const int layer = c.gameObject().layer();
-    const bool trigger = c.isTrigger();
-    if (pose == s.poseVersion && c.shapeVersion() == s.shapeVersion && layer == s.layer && trigger == s.trigger) return;
+    if (pose == s.poseVersion && c.shapeVersion() == s.shapeVersion && c.gameObject().layer() == s.layer &&
+        c.isTrigger() == s.trigger)
+        return;
     const bool moved = pose != s.poseVersion;
     // The grid holds colliders on their own by their bounds: any change but a move of one it
     // already tests loose means a rebuild.
-    const bool wasInGrid = s.body < 0 && s.valid && s.inWorld;
-    struct GridNote {
-        Impl& impl;
-        ColliderSlot& s;
-        bool was, moved;
-        ~GridNote() {
-            const bool now = s.body < 0 && s.valid && s.inWorld;
-            if (was != now || !now) {
-                if (was != now) impl.grid.dirty = true;
-                return;
-            }
-            if (moved && s.moves) return;
-            if (moved) s.moves = true;
-            impl.grid.dirty = true;
-        }
-    } note{*this, s, wasInGrid, moved};
+    const bool wasInGrid = inGrid(s);
+    updateCollider(index, s);
+    const bool nowInGrid = inGrid(s);
+    if (wasInGrid != nowInGrid) {
+        grid.dirty = true;
+    } else if (nowInGrid && !(moved && s.moves)) {
+        if (moved) s.moves = true;  // tested loose from now on
+        grid.dirty = true;
+    }
+}
+
+void PhysicsWorld::Impl::updateCollider(int index, ColliderSlot& s) {
+    Collider& c = *s.collider;
+    const uint64_t pose = c.transform().version();
+    const int layer = c.gameObject().layer();
+    const bool trigger = c.isTrigger();
+    const bool moved = pose != s.poseVersion;
     if (trigger != s.trigger) {
         s.trigger = trigger;
         if (s.object) {

@@ -345,37 +345,7 @@ void dumpFloat(double v, bool single, std::string& out) {
     out.append(buf, r.ptr);
 }
 
-void dumpString(const std::string& s, std::string& out) {
-    out += '"';
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    out += '"';
-}
+void dumpString(const std::string& s, std::string& out) { out += json::quote(s); }
 
 void dumpFloats(const float* v, int n, std::string& out) {
     out += "[";

@@ -1,4 +1,4 @@
-#include "setpieces/Level3SpecialWeaponSelection.hpp"
+#include "setpieces/Level3WeaponSelection.hpp"
 
 #include <algorithm>
 
