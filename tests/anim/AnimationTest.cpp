@@ -2,6 +2,8 @@
 
 #include "AnimTestSupport.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/MeshRenderer.hpp"
 #include "platform/scene/Registry.hpp"
 
 using namespace platform;
@@ -258,4 +260,71 @@ TEST_F(AnimationTest, EventReceiverMayDestroyTheObject) {
     Ref<GameObject> ref(&g);
     frames(20, 0.25);
     EXPECT_FALSE(ref);
+}
+
+// A guard 10 m in front of a camera at the origin, whose clip swings his arm along x; the camera
+// can turn away from him.
+struct AnimationCullingTest : AnimationTest {
+    GameObject* arm = nullptr;
+    GameObject* eye = nullptr;
+
+    void SetUp() override {
+        AnimationTest::SetUp();
+        go->transform().setPosition({0, 0, 10});
+        arm = &engine.createObject("Arm", &go->transform());
+        arm->addComponent<MeshRenderer>();
+        eye = &engine.createObject("Eye");
+        eye->addComponent<Camera>();
+        auto clip = std::make_shared<AnimationClip>("swing", 1.0f, WrapMode::Loop);
+        clip->addPositionKey("Arm", 0.0f, {0, 0, 0});
+        clip->addPositionKey("Arm", 1.0f, {1, 0, 0});
+        clip->addEvent(0.5f, "Hit");
+        anim->addClip(clip);
+        anim->cullingType = AnimationCullingType::BasedOnRenderers;
+        ASSERT_TRUE(anim->play("swing"));
+    }
+    float armX() const { return arm->transform().localPosition().x; }
+    void lookBehind(bool away) { eye->transform().setRotation(math::euler(0, away ? 180.0f : 0.0f, 0)); }
+};
+
+TEST_F(AnimationCullingTest, OutOfViewThePoseRestsWhilePlayheadAndEventsRunOn) {
+    frames(2, 0.1);
+    EXPECT_NEAR(armX(), 0.2f, 1e-4f);
+    lookBehind(true);
+    frames(5, 0.1);
+    EXPECT_NEAR(armX(), 0.2f, 1e-4f) << "the pose was written with nobody looking";
+    EXPECT_EQ(receiver->count("Hit"), 1u) << "events fire out of view";
+    lookBehind(false);
+    frames(1, 0.1);
+    EXPECT_NEAR(armX(), 0.8f, 1e-4f) << "back in view, the pose is where the playhead is";
+}
+
+TEST_F(AnimationCullingTest, WhatStillAnimatesOutOfView) {
+    struct Case {
+        const char* what;
+        AnimationCullingType type;
+        bool camera;
+    };
+    for (const Case& c : {Case{"always animated", AnimationCullingType::AlwaysAnimate, true},
+                          Case{"no camera to judge by", AnimationCullingType::BasedOnRenderers, false}}) {
+        SCOPED_TRACE(c.what);
+        anim->cullingType = c.type;
+        eye->setActive(c.camera);
+        lookBehind(true);
+        anim->state("swing")->setTime(0.0f);
+        frames(3, 0.1);
+        EXPECT_NEAR(armX(), 0.3f, 1e-4f);
+    }
+}
+
+TEST_F(AnimationCullingTest, AClipThatEndsOutOfViewLeavesItsLastPose) {
+    auto once = std::make_shared<AnimationClip>("fall", 0.3f, WrapMode::Once);
+    once->addPositionKey("Arm", 0.0f, {0, 0, 0});
+    once->addPositionKey("Arm", 0.3f, {0, -2, 0});
+    anim->addClip(once);
+    ASSERT_TRUE(anim->play("fall"));
+    frames(1, 0.1);
+    lookBehind(true);
+    frames(5, 0.1);
+    EXPECT_NEAR(arm->transform().localPosition().y, -2.0f, 1e-4f);
 }

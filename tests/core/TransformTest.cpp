@@ -40,6 +40,37 @@ TEST(Transform, WorldPoseThroughParents) {
     expectNear(c.transform().localPosition(), Vec3(0, 5, 0));
 }
 
+TEST(Transform, WorldMatrixIsTheProductOfEachLevelsTranslateRotateScale) {
+    struct Pose {
+        Vec3 position;
+        Vec3 euler;
+        Vec3 scale;
+    };
+    const Pose poses[] = {{{10, -2, 3}, {0, 90, 0}, {1, 1, 1}},
+                          {{0, 1.5f, -4}, {20, -35, 10}, {2, 0.5f, 3}},
+                          {{-0.3f, 0.2f, 7}, {-80, 170, 45}, {0.25f, 1, -1}}};
+    Engine engine;
+    Transform* parent = nullptr;
+    Mat4 expected(1.0f);
+    for (const Pose& p : poses) {
+        Transform& t = engine.createObject("T", parent).transform();
+        t.setLocalPosition(p.position);
+        t.setLocalRotation(math::euler(p.euler));
+        t.setLocalScale(p.scale);
+        expected = expected * glm::translate(Mat4(1.0f), p.position) * glm::mat4_cast(math::euler(p.euler)) *
+                   glm::scale(Mat4(1.0f), p.scale);
+        const Mat4 world = t.localToWorldMatrix();
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) EXPECT_NEAR(world[c][r], expected[c][r], 1e-4f) << c << "," << r;
+        parent = &t;
+    }
+    // A parent that moves carries the cached child with it.
+    Transform& leaf = *parent;
+    const Vec3 before = leaf.position();
+    leaf.parent()->parent()->setLocalPosition(Vec3(11, -2, 3));
+    expectNear(leaf.position(), before + Vec3(1, 0, 0));
+}
+
 TEST(Transform, SetParentWithAndWithoutKeepingWorldPose) {
     Engine engine;
     GameObject& p = engine.createObject("P");

@@ -6,14 +6,25 @@
 #include "platform/anim/AnimationSystem.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/MeshRenderer.hpp"
 #include "platform/scene/Registry.hpp"
 
 namespace platform {
+
+const std::vector<std::pair<const char*, AnimationCullingType>>& enumNames(AnimationCullingType) {
+    static const std::vector<std::pair<const char*, AnimationCullingType>> names = {
+        {"AlwaysAnimate", AnimationCullingType::AlwaysAnimate},
+        {"BasedOnRenderers", AnimationCullingType::BasedOnRenderers},
+    };
+    return names;
+}
 
 void Animation::describe(TypeBuilder<Animation>& t) {
     t.LS_FIELD(clips)
         .LS_FIELD(clip)
         .LS_FIELD(playAutomatically)
+        .LS_FIELD(cullingType)
         .methodRaw("play",
                    [](Animation& a, const Arg& arg) {
                        if (arg.kind == Arg::Kind::String && !arg.s.empty())
@@ -241,7 +252,32 @@ void Animation::sample() {
     writePose();
 }
 
-void Animation::tick(float dt) {
+void Animation::tick(float dt) { tick(dt, {}); }
+
+bool Animation::outOfView(const std::vector<ViewFrustum>& views) {
+    if (cullingType == AnimationCullingType::AlwaysAnimate || views.empty()) return false;
+    // A clip that ended this frame still owes its last pose.
+    for (auto& s : states_)
+        if (s->finishing_) return false;
+    const Vec3 centre = transform().position();
+    if (viewRadius_ < 0.0f || viewRadiusHierarchy_ != Transform::hierarchyCounter()) {
+        viewRadiusHierarchy_ = Transform::hierarchyCounter();
+        viewRadius_ = 0.0f;
+        for (MeshRenderer* r : gameObject().getComponentsInChildren<MeshRenderer>(true)) {
+            Vec3 lo, hi;
+            r->worldBounds(lo, hi);
+            viewRadius_ = std::max(viewRadius_, glm::length((lo + hi) * 0.5f - centre) + glm::length(hi - lo) * 0.5f);
+        }
+        // Limbs reach out further than the pose they were measured in.
+        viewRadius_ = viewRadius_ > 0.0f ? viewRadius_ * 1.25f + 0.25f : 0.0f;
+    }
+    if (!(viewRadius_ > 0.0f)) return false;
+    for (const ViewFrustum& v : views)
+        if (v.touches(centre, viewRadius_)) return false;
+    return true;
+}
+
+void Animation::tick(float dt, const std::vector<ViewFrustum>& views) {
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
     syncClipFields();
     if (autoPlayPending_) {
@@ -261,7 +297,7 @@ void Animation::tick(float dt) {
             s->weight += s->fadeTarget_ > s->weight ? step : -step;
         }
     }
-    writePose();
+    if (!outOfView(views)) writePose();
     sendAnimationEvents(*this, "Animation", fired, unanswered_);
 }
 

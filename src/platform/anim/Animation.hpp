@@ -15,6 +15,12 @@ namespace platform {
 
 template <class T>
 class TypeBuilder;
+struct ViewFrustum;
+
+// Whether an animation writes its pose while no camera sees the object: a crowd of people off
+// screen costs nothing but their playheads, which run on (with their events) either way.
+enum class AnimationCullingType { AlwaysAnimate, BasedOnRenderers };
+const std::vector<std::pair<const char*, AnimationCullingType>>& enumNames(AnimationCullingType);
 
 class Animation : public Component {
 public:
@@ -24,6 +30,10 @@ public:
     std::vector<std::shared_ptr<AnimationClip>> clips;
     std::shared_ptr<AnimationClip> clip;  // the default clip
     bool playAutomatically = true;
+    // BasedOnRenderers: the pose is left as it is while the renderers below this object are out
+    // of every camera's view (and written at once when they come back). With no camera at all,
+    // or no renderer, it always animates.
+    AnimationCullingType cullingType = AnimationCullingType::AlwaysAnimate;
 
     // Adds a clip as a state (under its own name when `name` is empty); replaces a state of the same name.
     AnimationState* addClip(std::shared_ptr<AnimationClip> c, const std::string& name = "");
@@ -57,6 +67,7 @@ public:
 
     // One frame of playback: playheads, fades, events, then the pose. Called by the animation system.
     void tick(float dt);
+    void tick(float dt, const std::vector<ViewFrustum>& views);
 
 protected:
     void onActivated() override;
@@ -70,12 +81,17 @@ private:
     static void stopState(AnimationState& s);
     void fadeTo(AnimationState& s, float target, float seconds, bool stopWhenFaded);
     void writePose();
+    bool outOfView(const std::vector<ViewFrustum>& views);
 
     std::vector<std::unique_ptr<AnimationState>> states_;
     PoseMixer mixer_;
     size_t syncedClips_ = 0;
     bool autoPlayPending_ = false;
     std::set<std::string> unanswered_;  // event methods already reported as missing
+    // The sphere around this object that holds its renderers, measured again when the hierarchy
+    // changes: the distance from the object out to the farthest renderer's bounds.
+    float viewRadius_ = -1.0f;
+    uint64_t viewRadiusHierarchy_ = 0;
 };
 
 // Calls `method` on every component of `object` that has it (as clip events do); false when none has.

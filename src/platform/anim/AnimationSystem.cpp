@@ -4,6 +4,8 @@
 
 #include "platform/anim/Animation.hpp"
 #include "platform/anim/Animator.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/RenderWorld.hpp"
 
 namespace platform {
 
@@ -36,10 +38,15 @@ void AnimationSystem::remove(Animator& a) { removeFrom(animators_, a); }
 void AnimationSystem::tick() {
     const float dt = engine_.clock().state().deltaTime;
     const float realDt = engine_.clock().state().unscaledDeltaTime;
+    // What the cameras see this frame, for animations that rest out of view.
+    views_.clear();
+    if (auto* world = engine_.findSystem<RenderWorld>())
+        for (Camera* c : world->cameras)
+            if (c->isActiveAndEnabled()) views_.push_back(c->frustum());
     // Event receivers may switch animations on or off, or destroy objects: walk copies.
     const auto animations = animations_;
     for (const auto& r : animations)
-        if (Animation* a = r.get(); a && a->isActiveAndEnabled()) a->tick(dt);
+        if (Animation* a = r.get(); a && a->isActiveAndEnabled()) a->tick(dt, views_);
     const auto animators = animators_;
     for (const auto& r : animators)
         if (Animator* a = r.get(); a && a->isActiveAndEnabled()) a->tick(a->unscaledTime ? realDt : dt);

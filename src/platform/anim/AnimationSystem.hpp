@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/Engine.hpp"
+#include "platform/render/Camera.hpp"
 
 namespace platform {
 
@@ -29,6 +30,7 @@ private:
     Engine::HookId hook_;
     std::vector<Ref<Animation>> animations_;
     std::vector<Ref<Animator>> animators_;
+    std::vector<ViewFrustum> views_;
 };
 
 }  // namespace platform

@@ -84,6 +84,24 @@ Quat fromToRotation(const Vec3& from, const Vec3& to) {
 
 Quat slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, std::clamp(t, 0.0f, 1.0f)); }
 
+Mat4 trs(const Vec3& position, const Quat& rotation, const Vec3& scale) {
+    const glm::mat3 r = glm::mat3_cast(rotation);
+    Mat4 m;
+    m[0] = Vec4(r[0] * scale.x, 0.0f);
+    m[1] = Vec4(r[1] * scale.y, 0.0f);
+    m[2] = Vec4(r[2] * scale.z, 0.0f);
+    m[3] = Vec4(position, 1.0f);
+    return m;
+}
+
+Mat4 affineProduct(const Mat4& a, const Mat4& b) {
+    Mat4 m;
+    for (int c = 0; c < 3; ++c)
+        m[c] = Vec4(Vec3(a[0]) * b[c].x + Vec3(a[1]) * b[c].y + Vec3(a[2]) * b[c].z, 0.0f);
+    m[3] = Vec4(Vec3(a[0]) * b[3].x + Vec3(a[1]) * b[3].y + Vec3(a[2]) * b[3].z + Vec3(a[3]), 1.0f);
+    return m;
+}
+
 float angle(const Quat& a, const Quat& b) {
     const float d = std::min(std::fabs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
     return 2.0f * std::acos(d) * kRad2Deg;

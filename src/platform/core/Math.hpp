@@ -43,6 +43,10 @@ Quat angleAxis(float degrees, const Vec3& axis);
 Quat lookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
 Quat fromToRotation(const Vec3& from, const Vec3& to);
 Quat slerp(const Quat& a, const Quat& b, float t);
+// The matrix of translate(position) * rotate(rotation) * scale(scale), built in one go.
+Mat4 trs(const Vec3& position, const Quat& rotation, const Vec3& scale);
+// a * b for matrices whose last row is (0, 0, 0, 1), as every transform's is.
+Mat4 affineProduct(const Mat4& a, const Mat4& b);
 Quat rotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 float angle(const Quat& a, const Quat& b);      // degrees
 float angle(const Vec3& from, const Vec3& to);  // degrees, 0..180

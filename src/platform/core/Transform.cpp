@@ -64,9 +64,8 @@ void Transform::setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(math
 Mat4 Transform::localToWorldMatrix() const {
     const uint64_t v = version();
     if (worldStamp_ != v) {
-        Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(Mat4(1.0f), localScale_);
-        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        const Mat4 local = math::trs(localPosition_, localRotation_, localScale_);
+        world_ = parent_ ? math::affineProduct(parent_->localToWorldMatrix(), local) : local;
         worldStamp_ = v;
     }
     return world_;

@@ -90,6 +90,28 @@ Mat4 Camera::projectionMatrix() const {
     return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 0.01f, 179.0f)), aspect(), n, f);
 }
 
+ViewFrustum Camera::frustum() const {
+    // The planes of the clip volume -w <= x, y, z <= w, read off the rows of projection * view.
+    const Mat4 m = projectionMatrix() * viewMatrix();
+    const auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    ViewFrustum f;
+    for (int axis = 0; axis < 3; ++axis) {
+        f.planes[axis * 2] = row(3) + row(axis);
+        f.planes[axis * 2 + 1] = row(3) - row(axis);
+    }
+    for (Vec4& p : f.planes) {
+        const float len = glm::length(Vec3(p));
+        if (len > 1e-12f) p /= len;
+    }
+    return f;
+}
+
+bool ViewFrustum::touches(const Vec3& centre, float radius) const {
+    for (const Vec4& p : planes)
+        if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+    return true;
+}
+
 Vec3 Camera::worldToViewportPoint(const Vec3& world) const {
     const Vec4 clip = projectionMatrix() * viewMatrix() * Vec4(world, 1.0f);
     const Vec3 local = transform().inverseTransformPoint(world);

@@ -15,6 +15,13 @@ struct Ray {
     Vec3 point(float distance) const { return origin + direction * distance; }
 };
 
+// The six planes around what a camera sees, for quick "could this be on screen" tests.
+struct ViewFrustum {
+    Vec4 planes[6];  // xyz inward normal, w offset: inside where dot(n, p) + w >= 0
+    // Whether a sphere is at least partly inside.
+    bool touches(const Vec3& centre, float radius) const;
+};
+
 enum class CameraClear { Skybox, SolidColor, DepthOnly, Nothing };
 const std::vector<std::pair<const char*, CameraClear>>& enumNames(CameraClear);
 
@@ -45,6 +52,7 @@ public:
     void setFieldOfView(float fov);
     Mat4 viewMatrix() const;
     Mat4 projectionMatrix() const;
+    ViewFrustum frustum() const;
     // Screen positions are pixels from the bottom-left of the screen; z is the distance from the
     // camera along its forward axis.
     Vec3 worldToScreenPoint(const Vec3& world) const;

@@ -1,6 +1,7 @@
 #include "platform/scene/PrefabParams.hpp"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -25,9 +26,10 @@ using Scope = std::map<std::string, Val>;
 std::string formatNumber(double x) {
     double r = std::round(x * 10000.0) / 10000.0;
     if (r == 0) r = 0;  // no "-0"
+    // As "%.10g" writes it, without printf's cost (a level expands thousands of numbers).
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.10g", r);
-    return buf;
+    const auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::general, 10);
+    return std::string(buf, res.ptr);
 }
 
 std::string toJson(const Val& v) {
