@@ -3,6 +3,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/json/QuickReader.hpp"
+
 namespace platform::json {
 
 using Node = nlohmann::ordered_json;
@@ -22,6 +24,9 @@ Document& Document::operator=(Document&&) noexcept = default;
 
 bool Document::parse(std::string_view text, Document& out, ParseError& error) {
     out.impl_ = std::make_unique<Impl>();
+    if (detail::quickRead(text, out.impl_->root)) return true;
+    // Whatever the quick reader gave up on, the full parser reads, or explains.
+    out.impl_->root = Node();
     try {
         out.impl_->root = Node::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
     } catch (const nlohmann::json::parse_error& e) {
