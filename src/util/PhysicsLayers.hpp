@@ -7,6 +7,7 @@ namespace PhysicsLayer {
 
 inline constexpr int Scenery = 0;              // scenery and damageable props; a shot here is a miss
 inline constexpr int Breakables = 1;           // glass, crates and other things that break
+inline constexpr int CutScene = 8;             // cut-scene props: they touch only each other
 inline constexpr int EnemyShotCover = 10;      // hit by enemy shots (with scenery and the player)
 inline constexpr int Player = 11;              // the player's body
 inline constexpr int AiHitZones = 13;          // AI-driven enemies (a finishing shot may be slowed)

@@ -10,6 +10,9 @@ public:
 
     platform::Ref<platform::GameObject> Muzzle;
 
+    // The cut-scene plays at the rifle's muzzle, where the real bullet sets off: its props keep
+    // to their own layer, which touches nothing else.
+    void awake() override;
     void onTriggerEnter(platform::Collider& other) override;
     void onTriggerExit(platform::Collider& other) override;
 

@@ -481,3 +481,27 @@ TEST_F(MenuFlow, TheCrossPromotionCardOpensTheGameItShows) {
     EXPECT_TRUE(logged);
     EXPECT_TRUE(shown("UI/MainPanel")) << "the menu stays where it was";
 }
+
+// RATE US on the main panel opens the store page and from then on shows a filled star: the look
+// is one way, a second press opens the page again and keeps the star.
+TEST_F(MenuFlow, TheRateUsButtonKeepsTheRatedStarOncePressed) {
+    startGame();
+    collectBonus();
+    const std::string button = "UI/MainPanel/RateButton";
+    ASSERT_TRUE(shown(button));
+    Image* look = find(button)->getComponent<Image>();
+    ASSERT_NE(look, nullptr);
+    EXPECT_EQ(look->sprite, "ring_thin");
+    std::vector<std::string> opened;
+    Device::setUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    press(button);
+    EXPECT_EQ(look->sprite, "star");
+    press(button);
+    Device::setUrlOpener(nullptr);
+    EXPECT_EQ(look->sprite, "star") << "the rated look is not taken back";
+    ASSERT_EQ(opened.size(), 2u) << "each press opens the store page";
+    EXPECT_EQ(opened[0], Device::links().at("rateGame"));
+}

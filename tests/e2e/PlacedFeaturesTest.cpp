@@ -1,7 +1,8 @@
 // What the menus and the result screens offer, met the way a player meets it: the body upgrade
 // bought on the weapon screen is on the rifle in the next mission; the third completed level
-// brings the rate prompt after the level-end advert; the failed panel's skip-level video moves
-// on to the next level.
+// brings the rate prompt after the level-end advert, whose thanks page closes itself; the last
+// kill's eject cut-scene flashes the muzzle; the failed panel's skip-level video moves on to the
+// next level.
 #include <cmath>
 #include <functional>
 
@@ -24,6 +25,7 @@ struct Placed : bottest::ClockedBotFixture {
         const AdCard& card = AdService::instance().card();
         return card.showing && card.kind == AdKind::Interstitial && card.placement == placement;
     }
+    void winThreeLevels();
 };
 
 const std::string kRifle = "PlayerRig/CameraRig/WeaponHolder/Rifle1/Model/BodyParts/";
@@ -105,7 +107,7 @@ TEST_F(Placed, TheBodyUpgradeBoughtInTheMenuIsOnTheRifleInTheNextMission) {
 
 // From a fresh install, NEXT after each won level: the first two completions bring only the
 // level-end advert, the third the rate prompt.
-TEST_F(Placed, TheThirdCompletedLevelOffersTheRatingAfterTheLevelEndAdvert) {
+void Placed::winThreeLevels() {
     SessionManager::loadingSceneIndex = SessionManager::SceneNameEnum::GamePlayScene;
     ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
     for (int l = 0; l < 3; ++l) {
@@ -128,6 +130,11 @@ TEST_F(Placed, TheThirdCompletedLevelOffersTheRatingAfterTheLevelEndAdvert) {
             press("UI/LevelComplete/Panel/Buttons/NextButton");
         }
     }
+}
+
+TEST_F(Placed, TheThirdCompletedLevelOffersTheRatingAfterTheLevelEndAdvert) {
+    winThreeLevels();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(shown("UI/RateDialog"));
     EXPECT_FALSE(shown("UI/LevelComplete/Panel/Sponsored")) << "the prompt takes the sponsored panel's place";
 
@@ -138,6 +145,62 @@ TEST_F(Placed, TheThirdCompletedLevelOffersTheRatingAfterTheLevelEndAdvert) {
     press("UI/RateDialog/Panel/ThanksBox/Buttons/OkButton");
     EXPECT_FALSE(shown("UI/RateDialog"));
     EXPECT_TRUE(shown("UI/LevelComplete/Panel/Buttons/NextButton"));
+}
+
+// The thanks page after a rating closes itself a moment later, as a tap on its OK would: the
+// player is back on the level-complete panel without another tap.
+TEST_F(Placed, TheRatingsThanksPageClosesItselfThroughItsOkButton) {
+    winThreeLevels();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(shown("UI/RateDialog"));
+    press("UI/RateDialog/Panel/RateUsBox/Stars/Star5");
+    press("UI/RateDialog/Panel/RateUsBox/Buttons/SubmitButton");
+    ASSERT_TRUE(shown("UI/RateDialog/Panel/ThanksBox/Buttons/OkButton"));
+    engine->runFor(1.5);
+    EXPECT_TRUE(shown("UI/RateDialog/Panel/ThanksBox")) << "the thanks page stays up long enough to read";
+    EXPECT_TRUE(runUntil([&] { return !shown("UI/RateDialog"); }, 2.0)) << "the thanks page never closed";
+    EXPECT_TRUE(shown("UI/LevelComplete/Panel/Buttons/NextButton"));
+    EXPECT_EQ(StoredSettings::getInt("RatedByUser", 0), 1);
+}
+
+// The last kill of a mission: the round's eject plays at the muzzle, and its cut-scene bullet
+// lights the muzzle flash as it leaves the barrel and puts it out once past, while the eject
+// camera still shows it. The flying bullet goes through the same spot and still lands.
+TEST_F(Placed, TheEjectCutScenesBulletFlashesTheMuzzleAsItPasses) {
+    ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
+    ASSERT_TRUE(inScene("MainMenu"));
+    ASSERT_TRUE(runUntil([&] { return shown("Dialogs/DailyBonus"); }, 3.0));
+    press("Dialogs/DailyBonus/Panel/Day1/Ring");
+    press("UI/MainPanel/PlayButton");
+    press("UI/ChapterPanel/Chapter1");
+    press("UI/LevelPanel/Chapters/Chapter0/Card0");
+    press("UI/LevelPanel/SideBar/PlayButton");
+    ASSERT_TRUE(inMission());
+    engine->run(2);
+
+    const std::string eject = "PlayerRig/CharPos/BulletEject";
+    GameObject* flash = find(eject + "/Muzzle/Flash");
+    GameObject* ejectCam = find(eject + "/EjectCamera");
+    ASSERT_NE(flash, nullptr);
+    ASSERT_NE(ejectCam, nullptr);
+    int litFrames = 0, litWithoutCutScene = 0;
+    bool putOut = false;
+    bot = std::make_unique<longshot::LevelBot>(*engine, [&] {
+        engine->run(1);
+        const bool lit = flash->activeInHierarchy();
+        const bool cutScene = ejectCam->activeInHierarchy();
+        if (lit) ++litFrames;
+        if (lit && !cutScene) ++litWithoutCutScene;
+        if (!lit && litFrames > 0 && cutScene) putOut = true;
+        return true;
+    });
+    const longshot::BotResult r = bot->play();
+    ASSERT_TRUE(r.won) << longshot::describeResult(0, 0, r);
+    EXPECT_GT(litFrames, 0) << "the cut-scene bullet never lit the muzzle flash";
+    EXPECT_LT(litFrames, 60) << "a flash, not a lamp";
+    EXPECT_TRUE(putOut) << "the flash did not go out behind the bullet";
+    EXPECT_EQ(litWithoutCutScene, 0);
+    EXPECT_FALSE(flash->activeInHierarchy());
 }
 
 TEST_F(Placed, PausingShowsThePauseAdvertOnceThePanelIsIn) {

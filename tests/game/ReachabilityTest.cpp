@@ -46,11 +46,7 @@ const std::map<std::string, std::string> kNoPlaceInPlay = {
 
 // Types built and tested but not yet in any shipped scene: open work, each with where it goes.
 // An entry leaves this list when content places it (the test says so).
-const std::map<std::string, std::string> kNotPlacedYet = {
-    {"muzzlescript", "the cut-scene muzzle flash of a level"},
-    {"InvokeButton", "a button pressed by a scene event"},
-    {"ButtonImageTransitions", "a toggle-look button of the menus"},
-};
+const std::map<std::string, std::string> kNotPlacedYet = {};
 
 // Scene events that only tests listen to, each with the reason.
 const std::map<std::string, std::string> kHeardOnlyByTests = {

@@ -4,6 +4,7 @@
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/render/LineRenderer.hpp"
 #include "platform/render/ParticleSystem.hpp"
+#include "util/PhysicsLayers.hpp"
 #include "weapon/LaserBeam.hpp"
 #include "weapon/SniperLineDrawing.hpp"
 #include "weapon/muzzlescript.hpp"
@@ -121,6 +122,41 @@ TEST_F(LinesTest, CutSceneMuzzleFlashLightsWhileTheBulletPasses) {
     // Inside the gate (|z| < 0.6) from z = -0.5 to 0.5.
     EXPECT_EQ(fly("cutbullet"), ".....###.....");
     EXPECT_EQ(fly("Untagged"), ".............");
+}
+
+// The eject cut-scene stands at the rifle's muzzle, where the finishing shot's bullet sets off:
+// a live body flying through the cut-scene's trigger neither hears it nor lights the flash.
+TEST_F(LinesTest, TheCutSceneLayerTouchesNothingOfTheLiveScene) {
+    struct Ears : Behaviour {
+        int heard = 0;
+        void onTriggerEnter(Collider&) override { ++heard; }
+    };
+    GameObject& gate = wall("MuzzleGate", {0, 0, 0}, {1, 1, 1}, PhysicsLayer::CutScene);
+    gate.getComponent<BoxCollider>()->setIsTrigger(true);
+    GameObject& flash = engine->createObject("Flash");
+    flash.setActive(false);
+    gate.addComponent<muzzlescript>().Muzzle = &flash;
+
+    auto fly = [&](int layer) {
+        GameObject& bullet = engine->createObject("Bullet");
+        bullet.setTag("cutbullet");
+        bullet.setLayer(layer);
+        bullet.transform().setPosition({0, 0, -3});
+        bullet.addComponent<SphereCollider>().setRadius(0.1f);
+        bullet.addComponent<Rigidbody>().setIsKinematic(true);
+        Ears& ears = bullet.addComponent<Ears>();
+        bool lit = false;
+        for (int i = 0; i <= 12; ++i) {
+            bullet.transform().setPosition({0, 0, -3.0f + 0.5f * static_cast<float>(i)});
+            engine->run(1);
+            lit = lit || flash.activeSelf();
+        }
+        const int heard = ears.heard;
+        engine->destroyImmediate(bullet);
+        return std::make_pair(heard, lit);
+    };
+    EXPECT_EQ(fly(PhysicsLayer::Scenery), std::make_pair(0, false)) << "a live body went through unseen";
+    EXPECT_EQ(fly(PhysicsLayer::CutScene), std::make_pair(1, true)) << "the cut-scene's own bullet lights it";
 }
 
 }  // namespace
