@@ -14,7 +14,6 @@
 #include "mission/SessionManager.hpp"
 #include "platform/backend/headless/Backend.hpp"
 #include "platform/backend/headless/EngineSetup.hpp"
-#include "platform/backend/sdl/SdlBackend.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
@@ -136,11 +135,11 @@ int runApplication(const Options& options) {
     StoredSettings::attach(engine);
 
     std::unique_ptr<Backend> backend;
-    SdlBackend* window = nullptr;
+    WindowBackend* window = nullptr;
     if (options.headless) {
         backend = std::make_unique<HeadlessBackend>();
     } else {
-        if (!SdlBackend::displayAvailable()) {
+        if (!displayAvailable()) {
             std::fprintf(stderr,
                          "No display found. Run without a window: longshot --headless --seconds 10 "
                          "(or SDL_VIDEODRIVER=offscreen for screenshots)\n");
@@ -153,9 +152,14 @@ int runApplication(const Options& options) {
         w.vsync = !options.noVsync;
         w.screenshotPath = options.screenshot;
         w.screenshotFrames = options.frames.value_or(0);
-        auto sdl = std::make_unique<SdlBackend>(w);
-        window = sdl.get();
-        backend = std::move(sdl);
+        std::string error;
+        auto opened = openWindowBackend(w, error);
+        if (!opened) {
+            std::fprintf(stderr, "longshot: %s\n", error.c_str());
+            return 1;
+        }
+        window = opened.get();
+        backend = std::move(opened);
     }
     std::string error;
     if (!backend->start(engine, error)) {

@@ -25,7 +25,6 @@
 #include "mission/SessionManager.hpp"
 #include "platform/backend/headless/Backend.hpp"
 #include "platform/backend/headless/EngineSetup.hpp"
-#include "platform/backend/sdl/SdlBackend.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/kit/PlayerArsenal.hpp"
@@ -631,7 +630,7 @@ bool GameSession::open(const Options& o, std::string& error) {
     windowed = !o.headless;
     // Nobody hears a headless game: its sounds are made at their lengths only.
     if (!windowed) GameSounds::makeSilent(true);
-    if (windowed && !SdlBackend::displayAvailable()) {
+    if (windowed && !displayAvailable()) {
         error = "no display for the bot's window; add --headless to play without one";
         return false;
     }
@@ -670,7 +669,8 @@ bool GameSession::open(const Options& o, std::string& error) {
         // --screenshot with --frames: one frame of the bot's play, on fixed steps, then it stops.
         w.screenshotPath = o.screenshot;
         w.screenshotFrames = o.frames.value_or(60);
-        backend = std::make_unique<SdlBackend>(w);
+        backend = openWindowBackend(w, error);
+        if (!backend) return false;
     } else {
         backend = std::make_unique<HeadlessBackend>();
     }
@@ -688,7 +688,7 @@ bool GameSession::frame() {
     if (engine->quitRequested() || !backend->beginFrame(dt)) return false;
     engine->step(dt);
     backend->endFrame();
-    return !static_cast<SdlBackend&>(*backend).finished();
+    return !static_cast<WindowBackend&>(*backend).finished();
 }
 
 LevelBot::Stepper GameSession::stepper() {
@@ -789,7 +789,7 @@ Played playOne(GameSession& game, const LevelData& data, int chapter, int level)
 
 // The result screen as the player sees it once its panels have animated in (--screenshot).
 static bool saveResultScreenshot(GameSession& game, const std::string& path) {
-    auto* window = game.windowed ? static_cast<SdlBackend*>(game.backend.get()) : nullptr;
+    auto* window = game.windowed ? static_cast<WindowBackend*>(game.backend.get()) : nullptr;
     if (!window) {
         std::fprintf(stderr, "longshot: --screenshot needs a window (leave out --headless)\n");
         return false;

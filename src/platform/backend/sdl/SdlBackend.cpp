@@ -139,12 +139,6 @@ struct SdlBackend::Impl {
     }
 };
 
-bool SdlBackend::displayAvailable() {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && std::string(driver) == "offscreen") return true;
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-}
-
 SdlBackend::SdlBackend(WindowOptions options) : impl_(std::make_unique<Impl>()), options_(std::move(options)) {}
 
 SdlBackend::~SdlBackend() {

@@ -8,20 +8,9 @@
 
 namespace platform {
 
-struct WindowOptions {
-    int width = 1280;
-    int height = 720;
-    bool fullscreen = false;
-    bool vsync = true;
-    std::string title = "Longshot";
-    // Render this many frames, save a PNG and quit (0: play normally).
-    std::string screenshotPath;
-    int screenshotFrames = 0;
-    // Frames run on a fixed step instead of the wall clock (screenshots and render tests).
-    bool fixedStep = false;
-};
-
-class SdlBackend : public Backend {
+// The game reaches it through openWindowBackend, which loads the module it is built into; tests
+// and benchmarks of the renderer link it directly.
+class SdlBackend : public WindowBackend {
 public:
     explicit SdlBackend(WindowOptions options);
     ~SdlBackend() override;
@@ -29,19 +18,14 @@ public:
     bool start(Engine& engine, std::string& error) override;
     bool beginFrame(double& frameSeconds) override;
     void endFrame() override;
-    bool headless() const override { return false; }
 
-    // Keeps the pixels of the next frame drawn, for saveScreenshot.
-    void captureNextFrame();
-    // Saves the last captured frame as a PNG; false with a message on failure.
-    bool saveScreenshot(const std::string& path, std::string& error);
-    int drawCallsLastFrame() const;
-    // True when the screenshot run has written its file (or failed to).
-    bool finished() const { return finished_; }
-    bool screenshotFailed() const { return screenshotFailed_; }
+    void captureNextFrame() override;
+    bool saveScreenshot(const std::string& path, std::string& error) override;
+    int drawCallsLastFrame() const override;
+    bool finished() const override { return finished_; }
+    bool screenshotFailed() const override { return screenshotFailed_; }
 
-    // A display (or the offscreen driver) is available for a window.
-    static bool displayAvailable();
+    static bool displayAvailable() { return platform::displayAvailable(); }
 
 private:
     struct Impl;
