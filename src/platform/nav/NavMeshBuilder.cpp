@@ -86,12 +86,14 @@ struct TileJob {
 // Recast voxelises surfaces, so a closed mesh comes out hollow and a tall box would have a floor
 // inside. Solids are filled instead: each cell column under a solid gets one span from where the
 // column enters it to where it leaves, walkable when the face on top is flat enough.
+// Only the columns over `clipMin`..`clipMax` (x and z) are filled.
 void fillSolid(BuildContext& ctx, const NavMeshBuilder::Solid& solid, float walkableCos, const rcConfig& cfg,
-               rcHeightfield& hf) {
-    const int x0 = std::max(0, static_cast<int>(std::floor((solid.min.x - hf.bmin[0]) / cfg.cs)));
-    const int x1 = std::min(hf.width - 1, static_cast<int>(std::floor((solid.max.x - hf.bmin[0]) / cfg.cs)));
-    const int z0 = std::max(0, static_cast<int>(std::floor((solid.min.z - hf.bmin[2]) / cfg.cs)));
-    const int z1 = std::min(hf.height - 1, static_cast<int>(std::floor((solid.max.z - hf.bmin[2]) / cfg.cs)));
+               rcHeightfield& hf, const Vec3& clipMin, const Vec3& clipMax) {
+    const Vec3 lo = glm::max(solid.min, clipMin), hi = glm::min(solid.max, clipMax);
+    const int x0 = std::max(0, static_cast<int>(std::floor((lo.x - hf.bmin[0]) / cfg.cs)));
+    const int x1 = std::min(hf.width - 1, static_cast<int>(std::floor((hi.x - hf.bmin[0]) / cfg.cs)));
+    const int z0 = std::max(0, static_cast<int>(std::floor((lo.z - hf.bmin[2]) / cfg.cs)));
+    const int z1 = std::min(hf.height - 1, static_cast<int>(std::floor((hi.z - hf.bmin[2]) / cfg.cs)));
     for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) {
             const float px = hf.bmin[0] + (static_cast<float>(x) + 0.5f) * cfg.cs;
@@ -175,7 +177,15 @@ unsigned char* buildTile(BuildContext& ctx, const TileJob& job, const NavBuildSe
         failed = true;
         return nullptr;
     }
-    for (int id : *job.solidIds) fillSolid(ctx, (*job.solids)[static_cast<size_t>(id)], job.walkableCos, cfg, *solid);
+    // Past the volume's border nothing shapes the mesh inside it: those columns stay empty.
+    Vec3 clipMin(-1e30f), clipMax(1e30f);
+    if (job.volume) {
+        const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
+        clipMin = job.volume->min - Vec3(border);
+        clipMax = job.volume->max + Vec3(border);
+    }
+    for (int id : *job.solidIds)
+        fillSolid(ctx, (*job.solids)[static_cast<size_t>(id)], job.walkableCos, cfg, *solid, clipMin, clipMax);
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
