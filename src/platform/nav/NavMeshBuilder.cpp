@@ -115,8 +115,7 @@ void fillSolid(BuildContext& ctx, const NavMeshBuilder::Solid& solid, float walk
                     break;
                 }
             }
-            // Wholly under the heightfield: only a build volume leaves such solids out of it.
-            if (!inside || !(lo < hi) || hi < hf.bmin[1]) continue;
+            if (!inside || !(lo < hi)) continue;
             const float smin = std::floor((lo - hf.bmin[1]) / cfg.ch);
             const float smax = std::ceil((hi - hf.bmin[1]) / cfg.ch);
             const float top = static_cast<float>(RC_SPAN_MAX_HEIGHT);
