@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@
 #include "platform/backend/headless/EngineSetup.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/nav/NavMesh.hpp"
+#include "platform/nav/NavMeshSurface.hpp"
+#include "platform/nav/NavMeshSystem.hpp"
 #include "platform/scene/Registry.hpp"
 #include "platform/scene/Resources.hpp"
 #include "platform/scene/SceneManager.hpp"
@@ -83,6 +87,45 @@ void BM_LoadLevel(benchmark::State& state, Built b) {
     }
 }
 
+// The navigation mesh of a level that has one, built from the level's colliders as its surface
+// does at the start, with the surface's build volume or over the whole level.
+void BM_BuildNavMesh(benchmark::State& state, Built b, bool withVolume) {
+    Game& game = Game::get();
+    longshot::prepareSelection(b.chapter, b.level);
+    SessionManager::LEVEL_END = false;
+    Time::setTimeScale(1.0f);
+    SceneLoadResult r = game.engine->system<SceneManager>().loadSceneNow("GamePlayScene");
+    if (!r.ok) {
+        state.SkipWithError(r.error.c_str());
+        return;
+    }
+    game.engine->run(1);
+    GamePlayManager* gm = GamePlayManager::instance.get();
+    NavMeshSurface* surface =
+        gm && gm->currentLevelScript ? gm->currentLevelScript->getComponent<NavMeshSurface>() : nullptr;
+    if (!surface) {
+        state.SkipWithError("the level builds no navigation mesh");
+        return;
+    }
+    NavMeshSystem& nav = game.engine->system<NavMeshSystem>();
+    const std::optional<NavBuildVolume> volume = withVolume ? surface->buildVolume() : std::nullopt;
+    int tiles = 0;
+    for (auto _ : state) {
+        if (!nav.buildFromScene(surface->settings, surface->layerMask, volume)) {
+            state.SkipWithError(nav.lastError().c_str());
+            break;
+        }
+        tiles = nav.navMesh()->tileCount();
+    }
+    state.counters["tiles"] = tiles;
+}
+
+// Levels whose root carries a navigation surface, read from their prefabs.
+bool buildsNavMesh(const Built& b) {
+    const auto text = Resources::loadText("prefabs/levels/Level" + std::to_string(b.global + 1));
+    return text && text->find("\"NavMeshSurface\"") != std::string::npos;
+}
+
 }  // namespace
 
 // The levels are known only once the game's content is set up, after static initialisation.
@@ -93,6 +136,15 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(
             ("BM_LoadLevel/" + std::to_string(b.chapter) + ":" + std::to_string(b.level)).c_str(), BM_LoadLevel, b)
             ->Unit(benchmark::kMillisecond);
+    for (const Built& b : builtLevels()) {
+        if (!buildsNavMesh(b)) continue;
+        const std::string name = std::to_string(b.chapter) + ":" + std::to_string(b.level);
+        for (bool volume : {true, false})
+            benchmark::RegisterBenchmark(
+                ((volume ? "BM_BuildNavMesh/volume/" : "BM_BuildNavMesh/whole/") + name).c_str(), BM_BuildNavMesh, b,
+                volume)
+                ->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
+#include <string>
 
 #include "platform/core/Log.hpp"
 #include "platform/nav/NavMesh.hpp"
@@ -204,4 +206,103 @@ TEST(NavMeshBuilder, LargeLevelWithManyBoxesIsTiledAndCrossable) {
     NavPath path = r.mesh->findPath({-97, 0, -97}, {97, 0, 97});
     EXPECT_EQ(path.status, NavPathStatus::Complete);
     EXPECT_GE(path.length(), glm::distance(Vec3(-97, 0, -97), Vec3(97, 0, 97)) - 0.5f);
+}
+
+namespace {
+
+std::string str(const Vec3& v) {
+    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+}
+
+// 200 m of ground in x with a yard near the origin: two buildings, a deck on stilts over the
+// ground and a pier of boxes that reaches far out of the yard.
+NavMeshBuilder yard() {
+    NavMeshBuilder b;
+    b.addBox({0, -0.5f, 0}, {100, 0.5f, 30});
+    b.addBox({-6, 4, 6}, {3, 4, 3});
+    b.addBox({6, 4, -6}, {3, 4, 3});
+    b.addBox({0, 3, 14}, {4, 0.25f, 3});  // a deck 3.25 m up, room enough under it to walk
+    for (int i = 0; i < 40; ++i) b.addBox({-90.0f + 4.5f * i, 1, -20}, {2, 1, 2});
+    return b;
+}
+
+}  // namespace
+
+TEST(NavMeshVolume, OnlyGroundInsideTheVolumeIsWalkableAndTheRestLooksAsWithout) {
+    const NavMeshBuilder b = yard();
+    auto whole = b.build();
+    ASSERT_TRUE(whole) << whole.error;
+    const NavBuildVolume box{{-20, -1, -25}, {20, 2, 25}};  // the ground and the yard, not the deck
+    auto part = b.build({}, box);
+    ASSERT_TRUE(part) << part.error;
+    EXPECT_LT(part.mesh->tileCount(), whole.mesh->tileCount() / 3);
+
+    struct Case {
+        Vec3 at;
+        bool inWhole, inPart;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, true, true},        // the yard
+        {{-12, 0, 12}, true, true},     // beside a building
+        {{0, 0, 14}, true, true},       // under the deck
+        {{0, 3.25f, 14}, true, false},  // on the deck: above the volume
+        {{40, 0, 0}, true, false},      // out along the ground
+        {{-60, 0, 0}, true, false},     // and the other way
+        {{-6, 8, 6}, true, false},      // a roof top above the volume
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(whole.mesh->samplePosition(c.at, 0.3f).has_value(), c.inWhole) << str(c.at);
+        EXPECT_EQ(part.mesh->samplePosition(c.at, 0.3f).has_value(), c.inPart) << str(c.at);
+    }
+    // The side of the volume is a wall to the mesh: it ends an agent radius in.
+    const auto edge = part.mesh->nearestPoint({25, 0, 0}, {8, 1, 1});
+    ASSERT_TRUE(edge.has_value());
+    EXPECT_NEAR(edge->x, 20.0f - NavBuildSettings{}.agentRadius, 0.3f);
+    // Well inside, the agents walk the same mesh: the same routes round the buildings.
+    const std::pair<Vec3, Vec3> routes[] = {
+        {{-12, 0, 12}, {12, 0, -12}}, {{-15, 0, -15}, {15, 0, 15}}, {{0, 0, -12}, {0, 0, 22}}};
+    for (const auto& [from, to] : routes) {
+        const NavPath a = whole.mesh->findPath(from, to), p = part.mesh->findPath(from, to);
+        ASSERT_EQ(p.status, NavPathStatus::Complete) << str(from);
+        EXPECT_NEAR(p.length(), a.length(), 0.05f) << str(from);
+        EXPECT_NEAR(p.corners.back().y, a.corners.back().y, 0.05f);
+    }
+}
+
+TEST(NavMeshVolume, ShapesCrossingTheVolumeAreCutAndThoseOutsideCostNothing) {
+    NavMeshBuilder b;
+    b.addBox({0, -0.5f, 0}, {20, 0.5f, 20});
+    b.addBox({0, 1, 0}, {12, 1, 1});  // a wall through the middle, well past both sides
+    const NavBuildVolume box{{-5, -1, -10}, {5, 1.5f, 10}};
+    auto r = b.build({}, box);
+    ASSERT_TRUE(r) << r.error;
+    const NavPath path = r.mesh->findPath({0, 0, -6}, {0, 0, 6});
+    EXPECT_EQ(path.status, NavPathStatus::Partial) << "the wall still splits the volume in two";
+    EXPECT_FALSE(r.mesh->samplePosition({0, 2, 0}, 0.3f).has_value()) << "the wall's top is over the volume";
+
+    // The same build with a thousand crates far away: as many tiles, and no slower to speak of.
+    NavMeshBuilder far = b;
+    for (int i = 0; i < 1000; ++i) far.addBox({500.0f + i, 1, 500.0f}, {0.4f, 1, 0.4f});
+    auto f = far.build({}, box);
+    ASSERT_TRUE(f) << f.error;
+    EXPECT_EQ(f.mesh->tileCount(), r.mesh->tileCount());
+    EXPECT_EQ(f.mesh->polygonCount(), r.mesh->polygonCount());
+}
+
+TEST(NavMeshVolume, AnEmptyOrMissedVolumeIsAnErrorNotAMesh) {
+    const NavMeshBuilder b = yard();
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+    const NavBuildVolume bad[] = {
+        {{0, 0, 0}, {0, 0, 0}},           // empty
+        {{5, -1, 5}, {-5, 1, -5}},        // inside out
+        {{-5, -1, -5}, {5, 1, nan}},      // not a number
+        {{-inf, -1, -5}, {5, 1, 5}},      // unbounded
+        {{300, -1, 300}, {310, 1, 310}},  // nowhere near the level
+        {{-5, 50, -5}, {5, 60, 5}},       // high above it
+    };
+    for (const NavBuildVolume& v : bad) {
+        auto r = b.build({}, v);
+        EXPECT_FALSE(r) << str(v.min) << " " << str(v.max);
+        EXPECT_FALSE(r.error.empty());
+    }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
@@ -170,4 +172,64 @@ TEST_F(NavSceneTest, ASurfacesMeshGoesWithItButNotALaterOne) {
     const auto current = nav.navMesh();
     engine.destroyImmediate(second);
     EXPECT_EQ(nav.navMesh(), current);
+}
+
+TEST_F(NavSceneTest, ASurfaceVolumeIsInTheSurfaceObjectsSpace) {
+    // A level root moved 100 m along x and turned a quarter: its volume goes with it.
+    GameObject& level = engine.createObject("Level");
+    level.transform().setPosition({100, 0, 0});
+    level.transform().setEulerAngles({0, 90, 0});
+    box("Floor", {100, -0.5f, 0}, {60, 1, 60});
+    auto& surface = level.addComponent<NavMeshSurface>();
+    surface.useVolume = true;
+    surface.center = {0, 0, 10};  // 10 m ahead of the root: +x in the world once turned
+    surface.size = {8, 4, 4};     // 8 m across (world z), 4 m along (world x)
+    const auto v = surface.buildVolume();
+    ASSERT_TRUE(v.has_value());
+    EXPECT_NEAR(v->min.x, 108, 1e-3f);
+    EXPECT_NEAR(v->max.x, 112, 1e-3f);
+    EXPECT_NEAR(v->min.z, -4, 1e-3f);
+    EXPECT_NEAR(v->max.z, 4, 1e-3f);
+    ASSERT_TRUE(surface.rebuild()) << nav.lastError();
+    EXPECT_TRUE(walkableAt({110, 0, 0}));
+    EXPECT_FALSE(walkableAt({100, 0, 0}));
+    EXPECT_FALSE(walkableAt({110, 0, 10}));
+}
+
+TEST_F(NavSceneTest, ABadVolumeIsReportedAndTheWholeLevelIsBuilt) {
+    floor();
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+    struct Case {
+        const char* name;
+        Vec3 center, size;
+    };
+    const Case cases[] = {
+        {"zero size", {0, 0, 0}, {10, 0, 10}},           {"negative size", {0, 0, 0}, {10, 4, -10}},
+        {"size not a number", {0, 0, 0}, {nan, 4, 10}},  {"infinite size", {0, 0, 0}, {10, inf, 10}},
+        {"centre not finite", {inf, 0, 0}, {10, 4, 10}},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        GameObject& level = engine.createObject("Level");
+        auto& surface = level.addComponent<NavMeshSurface>();
+        surface.useVolume = true;
+        surface.center = c.center;
+        surface.size = c.size;
+        EXPECT_FALSE(surface.buildVolume().has_value()) << c.name;
+        ASSERT_TRUE(surface.rebuild()) << c.name << ": " << nav.lastError();
+        EXPECT_TRUE(walkableAt({15, 0, 15})) << c.name << ": the whole floor";
+        EXPECT_EQ(log.count("build volume of the NavMeshSurface on 'Level'"), 2u) << c.name;
+        engine.destroyImmediate(level);
+    }
+    // A volume the level does not reach: the mesh stays as it was, and the log says why.
+    LogCapture log;
+    GameObject& level = engine.createObject("Level");
+    auto& surface = level.addComponent<NavMeshSurface>();
+    surface.useVolume = true;
+    surface.center = {500, 0, 500};
+    surface.size = {10, 4, 10};
+    const auto before = nav.navMesh();
+    EXPECT_FALSE(surface.rebuild());
+    EXPECT_EQ(nav.navMesh(), before);
+    EXPECT_EQ(log.count("inside the build volume"), 1u);
 }

@@ -80,17 +80,20 @@ struct TileJob {
     float bmin[3];
     float bmax[3];
     int tx, ty;
+    const NavBuildVolume* volume = nullptr;  // null: the whole tile counts
 };
 
 // Recast voxelises surfaces, so a closed mesh comes out hollow and a tall box would have a floor
 // inside. Solids are filled instead: each cell column under a solid gets one span from where the
 // column enters it to where it leaves, walkable when the face on top is flat enough.
+// Only the columns over `clipMin`..`clipMax` (x and z) are filled.
 void fillSolid(BuildContext& ctx, const NavMeshBuilder::Solid& solid, float walkableCos, const rcConfig& cfg,
-               rcHeightfield& hf) {
-    const int x0 = std::max(0, static_cast<int>(std::floor((solid.min.x - hf.bmin[0]) / cfg.cs)));
-    const int x1 = std::min(hf.width - 1, static_cast<int>(std::floor((solid.max.x - hf.bmin[0]) / cfg.cs)));
-    const int z0 = std::max(0, static_cast<int>(std::floor((solid.min.z - hf.bmin[2]) / cfg.cs)));
-    const int z1 = std::min(hf.height - 1, static_cast<int>(std::floor((solid.max.z - hf.bmin[2]) / cfg.cs)));
+               rcHeightfield& hf, const Vec3& clipMin, const Vec3& clipMax) {
+    const Vec3 lo = glm::max(solid.min, clipMin), hi = glm::min(solid.max, clipMax);
+    const int x0 = std::max(0, static_cast<int>(std::floor((lo.x - hf.bmin[0]) / cfg.cs)));
+    const int x1 = std::min(hf.width - 1, static_cast<int>(std::floor((hi.x - hf.bmin[0]) / cfg.cs)));
+    const int z0 = std::max(0, static_cast<int>(std::floor((lo.z - hf.bmin[2]) / cfg.cs)));
+    const int z1 = std::min(hf.height - 1, static_cast<int>(std::floor((hi.z - hf.bmin[2]) / cfg.cs)));
     for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) {
             const float px = hf.bmin[0] + (static_cast<float>(x) + 0.5f) * cfg.cs;
@@ -121,6 +124,22 @@ void fillSolid(BuildContext& ctx, const NavMeshBuilder::Solid& solid, float walk
             const unsigned char area = topY >= walkableCos ? RC_WALKABLE_AREA : RC_NULL_AREA;
             rcAddSpan(&ctx, hf, x, z, a, std::max<unsigned short>(b, static_cast<unsigned short>(a + 1)), area,
                       cfg.walkableClimb);
+        }
+}
+
+// Ground outside the build volume is not walkable: a span counts by the cell's centre and the
+// height of its floor. Erosion then keeps agents an agent radius in from the volume's sides.
+void keepInside(rcCompactHeightfield& chf, const NavBuildVolume& v) {
+    for (int z = 0; z < chf.height; ++z)
+        for (int x = 0; x < chf.width; ++x) {
+            const float px = chf.bmin[0] + (static_cast<float>(x) + 0.5f) * chf.cs;
+            const float pz = chf.bmin[2] + (static_cast<float>(z) + 0.5f) * chf.cs;
+            const bool column = px >= v.min.x && px <= v.max.x && pz >= v.min.z && pz <= v.max.z;
+            const rcCompactCell& c = chf.cells[x + z * chf.width];
+            for (unsigned int i = c.index, end = c.index + c.count; i < end; ++i) {
+                const float y = chf.bmin[1] + static_cast<float>(chf.spans[i].y) * chf.ch;
+                if (!column || y < v.min.y || y > v.max.y) chf.areas[i] = RC_NULL_AREA;
+            }
         }
 }
 
@@ -157,7 +176,15 @@ unsigned char* buildTile(BuildContext& ctx, const TileJob& job, const NavBuildSe
         failed = true;
         return nullptr;
     }
-    for (int id : *job.solidIds) fillSolid(ctx, (*job.solids)[static_cast<size_t>(id)], job.walkableCos, cfg, *solid);
+    // Past the volume's border nothing shapes the mesh inside it: those columns stay empty.
+    Vec3 clipMin(-1e30f), clipMax(1e30f);
+    if (job.volume) {
+        const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
+        clipMin = job.volume->min - Vec3(border);
+        clipMax = job.volume->max + Vec3(border);
+    }
+    for (int id : *job.solidIds)
+        fillSolid(ctx, (*job.solids)[static_cast<size_t>(id)], job.walkableCos, cfg, *solid, clipMin, clipMax);
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
@@ -168,6 +195,7 @@ unsigned char* buildTile(BuildContext& ctx, const TileJob& job, const NavBuildSe
         return nullptr;
     }
     if (chf->spanCount == 0) return nullptr;
+    if (job.volume) keepInside(*chf, *job.volume);
     // Layer partitioning: no distance field to build, and unlike monotone partitioning it does not
     // leave long slivers; streets between buildings come out as clean polygons.
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) ||
@@ -366,7 +394,8 @@ void NavMeshBuilder::addCapsule(const Vec3& a, const Vec3& b, float radius) {
 
 void NavMeshBuilder::addSphere(const Vec3& center, float radius) { addCapsule(center, center, radius); }
 
-NavBuildResult NavMeshBuilder::build(const NavBuildSettings& requested) const {
+NavBuildResult NavMeshBuilder::build(const NavBuildSettings& requested,
+                                     const std::optional<NavBuildVolume>& volume) const {
     NavBuildResult result;
     std::vector<std::string> problems;
     const NavBuildSettings s = requested.sanitized(&problems);
@@ -377,6 +406,11 @@ NavBuildResult NavMeshBuilder::build(const NavBuildSettings& requested) const {
         result.error = "nothing to build a navigation mesh from";
         return result;
     }
+    if (volume && !(math::finite(volume->min) && math::finite(volume->max) &&
+                    glm::all(glm::lessThan(volume->min, volume->max)))) {
+        result.error = "the build volume is empty or not finite";
+        return result;
+    }
     const int nverts = ntris * 3;
     float bmin[3] = {1e30f, 1e30f, 1e30f}, bmax[3] = {-1e30f, -1e30f, -1e30f};
     if (ntris > 0) rcCalcBounds(verts_.data(), nverts, bmin, bmax);
@@ -385,6 +419,33 @@ NavBuildResult NavMeshBuilder::build(const NavBuildSettings& requested) const {
             bmin[i] = std::min(bmin[i], so.min[i]);
             bmax[i] = std::max(bmax[i], so.max[i]);
         }
+    // With a volume: the tiles of the whole build that it reaches into, from the same origin and
+    // voxel grid, so the mesh inside comes out as the whole build's. Shapes count when they reach
+    // into the volume or the border its tiles read around it, with a top at or above its floor.
+    std::vector<bool> triWanted(static_cast<size_t>(ntris), true), solidWanted(solids_.size(), true);
+    if (volume) {
+        const float tileMetres = static_cast<float>(s.tileSize) * s.cellSize;
+        const float reach = (std::ceil(s.agentRadius / s.cellSize) + 3.0f) * s.cellSize;
+        for (int i : {0, 2}) {
+            bmin[i] += std::max(0.0f, std::floor((volume->min[i] - bmin[i]) / tileMetres)) * tileMetres;
+            bmax[i] = std::min(bmax[i], volume->max[i]);
+        }
+        if (!(bmin[0] < bmax[0] && bmin[2] < bmax[2] && bmin[1] <= volume->max.y)) {
+            result.error = "nothing to build a navigation mesh from inside the build volume";
+            return result;
+        }
+        auto wanted = [&](const Vec3& lo, const Vec3& hi) {
+            return hi.x >= volume->min.x - reach && lo.x <= volume->max.x + reach && hi.z >= volume->min.z - reach &&
+                   lo.z <= volume->max.z + reach && hi.y >= volume->min.y;
+        };
+        for (int t = 0; t < ntris; ++t) {
+            const float* v = &verts_[static_cast<size_t>(t) * 9];
+            const Vec3 lo(std::min({v[0], v[3], v[6]}), std::min({v[1], v[4], v[7]}), std::min({v[2], v[5], v[8]}));
+            const Vec3 hi(std::max({v[0], v[3], v[6]}), std::max({v[1], v[4], v[7]}), std::max({v[2], v[5], v[8]}));
+            triWanted[static_cast<size_t>(t)] = wanted(lo, hi);
+        }
+        for (size_t i = 0; i < solids_.size(); ++i) solidWanted[i] = wanted(solids_[i].min, solids_[i].max);
+    }
     // Room above the highest top for the agent to stand in.
     bmax[1] += s.agentHeight;
 
@@ -445,12 +506,14 @@ NavBuildResult NavMeshBuilder::build(const NavBuildSettings& requested) const {
             for (int x = ax; x <= bx; ++x) into[static_cast<size_t>(z * tw + x)].push_back(id);
     };
     for (int t = 0; t < ntris; ++t) {
+        if (!triWanted[static_cast<size_t>(t)]) continue;
         const float* v = &verts_[static_cast<size_t>(t) * 9];
         bin(bins, t, std::min({v[0], v[3], v[6]}), std::max({v[0], v[3], v[6]}), std::min({v[2], v[5], v[8]}),
             std::max({v[2], v[5], v[8]}));
     }
     for (size_t i = 0; i < solids_.size(); ++i)
-        bin(solidBins, static_cast<int>(i), solids_[i].min.x, solids_[i].max.x, solids_[i].min.z, solids_[i].max.z);
+        if (solidWanted[i])
+            bin(solidBins, static_cast<int>(i), solids_[i].min.x, solids_[i].max.x, solids_[i].min.z, solids_[i].max.z);
     const float walkableCos = std::cos(s.maxSlope * math::kDeg2Rad);
 
     dtNavMesh* mesh = dtAllocNavMesh();
@@ -479,6 +542,7 @@ NavBuildResult NavMeshBuilder::build(const NavBuildSettings& requested) const {
             if (tileTris.empty() && tileSolids.empty()) continue;
             TileJob job{&cfg,        verts_.data(), nverts, &tileTris, &areas, &solids_,
                         &tileSolids, walkableCos,   {},     {},        tx,     ty};
+            if (volume) job.volume = &*volume;
             job.bmin[0] = bmin[0] + tx * tcs;
             job.bmin[1] = bmin[1];
             job.bmin[2] = bmin[2] + ty * tcs;

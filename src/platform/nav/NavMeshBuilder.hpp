@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,12 @@
 namespace platform {
 
 class NavMesh;
+
+// An axis-aligned box in world space that limits a build: only ground whose floor lies inside
+// it is walkable; geometry around it still shapes the edges.
+struct NavBuildVolume {
+    Vec3 min{0.0f}, max{0.0f};
+};
 
 struct NavBuildResult {
     std::shared_ptr<NavMesh> mesh;  // null when the build failed
@@ -36,7 +43,9 @@ public:
     size_t rejectedCount() const { return rejected_; }
     void clear();
 
-    NavBuildResult build(const NavBuildSettings& settings = {}) const;
+    // With a volume, the mesh covers only the part of the level inside it (an agent radius in
+    // from its sides, as from a wall) and shapes wholly outside it cost nothing.
+    NavBuildResult build(const NavBuildSettings& settings = {}, const std::optional<NavBuildVolume>& volume = {}) const;
 
     // A convex solid as the planes of its faces (outward normal xyz, offset w: inside where
     // dot(n, p) <= w), with its bounds.

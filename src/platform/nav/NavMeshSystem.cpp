@@ -139,7 +139,8 @@ size_t NavMeshSystem::collectStaticColliders(Engine& engine, LayerMask layers, N
     return added;
 }
 
-bool NavMeshSystem::buildFromScene(const NavBuildSettings& settings, LayerMask layers) {
+bool NavMeshSystem::buildFromScene(const NavBuildSettings& settings, LayerMask layers,
+                                   const std::optional<NavBuildVolume>& volume) {
     NavMeshBuilder builder;
     const size_t n = collectStaticColliders(engine_, layers, builder);
     if (n == 0) {
@@ -147,7 +148,7 @@ bool NavMeshSystem::buildFromScene(const NavBuildSettings& settings, LayerMask l
         Log::warning("navigation: " + lastError_);
         return false;
     }
-    NavBuildResult r = builder.build(settings);
+    NavBuildResult r = builder.build(settings, volume);
     if (!r) {
         lastError_ = r.error;
         Log::warning("navigation: build failed: " + lastError_);

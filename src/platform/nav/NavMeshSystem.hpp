@@ -8,13 +8,13 @@
 #include "platform/core/LayerMask.hpp"
 #include "platform/nav/NavBuildSettings.hpp"
 #include "platform/nav/NavMesh.hpp"
+#include "platform/nav/NavMeshBuilder.hpp"
 
 struct dtCrowdAgentParams;
 
 namespace platform {
 
 class NavAgent;
-class NavMeshBuilder;
 class Registry;
 
 // The navigation of one engine: the current mesh and the agents walking on it. Created on first
@@ -33,8 +33,10 @@ public:
 
     // Builds from the static colliders of the physics world: live, not triggers, not moved by a
     // non-kinematic rigidbody, on a layer of `layers`, and not under a NavMeshIgnore. On failure
-    // the current mesh stays and lastError() says why.
-    bool buildFromScene(const NavBuildSettings& settings = {}, LayerMask layers = LayerMask::everything());
+    // the current mesh stays and lastError() says why. With a volume only the part of the level
+    // inside it is built (see NavMeshBuilder::build).
+    bool buildFromScene(const NavBuildSettings& settings = {}, LayerMask layers = LayerMask::everything(),
+                        const std::optional<NavBuildVolume>& volume = {});
     const std::string& lastError() const { return lastError_; }
     // Adds the static collider shapes to `builder`; returns how many were added.
     static size_t collectStaticColliders(Engine& engine, LayerMask layers, NavMeshBuilder& builder);
