@@ -158,6 +158,7 @@ const LevelBot::Scan& LevelBot::scan() const {
     gather(root, s.loads);
     gather(root, s.explosives);
     gather(root, s.cars);
+    gather(root, s.panes);
     return s;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the bot looks for in the current level (people, enemies, drones, tyres, loads, barrels,
-// cars), gathered once and kept while the level's objects stay the same. Walking the whole
+// cars, panes), gathered once and kept while the level's objects stay the same. Walking the whole
 // level for each of them on every frame cost the bot more than the game itself.
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "characters/AI.hpp"
 #include "characters/CharacterBehaviour.hpp"
 #include "mission/LevelScript.hpp"
+#include "platform/kit/BreakableProp.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Ref.hpp"
 #include "projectiles/DropHeavyObject.hpp"
@@ -34,6 +35,7 @@ struct LevelBot::Scan {
     Refs<DropHeavyObject> loads;
     Refs<ExplosiveObject> explosives;
     Refs<SimpleVehicle> cars;
+    Refs<platform::BreakableProp> panes;
 
     // Those still there whose object is active in the scene now, in scene order (as a walk of the
     // level's active objects would find them).

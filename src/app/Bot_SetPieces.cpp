@@ -175,7 +175,9 @@ GameObject* LevelBot::setPieceTarget(Vec3& aim) const {
         }
     }
 
-    // A pane between the rifle and a target: break it first.
+    // A pane between the rifle and a target: break it first (a ray per target, so only where the
+    // level has panes left).
+    if (Scan::live(scan().panes).empty()) return nullptr;
     for (GameObject* t : targets) {
         const Vec3 point = t->transform().position() + Vec3(0.0f, 1.05f, 0.0f);
         const Vec3 to = point - eye;

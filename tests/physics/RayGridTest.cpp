@@ -89,7 +89,9 @@ TEST_F(RayGridTest, MovingResizedRemovedAndCarriedCollidersStayExact) {
             RaycastHit hit;
             const bool got = Physics::raycast(origin, dir, hit, 120.0f);
             ASSERT_EQ(got, bestT < 1e29f) << "round " << round << " ray " << r;
-            if (got) EXPECT_NEAR(hit.distance, bestT, 1e-3f) << "round " << round << " ray " << r;
+            if (got) {
+                EXPECT_NEAR(hit.distance, bestT, 1e-3f) << "round " << round << " ray " << r;
+            }
         }
     };
     for (int round = 0; round < 40; ++round) {
