@@ -499,9 +499,10 @@ TEST_F(MenuFlow, TheRateUsButtonKeepsTheRatedStarOncePressed) {
     });
     press(button);
     EXPECT_EQ(look->sprite, "star");
-    press(button);
+    // The words beside the ring are part of the button: a tap on them presses it too.
+    press(button + "/Label");
     Device::setUrlOpener(nullptr);
     EXPECT_EQ(look->sprite, "star") << "the rated look is not taken back";
-    ASSERT_EQ(opened.size(), 2u) << "each press opens the store page";
+    ASSERT_EQ(opened.size(), 2u) << "each press opens the store page, the label's too";
     EXPECT_EQ(opened[0], Device::links().at("rateGame"));
 }
