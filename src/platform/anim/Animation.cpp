@@ -224,12 +224,32 @@ void Animation::rebind() {
 }
 
 void Animation::writePose() {
-    std::vector<AnimationState*> live;
+    // The list is kept between frames for its memory; taken out while in use, so a nested call
+    // (a write that wakes a component that samples this animation) gets one of its own.
+    std::vector<AnimationState*> live = std::move(live_);
+    live.clear();
     for (auto& s : states_)
         if ((s->enabled || s->finishing_) && s->clip()) live.push_back(s.get());
-    if (live.empty()) return;
-    std::stable_sort(live.begin(), live.end(),
-                     [](AnimationState* a, AnimationState* b) { return a->layer > b->layer; });
+    if (live.empty()) {
+        live_ = std::move(live);
+        return;
+    }
+    if (live.size() == 1 && live[0]->weight == 1.0f) {
+        // One clip at full weight: nothing to blend.
+        AnimationState& s = *live[0];
+        live_ = std::move(live);
+        if (s.binding_ < 0)
+            s.binding_ = mixer_.bind(gameObject(), *s.clip(), "Animation on '" + gameObject().name() + "'");
+        const float t =
+            s.finishing_ ? static_cast<float>(s.clip()->localTime(s.finishTime_, WrapMode::Once)) : s.localTime();
+        s.finishing_ = false;
+        const std::shared_ptr<AnimationClip> clip = s.clip();
+        mixer_.applyAlone(s.binding_, *clip, t);
+        return;
+    }
+    // Highest layer first, in the order the states were added within a layer.
+    for (size_t i = 1; i < live.size(); ++i)
+        for (size_t j = i; j > 0 && live[j - 1]->layer < live[j]->layer; --j) std::swap(live[j - 1], live[j]);
     for (size_t i = 0; i < live.size();) {
         const int layer = live[i]->layer;
         mixer_.beginLayer();
@@ -245,6 +265,7 @@ void Animation::writePose() {
         mixer_.endLayer();
     }
     mixer_.apply();
+    live_ = std::move(live);
 }
 
 void Animation::sample() {

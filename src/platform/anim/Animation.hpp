@@ -84,6 +84,7 @@ private:
     bool outOfView(const std::vector<ViewFrustum>& views);
 
     std::vector<std::unique_ptr<AnimationState>> states_;
+    std::vector<AnimationState*> live_;  // writePose's list of playing states
     PoseMixer mixer_;
     size_t syncedClips_ = 0;
     bool autoPlayPending_ = false;
