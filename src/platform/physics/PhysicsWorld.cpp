@@ -139,7 +139,9 @@ void PhysicsWorld::simulate(float dt) {
         if (b && b->body) b->preStepVelocity = toVec(b->body->getLinearVelocity());
     m.world.stepSimulation(dt, 0, dt);
     m.writeBack();
-    m.sync(true);  // triggers carried by bodies follow them before the overlap tests
+    // Triggers carried by bodies follow them before the overlap tests. Only the bodies' write-back
+    // ran since the sync above, so with nothing written back there is nothing to follow.
+    m.sync(false);
 
     auto contacts = m.gatherContacts();
     auto triggers = m.gatherTriggers();

@@ -60,6 +60,8 @@ struct InputState {
     // No key and no named button is held, pressed or released this frame: the usual frame of a
     // touch game, in which the many button reads by name can all answer at once.
     bool quiet = false;
+    // Quiet, and no axis has a value: no mouse movement, no wheel, nothing fed. Every axis reads 0.
+    bool stillAxes = false;
     bool back = false;
     Vec2 mouseLive{0.0f};
     Vec2 mouseFrame{0.0f};
@@ -196,6 +198,7 @@ bool Input::getButtonUp(std::string_view name) {
 
 float Input::getAxis(std::string_view name) {
     InputState& s = st();
+    if (s.stillAxes) return 0.0f;
     const std::string& n = lowered(name, s.scratch);
     float v = 0.0f;
     if (auto it = s.axes.find(n); it != s.axes.end()) v = it->second;
@@ -256,7 +259,9 @@ void Input::resetMapping() { defaultMapping(st()); }
 void Input::setKey(const std::string& name, bool down) { st().keys[lower(name)].feed(down); }
 void Input::setButton(const std::string& name, bool down) { st().buttons[lower(name)].feed(down); }
 void Input::setAxis(const std::string& name, float value) {
-    st().axes[lower(name)] = std::isfinite(value) ? value : 0.0f;
+    InputState& s = st();
+    s.axes[lower(name)] = std::isfinite(value) ? value : 0.0f;
+    s.stillAxes = false;  // a fed value reads at once
 }
 void Input::pressBack() { st().pendingBack = true; }
 
@@ -332,6 +337,8 @@ void Input::beginFrame() {
     s.mouseFrame = s.mouseLive;
     s.scrollFrame = s.scrollPending;
     s.scrollPending = Vec2(0.0f);
+    s.stillAxes = s.quiet && s.mouseDelta == Vec2(0.0f) && s.scrollFrame == Vec2(0.0f) &&
+                  std::all_of(s.axes.begin(), s.axes.end(), [](const auto& kv) { return kv.second == 0.0f; });
 
     std::erase_if(s.fingers, [](const Finger& f) { return f.reportedEnd; });
     s.frameTouches.clear();
