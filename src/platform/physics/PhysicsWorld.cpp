@@ -26,7 +26,9 @@ auto PhysicsWorld::Impl::gatherContacts() -> std::map<std::pair<uint64_t, uint64
             if (fresh) {
                 r.a = Ref<Collider>(ca);
                 r.b = Ref<Collider>(cb);
+                r.known = contactPairs.count(key) > 0;
             }
+            if (r.known) continue;
             const bool swapped = r.a.get() != ca;
             Vec3 normal = toVec(pt.m_normalWorldOnB);  // from b towards a
             if (swapped) normal = -normal;
@@ -148,7 +150,7 @@ void PhysicsWorld::simulate(float dt) {
 
     std::vector<Impl::ContactRecord> entered;
     for (auto& [key, rec] : contacts)
-        if (!m.contactPairs.count(key)) entered.push_back(rec);
+        if (!rec.known) entered.push_back(rec);
     std::map<std::pair<uint64_t, uint64_t>, Impl::PairState> nextContacts;
     for (auto& [key, rec] : contacts) nextContacts[key] = Impl::PairState{rec.a, rec.b};
     m.contactPairs = std::move(nextContacts);
