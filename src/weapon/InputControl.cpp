@@ -164,7 +164,10 @@ void InputControl::readNamedInputs() {
     selectGrenPress = pressed("Select Next Grenade");
     bool* weap[10] = {&selectWeap0Press, &selectWeap1Press, &selectWeap2Press, &selectWeap3Press, &selectWeap4Press,
                       &selectWeap5Press, &selectWeap6Press, &selectWeap7Press, &selectWeap8Press, &selectWeap9Press};
-    for (int i = 0; i <= 9; ++i) *weap[i] = Input::getButtonDown("Select Weapon " + std::to_string(i));
+    static const char* const weapNames[10] = {"Select Weapon 0", "Select Weapon 1", "Select Weapon 2", "Select Weapon 3",
+                                              "Select Weapon 4", "Select Weapon 5", "Select Weapon 6", "Select Weapon 7",
+                                              "Select Weapon 8", "Select Weapon 9"};
+    for (int i = 0; i <= 9; ++i) *weap[i] = Input::getButtonDown(weapNames[i]);
     mouseWheel = Input::getAxis("Mouse Scroll Wheel");
 }
 

@@ -118,6 +118,58 @@ TEST(AnimationClipTest, RotationKeysTakeTheShortWayRound) {
     EXPECT_NEAR(math::angle(q, math::euler(0, 180, 0)), 0.0f, 0.1f);
 }
 
+// Rotation tracks prepare each pair of keys once; the samples must match the plain slerp of the
+// two keys, across the angles clips use, near-equal keys and keys on opposite hemispheres.
+TEST(AnimationClipTest, RotationSamplesMatchTheSlerpOfTheirKeys) {
+    struct Pair {
+        Vec3 from, to;
+    };
+    const Pair pairs[] = {
+        {{0, 0, 0}, {0, 0, 0}},          {{0, 0, 0}, {0, 0.01f, 0}},     {{0, 0, 0}, {0, 0.1f, 0}},
+        {{-25, 0, 0}, {20, 0, 0}},       {{10, 40, -5}, {-60, 100, 30}}, {{0, 0, 0}, {100, 0, 0}},
+        {{0, 170, 0}, {0, -170, 0}},     {{0, 0, 0}, {0, 179.9f, 0}},    {{45, 45, 45}, {-45, -135, 80}},
+    };
+    // (At a key itself the track gives the key as written, which may be the slerp's end negated.)
+    const float fractions[] = {0.0f, 1e-4f, 0.1f, 0.25f, 0.5f, 0.77f, 0.999f};
+    for (const Pair& p : pairs) {
+        AnimationClip clip("c", 2.0f);
+        clip.addRotationKey("", 0.5f, p.from);
+        clip.addRotationKey("", 1.5f, p.to);
+        clip.addRotationKey("", 2.0f, p.from);
+        const AnimationTrack& t = clip.tracks()[0];
+        for (int seg = 0; seg < 2; ++seg) {
+            const Keyframe& a = t.keys[static_cast<size_t>(seg)];
+            const Keyframe& b = t.keys[static_cast<size_t>(seg) + 1];
+            const Quat qa(a.value.w, a.value.x, a.value.y, a.value.z);
+            const Quat qb(b.value.w, b.value.x, b.value.y, b.value.z);
+            for (float f : fractions) {
+                const Quat want = math::slerp(qa, qb, f);
+                const Vec4 got = t.sample(a.time + (b.time - a.time) * f);
+                const Vec4 w(want.x, want.y, want.z, want.w);
+                for (int i = 0; i < 4; ++i)
+                    EXPECT_NEAR(got[i], w[i], 2e-6f) << "keys " << p.from.x << "," << p.from.y << "," << p.from.z
+                                                     << " to " << p.to.x << "," << p.to.y << "," << p.to.z
+                                                     << " segment " << seg << " at " << f;
+            }
+        }
+    }
+}
+
+TEST(AnimationClipTest, AKeyChangedAfterSamplingIsSampledAnew) {
+    AnimationClip clip("c", 1.0f);
+    clip.addRotationKey("", 0.0f, {0, 0, 0});
+    clip.addRotationKey("", 1.0f, {0, 90, 0});
+    auto yaw = [&] {
+        const Vec4 v = clip.tracks()[0].sample(0.5f);
+        return math::eulerAngles(Quat(v.w, v.x, v.y, v.z)).y;
+    };
+    EXPECT_NEAR(yaw(), 45.0f, 1e-3f);
+    clip.addRotationKey("", 1.0f, {0, 40, 0});  // same time: replaces the key
+    EXPECT_NEAR(yaw(), 20.0f, 1e-3f);
+    clip.addRotationKey("", 0.5f, {0, 10, 0});
+    EXPECT_NEAR(yaw(), 10.0f, 1e-3f);
+}
+
 TEST(AnimationClipTest, EventSpansNeverCountAnEventTwice) {
     AnimationClip clip("c", 1.0f, WrapMode::Loop);
     clip.addEvent(0.0f, "start");

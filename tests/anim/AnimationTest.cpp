@@ -224,6 +224,84 @@ TEST_F(AnimationTest, ActiveFlagAndFloatFieldTracksDriveTheirTargets) {
     EXPECT_FALSE(flash.activeSelf());
 }
 
+// A clip playing alone at full weight is written without the blend; the pose must be the one the
+// blend gives, to the bit. The same clip is played alone, and again under an upper layer that
+// animates something else, which sends it through the blend.
+TEST_F(AnimationTest, AClipAloneAtFullWeightPosesAsTheBlendDoes) {
+    struct Case {
+        const char* what;
+        bool twoTracksOnOneProperty;
+    };
+    const Case cases[] = {{"one track per property", false}, {"two tracks on one property", true}};
+    for (const Case& c : cases) {
+        struct Pose {
+            Vec3 pos;
+            Quat rot;
+            Vec3 scale;
+            bool flashOn;
+            float intensity;
+        };
+        auto run = [&](bool underAnotherLayer) {
+            Engine e;
+            GameObject& root = e.createObject("Guard");
+            auto& a = root.addComponent<Animation>();
+            GameObject& arm = e.createObject("Arm", &root.transform());
+            GameObject& flash = e.createObject("Flash", &arm.transform());
+            e.createObject("Head", &root.transform());
+            auto& lamp = flash.addComponent<Receiver>();
+            // The rest pose sits on the other hemisphere from the keys: samples are flipped to it.
+            arm.transform().setLocalRotation(-math::euler(0, 10, 0));
+            std::string text = R"({"length": 1, "wrapMode": "Loop", "tracks": [
+                {"path": "Arm", "property": "localRotation", "keys": [[0, -25, 3, 0], [0.4, 30, -7, 2], [1, -25, 3, 0]]},
+                {"path": "", "property": "localPosition", "keys": [[0, 0.1, -0.3, 0.7], [1, -0.2, 0.4, 0.9]]},
+                {"path": "Arm", "property": "localScale", "keys": [[0, 1, 1, 1], [1, 1.3, 0.7, 1]]},
+                {"path": "Arm/Flash", "property": "active", "keys": [[0, false], [0.3, true]]},
+                {"path": "Arm/Flash", "component": "Receiver", "field": "intensity", "keys": [[0, 4], [1, 1]]})";
+            if (c.twoTracksOnOneProperty)
+                text += R"(, {"path": "Arm", "property": "localRotation", "keys": [[0, 0, 0, 0], [1, 50, 0, 0]]})";
+            text += "]}";
+            std::string error;
+            auto clip = AnimationClip::parse(text, "walk.json", error);
+            if (!clip) {
+                ADD_FAILURE() << error;
+                return std::vector<Pose>{};
+            }
+            clip->setName("walk");
+            a.addClip(clip);
+            if (underAnotherLayer) {
+                auto nod = std::make_shared<AnimationClip>("nod", 1.0f, WrapMode::Loop);
+                nod->addRotationKey("Head", 0.0f, {5, 0, 0});
+                nod->addRotationKey("Head", 1.0f, {-5, 0, 0});
+                a.addClip(nod)->layer = 1;
+                a.play("nod");
+            }
+            a.play("walk");
+            std::vector<Pose> poses;
+            for (int i = 0; i < 40; ++i) {
+                e.run(1, 1.0 / 30.0);
+                poses.push_back({root.transform().localPosition(), arm.transform().localRotation(),
+                                 arm.transform().localScale(), flash.activeSelf(), lamp.intensity});
+            }
+            return poses;
+        };
+        const std::vector<Pose> alone = run(false);
+        const std::vector<Pose> blended = run(true);
+        ASSERT_EQ(alone.size(), blended.size());
+        for (size_t i = 0; i < alone.size(); ++i) {
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(alone[i].pos[k], blended[i].pos[k]) << c.what << ", frame " << i;
+                EXPECT_EQ(alone[i].scale[k], blended[i].scale[k]) << c.what << ", frame " << i;
+            }
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(alone[i].rot[k], blended[i].rot[k]) << c.what << ", frame " << i;
+            EXPECT_EQ(alone[i].flashOn, blended[i].flashOn) << c.what << ", frame " << i;
+            EXPECT_EQ(alone[i].intensity, blended[i].intensity) << c.what << ", frame " << i;
+        }
+        // The pose moved, and the rotation stayed on its rest pose's side.
+        EXPECT_NE(alone.front().pos.x, alone.back().pos.x) << c.what;
+        EXPECT_LT(glm::dot(alone.back().rot, math::euler(0, 10, 0)), 0.0f) << c.what;
+    }
+}
+
 TEST_F(AnimationTest, MissingNamesAreSkippedWithADebugLine) {
     LogCapture log;
     Log::setConsole(false);

@@ -98,6 +98,40 @@ TEST_F(InputTest, AxesFromKeysMouseAndFeed) {
     EXPECT_FLOAT_EQ(Input::getAxis("Mouse Scroll Wheel"), 0.0f);
 }
 
+// With no key or button in play the axes answer without a lookup; each source on its own must
+// still show.
+TEST_F(InputTest, EachAxisSourceShowsInAFrameWithNoKeys) {
+    struct Case {
+        const char* what;
+        void (*feed)();
+        const char* axis;
+        float want;
+    };
+    const Case cases[] = {
+        {"mouse move", [] { Input::setMousePosition({112, 96}); }, "Mouse X", 1.2f},
+        {"wheel", [] { Input::addScroll({0, -2}); }, "Mouse Scroll Wheel", -2.0f},
+        {"fed axis", [] { Input::setAxis("Joystick Move Y", -0.6f); }, "joystick move y", -0.6f},
+    };
+    for (const Case& c : cases) {
+        Input::reset();
+        Input::setMousePosition({100, 100});
+        frame();
+        frame();
+        EXPECT_EQ(Input::getAxis(c.axis), 0.0f) << c.what;
+        c.feed();
+        frame();
+        EXPECT_FLOAT_EQ(Input::getAxis(c.axis), c.want) << c.what;
+    }
+    // A value fed during a frame reads at once, and reads 0 again once set back.
+    Input::reset();
+    frame();
+    Input::setAxis("Joystick Look X", 0.3f);
+    EXPECT_FLOAT_EQ(Input::getAxis("Joystick Look X"), 0.3f);
+    Input::setAxis("Joystick Look X", 0.0f);
+    frame();
+    EXPECT_EQ(Input::getAxis("Joystick Look X"), 0.0f);
+}
+
 TEST_F(InputTest, TouchPhasesFollowTheFinger) {
     Input::touchBegan(7, {10, 10});
     frame();

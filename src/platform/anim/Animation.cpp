@@ -224,12 +224,39 @@ void Animation::rebind() {
 }
 
 void Animation::writePose() {
-    std::vector<AnimationState*> live;
-    for (auto& s : states_)
-        if ((s->enabled || s->finishing_) && s->clip()) live.push_back(s.get());
-    if (live.empty()) return;
-    std::stable_sort(live.begin(), live.end(),
-                     [](AnimationState* a, AnimationState* b) { return a->layer > b->layer; });
+    std::vector<AnimationState*> all;
+    all.reserve(states_.size());
+    for (auto& s : states_) all.push_back(s.get());
+    writePose(all);
+}
+
+void Animation::writePose(const std::vector<AnimationState*>& candidates) {
+    // The list is kept between frames for its memory; taken out while in use, so a nested call
+    // (a write that wakes a component that samples this animation) gets one of its own.
+    std::vector<AnimationState*> live = std::move(live_);
+    live.clear();
+    for (AnimationState* s : candidates)
+        if ((s->enabled || s->finishing_) && s->clip()) live.push_back(s);
+    if (live.empty()) {
+        live_ = std::move(live);
+        return;
+    }
+    if (live.size() == 1 && live[0]->weight == 1.0f) {
+        // One clip at full weight: nothing to blend.
+        AnimationState& s = *live[0];
+        live_ = std::move(live);
+        if (s.binding_ < 0)
+            s.binding_ = mixer_.bind(gameObject(), *s.clip(), "Animation on '" + gameObject().name() + "'");
+        const float t =
+            s.finishing_ ? static_cast<float>(s.clip()->localTime(s.finishTime_, WrapMode::Once)) : s.localTime();
+        s.finishing_ = false;
+        const std::shared_ptr<AnimationClip> clip = s.clip();
+        mixer_.applyAlone(s.binding_, *clip, t);
+        return;
+    }
+    // Highest layer first, in the order the states were added within a layer.
+    for (size_t i = 1; i < live.size(); ++i)
+        for (size_t j = i; j > 0 && live[j - 1]->layer < live[j]->layer; --j) std::swap(live[j - 1], live[j]);
     for (size_t i = 0; i < live.size();) {
         const int layer = live[i]->layer;
         mixer_.beginLayer();
@@ -245,6 +272,7 @@ void Animation::writePose() {
         mixer_.endLayer();
     }
     mixer_.apply();
+    live_ = std::move(live);
 }
 
 void Animation::sample() {
@@ -254,10 +282,10 @@ void Animation::sample() {
 
 void Animation::tick(float dt) { tick(dt, {}); }
 
-bool Animation::outOfView(const std::vector<ViewFrustum>& views) {
+bool Animation::outOfView(const std::vector<ViewFrustum>& views, const std::vector<AnimationState*>& playing) {
     if (cullingType == AnimationCullingType::AlwaysAnimate || views.empty()) return false;
     // A clip that ended this frame still owes its last pose.
-    for (auto& s : states_)
+    for (AnimationState* s : playing)
         if (s->finishing_) return false;
     const Vec3 centre = transform().position();
     if (viewRadius_ < 0.0f || viewRadiusHierarchy_ != Transform::hierarchyCounter()) {
@@ -284,9 +312,16 @@ void Animation::tick(float dt, const std::vector<ViewFrustum>& views) {
         autoPlayPending_ = false;
         if (playAutomatically && clip && !isPlaying()) play();
     }
+    // A character holds dozens of clips and plays one or two: the states that play, or ended and
+    // owe their last pose, are picked out once. Nothing outside runs before the pose is written,
+    // and no other state changes until then.
+    std::vector<AnimationState*> playing = std::move(playing_);
+    playing.clear();
+    for (auto& s : states_)
+        if (s->enabled || s->finishing_) playing.push_back(s.get());
     std::vector<const AnimationEvent*> fired;
-    for (auto& s : states_) s->advance(dt, fired);
-    for (auto& s : states_) {
+    for (AnimationState* s : playing) s->advance(dt, fired);
+    for (AnimationState* s : playing) {
         if (!s->fading_ || !s->enabled) continue;
         const float step = s->fadeRate_ * dt;
         if (std::fabs(s->fadeTarget_ - s->weight) <= step) {
@@ -297,7 +332,8 @@ void Animation::tick(float dt, const std::vector<ViewFrustum>& views) {
             s->weight += s->fadeTarget_ > s->weight ? step : -step;
         }
     }
-    if (!outOfView(views)) writePose();
+    if (!outOfView(views, playing)) writePose(playing);
+    playing_ = std::move(playing);
     sendAnimationEvents(*this, "Animation", fired, unanswered_);
 }
 

@@ -81,9 +81,13 @@ private:
     static void stopState(AnimationState& s);
     void fadeTo(AnimationState& s, float target, float seconds, bool stopWhenFaded);
     void writePose();
-    bool outOfView(const std::vector<ViewFrustum>& views);
+    // The pose of those of `candidates` that play or owe their last pose, in the given order.
+    void writePose(const std::vector<AnimationState*>& candidates);
+    bool outOfView(const std::vector<ViewFrustum>& views, const std::vector<AnimationState*>& playing);
 
     std::vector<std::unique_ptr<AnimationState>> states_;
+    std::vector<AnimationState*> live_;     // writePose's list of playing states
+    std::vector<AnimationState*> playing_;  // tick's
     PoseMixer mixer_;
     size_t syncedClips_ = 0;
     bool autoPlayPending_ = false;

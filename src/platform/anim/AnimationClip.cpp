@@ -29,6 +29,48 @@ const char* wrapModeName(WrapMode mode) {
 // ---------------------------------------------------------------------------------------------
 // Sampling
 
+namespace {
+
+// The spherical interpolation of math::slerp with the per-pair work done once: the sign flip to
+// the short way round, the angle and its sine. sin((1 - f) a) is expanded as
+// sin a cos fa - cos a sin fa, so a sample costs one sine and one cosine of the same angle.
+void prepareRotationSpans(const AnimationTrack& track) {
+    const auto& keys = track.keys;
+    std::vector<AnimationTrack::RotationSpan> spans(keys.empty() ? 0 : keys.size() - 1);
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const Vec4& a = keys[i].value;
+        const Vec4& b = keys[i + 1].value;
+        const Quat x(a.w, a.x, a.y, a.z);
+        Quat z(b.w, b.x, b.y, b.z);
+        float cosTheta = glm::dot(x, z);
+        if (cosTheta < 0.0f) {
+            z = -z;
+            cosTheta = -cosTheta;
+        }
+        AnimationTrack::RotationSpan& r = spans[i];
+        r.to = z;
+        r.linear = cosTheta > 1.0f - glm::epsilon<float>();
+        if (!r.linear) {
+            r.angle = std::acos(cosTheta);
+            const float sinTheta = std::sin(r.angle);
+            r.invSin = 1.0f / sinTheta;
+            r.cot = cosTheta / sinTheta;
+        }
+    }
+    track.rotationSpans = std::move(spans);
+}
+
+Quat slerpSpan(const Quat& x, const AnimationTrack::RotationSpan& r, float f) {
+    const Quat& z = r.to;
+    if (r.linear)
+        return Quat(glm::mix(x.w, z.w, f), glm::mix(x.x, z.x, f), glm::mix(x.y, z.y, f), glm::mix(x.z, z.z, f));
+    const float s = std::sin(f * r.angle);
+    const float c = std::cos(f * r.angle);
+    return x * (c - s * r.cot) + z * (s * r.invSin);
+}
+
+}  // namespace
+
 Vec4 AnimationTrack::sample(float time) const {
     if (keys.empty()) return Vec4(0.0f);
     if (keys.size() == 1 || time <= keys.front().time) return keys.front().value;
@@ -40,9 +82,10 @@ Vec4 AnimationTrack::sample(float time) const {
     const float span = b.time - a.time;
     const float f = span > 0.0f ? (time - a.time) / span : 1.0f;
     if (property == TrackProperty::LocalRotation) {
+        if (rotationSpans.size() + 1 != keys.size()) prepareRotationSpans(*this);
+        const RotationSpan& r = rotationSpans[static_cast<size_t>(it - keys.begin() - 1)];
         const Quat qa(a.value.w, a.value.x, a.value.y, a.value.z);
-        const Quat qb(b.value.w, b.value.x, b.value.y, b.value.z);
-        const Quat q = math::slerp(qa, qb, f);
+        const Quat q = slerpSpan(qa, r, std::clamp(f, 0.0f, 1.0f));
         return {q.x, q.y, q.z, q.w};
     }
     return a.value + (b.value - a.value) * f;
@@ -153,6 +196,7 @@ AnimationTrack& AnimationClip::floatTrack(const std::string& path, const std::st
 }
 
 void AnimationClip::addKey(AnimationTrack& track, float time, const Vec4& value) {
+    track.rotationSpans.clear();
     auto it = std::lower_bound(track.keys.begin(), track.keys.end(), time,
                                [](const Keyframe& k, float t) { return k.time < t; });
     if (it != track.keys.end() && it->time == time) {

@@ -51,6 +51,18 @@ struct AnimationTrack {
 
     // The value at `time` (clamped to the first and last key).
     Vec4 sample(float time) const;
+
+    // What a rotation's interpolation needs of each pair of neighbouring keys, worked out on the
+    // first sample: the far key on the near key's side of the sphere, and the angle between them.
+    // Keys are changed through AnimationClip::addKey, which drops it.
+    struct RotationSpan {
+        Quat to{1.0f, 0.0f, 0.0f, 0.0f};
+        float angle = 0.0f;
+        float invSin = 0.0f;  // 1 / sin(angle)
+        float cot = 0.0f;     // cos(angle) / sin(angle)
+        bool linear = true;   // keys so close that they are mixed as they stand
+    };
+    mutable std::vector<RotationSpan> rotationSpans;
 };
 
 struct AnimationEvent {

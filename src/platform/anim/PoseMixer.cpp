@@ -124,6 +124,11 @@ int PoseMixer::bind(GameObject& root, const AnimationClip& clip, const std::stri
     std::vector<int> b;
     b.reserve(clip.tracks().size());
     for (const AnimationTrack& t : clip.tracks()) b.push_back(slotFor(root, t, owner, clip.name()));
+    std::vector<int> used;
+    for (int si : b)
+        if (si >= 0) used.push_back(si);
+    std::sort(used.begin(), used.end());
+    distinct_.push_back(std::adjacent_find(used.begin(), used.end()) == used.end());
     bindings_.push_back(std::move(b));
     return static_cast<int>(bindings_.size() - 1);
 }
@@ -132,6 +137,7 @@ void PoseMixer::reset() {
     slots_.clear();
     slotIndex_.clear();
     bindings_.clear();
+    distinct_.clear();
     touched_.clear();
     layerTouched_.clear();
 }
@@ -183,6 +189,36 @@ void PoseMixer::endLayer() {
     layerTouched_.clear();
 }
 
+void PoseMixer::write(Slot& s, const Vec4& total, float remaining, float bestValue) {
+    Transform* t = s.transform.get();
+    if (!t) return;
+    switch (s.property) {
+        case TrackProperty::LocalPosition:
+            t->setLocalPosition(Vec3(total + s.rest * remaining));
+            break;
+        case TrackProperty::LocalScale:
+            t->setLocalScale(Vec3(total + s.rest * remaining));
+            break;
+        case TrackProperty::LocalRotation: {
+            const Vec4 v = total + s.rest * remaining;
+            const float len = glm::length(v);
+            if (len > 1e-6f && std::isfinite(len)) t->setLocalRotation(vecQuat(v / len));
+            break;
+        }
+        case TrackProperty::Active: {
+            const bool on = bestValue > 0.5f;
+            if (t->gameObject().activeSelf() != on) t->gameObject().setActive(on);
+            break;
+        }
+        case TrackProperty::Float: {
+            Component* c = s.component.get();
+            const float used = 1.0f - remaining;
+            if (c && s.field && used > 1e-6f) writeFloat(*c, *s.field, total.x / used);
+            break;
+        }
+    }
+}
+
 void PoseMixer::apply() {
     for (int si : touched_) {
         Slot& s = slots_[static_cast<size_t>(si)];
@@ -190,35 +226,45 @@ void PoseMixer::apply() {
         const float remaining = std::max(0.0f, s.remaining);
         const float bestValue = s.bestValue;
         s.bestWeight = -1.0f;
-        Transform* t = s.transform.get();
-        if (!t) continue;
-        switch (s.property) {
-            case TrackProperty::LocalPosition:
-                t->setLocalPosition(Vec3(s.total + s.rest * remaining));
-                break;
-            case TrackProperty::LocalScale:
-                t->setLocalScale(Vec3(s.total + s.rest * remaining));
-                break;
-            case TrackProperty::LocalRotation: {
-                const Vec4 v = s.total + s.rest * remaining;
-                const float len = glm::length(v);
-                if (len > 1e-6f && std::isfinite(len)) t->setLocalRotation(vecQuat(v / len));
-                break;
-            }
-            case TrackProperty::Active: {
-                const bool on = bestValue > 0.5f;
-                if (t->gameObject().activeSelf() != on) t->gameObject().setActive(on);
-                break;
-            }
-            case TrackProperty::Float: {
-                Component* c = s.component.get();
-                const float used = 1.0f - remaining;
-                if (c && s.field && used > 1e-6f) writeFloat(*c, *s.field, s.total.x / used);
-                break;
-            }
-        }
+        write(s, s.total, remaining, bestValue);
     }
     touched_.clear();
+}
+
+void PoseMixer::applyAlone(int binding, const AnimationClip& clip, float localTime) {
+    if (binding < 0 || static_cast<size_t>(binding) >= bindings_.size()) return;
+    if (!distinct_[static_cast<size_t>(binding)]) {
+        beginLayer();
+        add(binding, clip, localTime, 1.0f);
+        endLayer();
+        apply();
+        return;
+    }
+    // Every value is sampled before any is written, as in add and apply: a write may wake
+    // components that change the clips. Taken out of the member while in use, so a nested call
+    // gets a buffer of its own.
+    std::vector<Vec4> values = std::move(aloneValues_);
+    values.clear();
+    const std::vector<int>& b = bindings_[static_cast<size_t>(binding)];
+    const auto& tracks = clip.tracks();
+    const size_t n = std::min(b.size(), tracks.size());
+    for (size_t i = 0; i < n; ++i) {
+        const int si = b[i];
+        if (si < 0) continue;
+        const Slot& s = slots_[static_cast<size_t>(si)];
+        Vec4 v = tracks[i].sample(localTime);
+        if (s.property == TrackProperty::LocalRotation && glm::dot(v, s.rest) < 0.0f) v = -v;
+        // The blend's sum: nothing, plus the value at weight 1, taken whole.
+        values.push_back(Vec4(0.0f) + v);
+    }
+    size_t k = 0;
+    for (size_t i = 0; i < n && k < values.size(); ++i) {
+        const int si = b[i];
+        if (si < 0) continue;
+        const Vec4& v = values[k++];
+        write(slots_[static_cast<size_t>(si)], v, 0.0f, v.x);
+    }
+    aloneValues_ = std::move(values);
 }
 
 }  // namespace platform

@@ -27,6 +27,9 @@ public:
     void endLayer();
     // Writes every property touched since the last apply.
     void apply();
+    // One clip alone at full weight, the usual case: writes its pose as beginLayer, add with
+    // weight 1, endLayer and apply would, without the blending.
+    void applyAlone(int binding, const AnimationClip& clip, float localTime);
 
     size_t slotCount() const { return slots_.size(); }
 
@@ -50,10 +53,15 @@ private:
         Vec4 layerAcc{0.0f};
     };
     int slotFor(GameObject& root, const AnimationTrack& track, const std::string& owner, const std::string& clipName);
+    // Writes a slot's blended value: `total` of the layers, `remaining` weight for the rest pose.
+    static void write(Slot& s, const Vec4& total, float remaining, float bestValue);
 
     std::vector<Slot> slots_;
     std::map<std::string, int> slotIndex_;
     std::vector<std::vector<int>> bindings_;
+    // Per binding: no two of its tracks share a slot (they would blend with each other).
+    std::vector<bool> distinct_;
+    std::vector<Vec4> aloneValues_;
     std::vector<int> touched_;
     std::vector<int> layerTouched_;
 };

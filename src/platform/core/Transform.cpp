@@ -61,11 +61,16 @@ void Transform::setLocalScale(const Vec3& s) {
 
 void Transform::setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(math::euler(degrees)); }
 
-Mat4 Transform::localToWorldMatrix() const {
-    const uint64_t v = version();
+Mat4 Transform::localToWorldMatrix() const { return worldMatrix(); }
+
+const Mat4& Transform::worldMatrix() const {
+    // The parent's matrix is brought up to date first; its stamp is the newest change above
+    // this transform, so one walk up the parents checks the whole chain.
+    const Mat4* parentWorld = parent_ ? &parent_->worldMatrix() : nullptr;
+    const uint64_t v = parent_ ? std::max(ownVersion_, parent_->worldStamp_) : ownVersion_;
     if (worldStamp_ != v) {
         const Mat4 local = math::trs(localPosition_, localRotation_, localScale_);
-        world_ = parent_ ? math::affineProduct(parent_->localToWorldMatrix(), local) : local;
+        world_ = parentWorld ? math::affineProduct(*parentWorld, local) : local;
         worldStamp_ = v;
     }
     return world_;
@@ -75,7 +80,7 @@ Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMat
 
 Vec3 Transform::position() const {
     if (!parent_) return localPosition_;
-    return Vec3(parent_->localToWorldMatrix() * Vec4(localPosition_, 1.0f));
+    return Vec3(parent_->worldMatrix() * Vec4(localPosition_, 1.0f));
 }
 
 Quat Transform::rotation() const {
@@ -115,11 +120,11 @@ Vec3 Transform::right() const { return rotation() * Vec3(1, 0, 0); }
 Vec3 Transform::up() const { return rotation() * Vec3(0, 1, 0); }
 void Transform::setForward(const Vec3& f) { setRotation(math::lookRotation(f, Vec3(0, 1, 0))); }
 
-Vec3 Transform::transformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.0f)); }
+Vec3 Transform::transformPoint(const Vec3& p) const { return Vec3(worldMatrix() * Vec4(p, 1.0f)); }
 Vec3 Transform::inverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f)); }
 Vec3 Transform::transformDirection(const Vec3& d) const { return rotation() * d; }
 Vec3 Transform::inverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
-Vec3 Transform::transformVector(const Vec3& v) const { return Vec3(localToWorldMatrix() * Vec4(v, 0.0f)); }
+Vec3 Transform::transformVector(const Vec3& v) const { return Vec3(worldMatrix() * Vec4(v, 0.0f)); }
 
 void Transform::translate(const Vec3& delta, bool worldSpace) {
     if (worldSpace)

@@ -80,6 +80,8 @@ private:
     friend class GameObject;
     friend class Engine;
     void touched();
+    // The cached world matrix, brought up to date.
+    const Mat4& worldMatrix() const;
     static void hierarchyChanged();
     void attachChild(Transform* child, int index = -1);
     void detachChild(Transform* child);

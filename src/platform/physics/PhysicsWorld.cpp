@@ -26,7 +26,9 @@ auto PhysicsWorld::Impl::gatherContacts() -> std::map<std::pair<uint64_t, uint64
             if (fresh) {
                 r.a = Ref<Collider>(ca);
                 r.b = Ref<Collider>(cb);
+                r.known = contactPairs.count(key) > 0;
             }
+            if (r.known) continue;
             const bool swapped = r.a.get() != ca;
             Vec3 normal = toVec(pt.m_normalWorldOnB);  // from b towards a
             if (swapped) normal = -normal;
@@ -139,14 +141,16 @@ void PhysicsWorld::simulate(float dt) {
         if (b && b->body) b->preStepVelocity = toVec(b->body->getLinearVelocity());
     m.world.stepSimulation(dt, 0, dt);
     m.writeBack();
-    m.sync(true);  // triggers carried by bodies follow them before the overlap tests
+    // Triggers carried by bodies follow them before the overlap tests. Only the bodies' write-back
+    // ran since the sync above, so with nothing written back there is nothing to follow.
+    m.sync(false);
 
     auto contacts = m.gatherContacts();
     auto triggers = m.gatherTriggers();
 
     std::vector<Impl::ContactRecord> entered;
     for (auto& [key, rec] : contacts)
-        if (!m.contactPairs.count(key)) entered.push_back(rec);
+        if (!rec.known) entered.push_back(rec);
     std::map<std::pair<uint64_t, uint64_t>, Impl::PairState> nextContacts;
     for (auto& [key, rec] : contacts) nextContacts[key] = Impl::PairState{rec.a, rec.b};
     m.contactPairs = std::move(nextContacts);

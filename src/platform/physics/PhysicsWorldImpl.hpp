@@ -424,6 +424,8 @@ struct PhysicsWorld::Impl {
         Ref<Collider> a, b;
         std::vector<ContactPoint> points;  // normals point towards a
         Vec3 impulse{0.0f};
+        // In contact in the step before too: no callback is due, so points and impulse are left out.
+        bool known = false;
     };
 
     Vec3 preStepVelocity(const Collider& c) const;

@@ -55,10 +55,13 @@ struct InputState {
     std::map<std::string, std::vector<std::string>> buttonMap;
     std::map<std::string, AxisKeys> axisMap;
     std::set<std::string> reportedUnknown;
+    std::string scratch;  // a name being read, in lower case
     bool pendingBack = false;
     // No key and no named button is held, pressed or released this frame: the usual frame of a
     // touch game, in which the many button reads by name can all answer at once.
     bool quiet = false;
+    // Quiet, and no axis has a value: no mouse movement, no wheel, nothing fed. Every axis reads 0.
+    bool stillAxes = false;
     bool back = false;
     Vec2 mouseLive{0.0f};
     Vec2 mouseFrame{0.0f};
@@ -109,6 +112,14 @@ void defaultMapping(InputState& s) {
     s.axisMap[lower("Vertical")] = {{"s", "down"}, {"w", "up"}};
 }
 
+// `name` in lower case, in a buffer kept for it: the game reads dozens of names every frame.
+const std::string& lowered(std::string_view name, std::string& buffer) {
+    buffer.assign(name);
+    for (auto& c : buffer)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return buffer;
+}
+
 InputState& st() {
     static InputState s = [] {
         InputState i;
@@ -125,13 +136,13 @@ const EdgeState* lowerKey(const std::string& name) {
     return it == keys.end() ? nullptr : &it->second;
 }
 
-const EdgeState* key(const std::string& name) { return lowerKey(lower(name)); }
+const EdgeState* key(std::string_view name) { return lowerKey(lowered(name, st().scratch)); }
 
 template <class F>
-bool anyOfButton(const std::string& name, F&& test) {
+bool anyOfButton(std::string_view name, F&& test) {
     InputState& s = st();
     if (s.quiet) return false;
-    const std::string n = lower(name);
+    const std::string& n = lowered(name, s.scratch);
     bool known = false;
     if (auto it = s.buttons.find(n); it != s.buttons.end()) {
         known = true;
@@ -142,7 +153,7 @@ bool anyOfButton(const std::string& name, F&& test) {
         for (auto& k : it->second)
             if (auto* e = lowerKey(k); e && test(*e)) return true;
     }
-    if (!known && s.reportedUnknown.insert(n).second) Log::debug("Input: no button named '" + name + "'");
+    if (!known && s.reportedUnknown.insert(n).second) Log::debug("Input: no button named '" + std::string(name) + "'");
     return false;
 }
 
@@ -156,15 +167,15 @@ bool anyHeld(const std::vector<std::string>& keys) {
 
 // --- Reading ----------------------------------------------------------------------------------
 
-bool Input::getKey(const std::string& name) {
+bool Input::getKey(std::string_view name) {
     auto* e = key(name);
     return e && e->held;
 }
-bool Input::getKeyDown(const std::string& name) {
+bool Input::getKeyDown(std::string_view name) {
     auto* e = key(name);
     return e && e->down;
 }
-bool Input::getKeyUp(const std::string& name) {
+bool Input::getKeyUp(std::string_view name) {
     auto* e = key(name);
     return e && e->up;
 }
@@ -175,19 +186,20 @@ bool Input::anyKey() {
 }
 bool Input::anyKeyDown() { return st().anyDown; }
 
-bool Input::getButton(const std::string& name) {
+bool Input::getButton(std::string_view name) {
     return anyOfButton(name, [](const EdgeState& e) { return e.held; });
 }
-bool Input::getButtonDown(const std::string& name) {
+bool Input::getButtonDown(std::string_view name) {
     return anyOfButton(name, [](const EdgeState& e) { return e.down; });
 }
-bool Input::getButtonUp(const std::string& name) {
+bool Input::getButtonUp(std::string_view name) {
     return anyOfButton(name, [](const EdgeState& e) { return e.up; });
 }
 
-float Input::getAxis(const std::string& name) {
+float Input::getAxis(std::string_view name) {
     InputState& s = st();
-    const std::string n = lower(name);
+    if (s.stillAxes) return 0.0f;
+    const std::string& n = lowered(name, s.scratch);
     float v = 0.0f;
     if (auto it = s.axes.find(n); it != s.axes.end()) v = it->second;
     if (n == "mouse x") return v + s.mouseDelta.x * 0.1f;
@@ -247,7 +259,9 @@ void Input::resetMapping() { defaultMapping(st()); }
 void Input::setKey(const std::string& name, bool down) { st().keys[lower(name)].feed(down); }
 void Input::setButton(const std::string& name, bool down) { st().buttons[lower(name)].feed(down); }
 void Input::setAxis(const std::string& name, float value) {
-    st().axes[lower(name)] = std::isfinite(value) ? value : 0.0f;
+    InputState& s = st();
+    s.axes[lower(name)] = std::isfinite(value) ? value : 0.0f;
+    s.stillAxes = false;  // a fed value reads at once
 }
 void Input::pressBack() { st().pendingBack = true; }
 
@@ -323,6 +337,8 @@ void Input::beginFrame() {
     s.mouseFrame = s.mouseLive;
     s.scrollFrame = s.scrollPending;
     s.scrollPending = Vec2(0.0f);
+    s.stillAxes = s.quiet && s.mouseDelta == Vec2(0.0f) && s.scrollFrame == Vec2(0.0f) &&
+                  std::all_of(s.axes.begin(), s.axes.end(), [](const auto& kv) { return kv.second == 0.0f; });
 
     std::erase_if(s.fingers, [](const Finger& f) { return f.reportedEnd; });
     s.frameTouches.clear();

@@ -1,6 +1,7 @@
 #pragma once
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Engine.hpp"
@@ -32,17 +33,17 @@ struct Touch {
 class Input {
 public:
     // --- Reading -----------------------------------------------------------------------------
-    static bool getKey(const std::string& name);
-    static bool getKeyDown(const std::string& name);
-    static bool getKeyUp(const std::string& name);
+    static bool getKey(std::string_view name);
+    static bool getKeyDown(std::string_view name);
+    static bool getKeyUp(std::string_view name);
     static bool anyKey();
     static bool anyKeyDown();
 
-    static bool getButton(const std::string& name);
-    static bool getButtonDown(const std::string& name);
-    static bool getButtonUp(const std::string& name);
-    static float getAxis(const std::string& name);
-    static float getAxisRaw(const std::string& name) { return getAxis(name); }
+    static bool getButton(std::string_view name);
+    static bool getButtonDown(std::string_view name);
+    static bool getButtonUp(std::string_view name);
+    static float getAxis(std::string_view name);
+    static float getAxisRaw(std::string_view name) { return getAxis(name); }
 
     // The device back key (Esc on the desktop), pressed this frame.
     static bool backPressed();
