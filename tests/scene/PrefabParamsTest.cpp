@@ -60,6 +60,39 @@ TEST_F(PrefabParamsTest, InstanceValuesDriveFieldsChildCountsAndNamesWithDerived
     EXPECT_EQ(engine.find("Flat")->transform().childCount(), 1u) << "a given value wins over the derived default";
 }
 
+// Numbers put into text are rounded to 0.1 mm and written as "%.10g" writes them; whole numbers
+// below 1e10 are written as their digits without the general formatter.
+TEST_F(PrefabParamsTest, NumbersInTextAreWrittenAsPrintfWritesThem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"0", "0"},
+        {"-3", "-3"},
+        {"-0.00004", "0"},
+        {"2 * 0.5", "1"},
+        {"9999999999", "9999999999"},
+        {"-9999999999", "-9999999999"},
+        {"10000000000", "1e+10"},
+        {"12345678901.5", "1.23456789e+10"},
+        {"123456.5", "123456.5"},
+        {"1 / 3", "0.3333"},
+        {"-7 / 2", "-3.5"},
+        {"1234567.8912", "1234567.891"},
+    };
+    std::string children;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        children += std::string(i ? "," : "") + R"({"name": "N${)" + cases[i].first + R"(}"})";
+    content.write("prefabs/Numbers.json",
+                  R"({"objects": [{"name": "Numbers", "parameters": {"n": 1}, "children": [)" + children + "]}]}");
+    content.write("scenes/Counts.json", R"({"objects": [{"prefab": "prefabs/Numbers"}]})");
+    SceneLoadResult r = load("scenes/Counts");
+    ASSERT_TRUE(r.ok) << r.error;
+    GameObject* root = engine.find("Numbers");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->transform().childCount(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(root->transform().child(i)->gameObject().name(), std::string("N") + cases[i].second)
+            << cases[i].first;
+}
+
 TEST_F(PrefabParamsTest, ParametersReachNestedPrefabsAndRuntimeInstancesUseTheDefaults) {
     writeTower();
     content.write("prefabs/Block.json", R"({"name": "Block", "parameters": {"floors": 4},

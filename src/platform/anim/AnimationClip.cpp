@@ -300,26 +300,28 @@ struct Reader : JsonFileReader {
         const size_t arity = vector ? 4 : 2;
         const char* shape =
             vector ? "[time, x, y, z]" : (t.property == TrackProperty::Active ? "[time, true|false]" : "[time, value]");
+        t.keys.reserve(keys.size());
         for (size_t i = 0; i < keys.size(); ++i) {
             const json::Value k = keys[i];
-            const std::string ip = index(kp, i);
-            if (!k.isArray() || k.size() != arity) return fail(ip, std::string("expected ") + shape);
+            // The key's path, spelled out only for a message.
+            const auto ip = [&] { return index(kp, i); };
+            if (!k.isArray() || k.size() != arity) return fail(ip(), std::string("expected ") + shape);
             auto time = k.at(0).getNumber();
-            if (!time || !std::isfinite(*time)) return fail(index(ip, 0), "expected a time in seconds");
+            if (!time || !std::isfinite(*time)) return fail(index(ip(), 0), "expected a time in seconds");
             if (*time < 0.0 || *time > length + 1e-4)
-                return fail(index(ip, 0),
+                return fail(index(ip(), 0),
                             "key time " + k.at(0).text() + " is outside the clip (0.." + number(length) + " s)");
             if (!t.keys.empty() && *time < t.keys.back().time)
-                return fail(index(ip, 0), "key times must not go backwards");
+                return fail(index(ip(), 0), "key times must not go backwards");
             Vec4 value(0.0f);
             if (t.property == TrackProperty::Active) {
                 auto b = k.at(1).getBool();
-                if (!b) return fail(index(ip, 1), "expected true or false");
+                if (!b) return fail(index(ip(), 1), "expected true or false");
                 value.x = *b ? 1.0f : 0.0f;
             } else {
                 for (size_t c = 1; c < arity; ++c) {
                     auto n = k[c].getNumber();
-                    if (!n || !std::isfinite(*n)) return fail(index(ip, c), "expected a number");
+                    if (!n || !std::isfinite(*n)) return fail(index(ip(), c), "expected a number");
                     value[static_cast<int>(c - 1)] = static_cast<float>(*n);
                 }
                 if (t.property == TrackProperty::LocalRotation) {

@@ -25,10 +25,11 @@ struct JsonFileReader {
     static std::string index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
 
     bool onlyKeys(const json::Value& obj, const std::string& path, std::initializer_list<const char*> allowed) {
-        for (const std::string& k : obj.keys()) {
+        for (size_t i = 0; i < obj.size(); ++i) {
+            const std::string_view k = obj.keyAt(i);
             bool ok = false;
             for (const char* a : allowed) ok = ok || k == a;
-            if (!ok) return fail(at(path, k), "unknown field \"" + k + "\"");
+            if (!ok) return fail(at(path, std::string(k)), "unknown field \"" + std::string(k) + "\"");
         }
         return true;
     }

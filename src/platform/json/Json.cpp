@@ -157,6 +157,12 @@ std::optional<std::string> Value::getString() const {
     return std::nullopt;
 }
 
+std::optional<std::string_view> Value::getStringView() const {
+    const Node* n = node(node_);
+    if (n && n->is_string()) return std::string_view(n->get_ref<const std::string&>());
+    return std::nullopt;
+}
+
 size_t Value::size() const {
     const Node* n = node(node_);
     if (!n || !(n->is_array() || n->is_object())) return 0;
@@ -190,6 +196,18 @@ std::vector<std::string> Value::keys() const {
     return out;
 }
 
+std::string_view Value::keyAt(size_t i) const {
+    const Node* n = node(node_);
+    if (!n || !n->is_object() || i >= n->size()) return {};
+    return (n->get_ref<const Node::object_t&>().begin() + static_cast<std::ptrdiff_t>(i))->first;
+}
+
+Value Value::valueAt(size_t i) const {
+    const Node* n = node(node_);
+    if (!n || !n->is_object() || i >= n->size()) return Value();
+    return Value(&(n->get_ref<const Node::object_t&>().begin() + static_cast<std::ptrdiff_t>(i))->second);
+}
+
 std::string Value::text() const {
     const Node* n = node(node_);
     if (!n || n->is_null()) return "";
@@ -204,6 +222,23 @@ std::string Value::dump() const {
 }
 
 std::string quote(std::string_view s) {
+    // Most strings need no escape: printable ASCII without quotes or backslashes stands as written.
+    bool plain = true;
+    for (const char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x80 || c == '"' || c == '\\') {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        std::string out;
+        out.reserve(s.size() + 2);
+        out += '"';
+        out += s;
+        out += '"';
+        return out;
+    }
     return Node(std::string(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

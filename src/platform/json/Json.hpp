@@ -34,6 +34,8 @@ public:
     std::optional<int64_t> getIntInRange(int64_t min, int64_t max, std::string& problem) const;
     std::optional<double> getNumber() const;
     std::optional<std::string> getString() const;
+    // The string without a copy; it lives as long as the document.
+    std::optional<std::string_view> getStringView() const;
     bool asBool(bool fallback = false) const { return getBool().value_or(fallback); }
     int64_t asInt(int64_t fallback = 0) const { return getInt().value_or(fallback); }
     double asNumber(double fallback = 0.0) const { return getNumber().value_or(fallback); }
@@ -49,6 +51,9 @@ public:
     Value operator[](std::string_view key) const { return member(key); }
     Value operator[](const char* key) const { return member(key); }
     std::vector<std::string> keys() const;  // in file order
+    // Member `i` (below size()) of an object, in file order: its key, and its value.
+    std::string_view keyAt(size_t i) const;
+    Value valueAt(size_t i) const;
 
     // A leaf as text: strings as they are, numbers and booleans as written, null as "".
     std::string text() const;

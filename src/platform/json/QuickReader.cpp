@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform::json::detail {
 
@@ -25,6 +27,10 @@ public:
 private:
     const char* p_;
     const char* end_;
+    // The elements and members of the lists and objects being read, innermost last: each is moved
+    // into its container once complete, so a container is allocated once, at its final size.
+    std::vector<Node> items_;
+    std::vector<std::pair<std::string, Node>> members_;
 
     // Whitespace and comments, as the full parser skips them; false on an unclosed comment.
     bool space() {
@@ -87,12 +93,12 @@ private:
         if (depth > kMaxDepth) return false;
         ++p_;  // '{'
         out = Node::object();
-        auto& members = out.get_ref<Node::object_t&>();
         if (!space()) return false;
         if (p_ != end_ && *p_ == '}') {
             ++p_;
             return true;
         }
+        const size_t base = members_.size();
         for (;;) {
             if (p_ == end_ || *p_ != '"') return false;
             std::string key;
@@ -102,12 +108,12 @@ private:
             if (!space() || !value(v, depth) || !space()) return false;
             // A repeated key keeps its first place and takes the last value, as the full parser does.
             Node* slot = nullptr;
-            for (auto& m : members)
-                if (m.first == key) slot = &m.second;
+            for (size_t i = base; i < members_.size(); ++i)
+                if (members_[i].first == key) slot = &members_[i].second;
             if (slot)
                 *slot = std::move(v);
             else
-                members.emplace_back(std::move(key), std::move(v));
+                members_.emplace_back(std::move(key), std::move(v));
             if (p_ == end_) return false;
             if (*p_ == ',') {
                 ++p_;
@@ -116,6 +122,11 @@ private:
             }
             if (*p_ != '}') return false;
             ++p_;
+            auto& members = out.get_ref<Node::object_t&>();
+            members.reserve(members_.size() - base);
+            for (size_t i = base; i < members_.size(); ++i)
+                members.emplace_back(std::move(members_[i].first), std::move(members_[i].second));
+            members_.resize(base);
             return true;
         }
     }
@@ -124,15 +135,16 @@ private:
         if (depth > kMaxDepth) return false;
         ++p_;  // '['
         out = Node::array();
-        auto& items = out.get_ref<Node::array_t&>();
         if (!space()) return false;
         if (p_ != end_ && *p_ == ']') {
             ++p_;
             return true;
         }
+        const size_t base = items_.size();
         for (;;) {
-            items.emplace_back();
-            if (!value(items.back(), depth) || !space() || p_ == end_) return false;
+            Node v;
+            if (!value(v, depth) || !space() || p_ == end_) return false;
+            items_.push_back(std::move(v));
             if (*p_ == ',') {
                 ++p_;
                 if (!space()) return false;
@@ -140,6 +152,10 @@ private:
             }
             if (*p_ != ']') return false;
             ++p_;
+            auto& items = out.get_ref<Node::array_t&>();
+            items.reserve(items_.size() - base);
+            for (size_t i = base; i < items_.size(); ++i) items.push_back(std::move(items_[i]));
+            items_.resize(base);
             return true;
         }
     }

@@ -26,6 +26,12 @@ using Scope = std::map<std::string, Val>;
 std::string formatNumber(double x) {
     double r = std::round(x * 10000.0) / 10000.0;
     if (r == 0) r = 0;  // no "-0"
+    // A whole number below 1e10 is written as its digits, as "%.10g" would write it.
+    if (std::fabs(r) < 1e10 && r == std::floor(r)) {
+        char buf[16];
+        const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(r));
+        return std::string(buf, res.ptr);
+    }
     // As "%.10g" writes it, without printf's cost (a level expands thousands of numbers).
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::general, 10);
@@ -91,8 +97,9 @@ private:
     }
     bool eat(const char* tok) {
         skip();
-        const size_t n = std::char_traits<char>::length(tok);
-        if (s_.compare(i_, n, tok) != 0) return false;
+        size_t n = 0;
+        for (; tok[n]; ++n)
+            if (i_ + n >= s_.size() || s_[i_ + n] != tok[n]) return false;
         // "<" must not eat the start of "<=", "=" never stands alone, "!" not the start of "!=".
         if (n == 1 && i_ + 1 < s_.size() && s_[i_ + 1] == '=' && (tok[0] == '<' || tok[0] == '>' || tok[0] == '!'))
             return false;
@@ -254,6 +261,26 @@ private:
 std::string join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
 std::string index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
 
+// Where a value sits in the file, for messages: a chain of members and elements up from the root,
+// made into text only when something is reported.
+struct At {
+    const At* up = nullptr;
+    const std::string* root = nullptr;  // the path of the root, where `up` is null
+    std::string_view key;               // a member; or, with `element`, an element
+    size_t element = 0;
+    bool isElement = false;
+
+    static At top(const std::string& path) { return At{nullptr, &path, {}, 0, false}; }
+    At member(std::string_view k) const { return At{this, nullptr, k, 0, false}; }
+    At item(size_t i) const { return At{this, nullptr, {}, i, true}; }
+
+    std::string str() const {
+        if (!up) return root ? *root : std::string();
+        const std::string p = up->str();
+        return isElement ? index(p, element) : join(p, std::string(key));
+    }
+};
+
 class Expander {
 public:
     Expander(std::string label, std::string& error) : label_(std::move(label)), error_(error) {}
@@ -264,9 +291,10 @@ public:
         if (error_.empty()) error_ = label_ + (path.empty() ? "" : ": " + path) + ": " + problem;
         return false;
     }
+    bool fail(const At& at, const std::string& problem) { return fail(at.str(), problem); }
 
     // A string value as the file means it: a parameter, an expression, or text with ${...} in it.
-    bool string(const std::string& s, const std::string& path, Val& out) {
+    bool string(const std::string& s, const At& path, Val& out) {
         if (s.size() > 1 && s[0] == '$' && s[1] != '{') {
             auto it = scope.find(s.substr(1));
             if (it == scope.end()) return fail(path, "unknown parameter \"" + s.substr(1) + "\"" + known());
@@ -298,7 +326,7 @@ public:
         return true;
     }
 
-    bool truth(json::Value v, const std::string& path, bool& out) {
+    bool truth(json::Value v, const At& path, bool& out) {
         if (v.isBool()) {
             out = v.asBool();
             return true;
@@ -317,11 +345,17 @@ public:
         return true;
     }
 
-    bool value(json::Value v, const std::string& path, std::string& out) {
+    bool value(json::Value v, const At& path, std::string& out) {
         switch (v.type()) {
             case json::Type::String: {
+                const std::string_view s = *v.getStringView();
+                // Text with nothing to substitute is copied as it stands.
+                if (!(s.size() > 1 && (s[0] == '$' || s[0] == '=')) && s.find("${") == std::string_view::npos) {
+                    out += json::quote(s);
+                    return true;
+                }
                 Val r;
-                if (!string(v.asString(), path, r)) return false;
+                if (!string(std::string(s), path, r)) return false;
                 out += toJson(r);
                 return true;
             }
@@ -332,6 +366,18 @@ public:
             case json::Type::Float:
                 out += formatNumber(v.asNumber());
                 return true;
+            case json::Type::Bool:
+                out += v.asBool() ? "true" : "false";
+                return true;
+            case json::Type::Int:
+                if (const auto i = v.getInt()) {
+                    char buf[24];
+                    const auto res = std::to_chars(buf, buf + sizeof buf, *i);
+                    out.append(buf, res.ptr);
+                    return true;
+                }
+                out += v.dump();  // above the signed 64-bit range
+                return true;
             default:
                 out += v.dump();
                 return true;
@@ -339,38 +385,41 @@ public:
     }
 
     // `skipKey`: a key left out of the copy ("parameters" on the root entry).
-    bool object(json::Value v, const std::string& path, std::string& out, const char* skipKey) {
+    bool object(json::Value v, const At& path, std::string& out, const char* skipKey) {
         out += '{';
         bool first = true;
-        for (const std::string& k : v.keys()) {
+        const size_t n = v.size();
+        for (size_t i = 0; i < n; ++i) {
+            const std::string_view k = v.keyAt(i);
             if (skipKey && k == skipKey) continue;
-            if (k == "$if") return fail(join(path, k), "\"$if\" works on the elements of a list");
+            if (k == "$if") return fail(path.member(k), "\"$if\" works on the elements of a list");
             if (k.starts_with("$"))
-                return fail(join(path, k), "unknown key \"" + k + "\" (\"$repeat\" and \"$if\" go on list elements)");
+                return fail(path.member(k),
+                            "unknown key \"" + std::string(k) + "\" (\"$repeat\" and \"$if\" go on list elements)");
             if (!first) out += ',';
             first = false;
             out += json::quote(k);
             out += ':';
-            if (!value(v[k], join(path, k), out)) return false;
+            if (!value(v.valueAt(i), path.member(k), out)) return false;
         }
         out += '}';
         return true;
     }
 
-    bool list(json::Value v, const std::string& path, std::string& out) {
+    bool list(json::Value v, const At& path, std::string& out) {
         out += '[';
         bool first = true;
         for (size_t i = 0; i < v.size(); ++i)
-            if (!element(v[i], index(path, i), out, first)) return false;
+            if (!element(v[i], path.item(i), out, first)) return false;
         out += ']';
         return true;
     }
 
-    bool element(json::Value e, const std::string& at, std::string& out, bool& first) {
+    bool element(json::Value e, const At& at, std::string& out, bool& first) {
         if (e.isObject() && e.has("$repeat")) return repeat(e, at, out, first);
         if (e.isObject() && e.has("$if")) {
             bool keep = false;
-            if (!truth(e["$if"], join(at, "$if"), keep)) return false;
+            if (!truth(e["$if"], at.member("$if"), keep)) return false;
             if (!keep) return true;
             if (!first) out += ',';
             first = false;
@@ -381,10 +430,10 @@ public:
         return value(e, at, out);
     }
 
-    bool repeat(json::Value e, const std::string& at, std::string& out, bool& first) {
+    bool repeat(json::Value e, const At& at, std::string& out, bool& first) {
         for (const std::string& k : e.keys())
             if (k != "$repeat" && k != "as" && k != "item")
-                return fail(join(at, k), "a \"$repeat\" takes \"as\" and \"item\", not \"" + k + "\"");
+                return fail(at.member(k), "a \"$repeat\" takes \"as\" and \"item\", not \"" + k + "\"");
         if (!e.has("item")) return fail(at, "a \"$repeat\" needs an \"item\"");
         double count = 0;
         json::Value n = e["$repeat"];
@@ -394,32 +443,33 @@ public:
             std::string s = n.asString();
             if (!s.empty() && (s[0] == '$' || s[0] == '=')) s.erase(0, 1);
             std::string why;
-            if (!Expr(s, scope).run(count, why)) return fail(join(at, "$repeat"), why + known());
+            if (!Expr(s, scope).run(count, why)) return fail(at.member("$repeat"), why + known());
         } else {
-            return fail(join(at, "$repeat"), "expected a count, found " + n.dump());
+            return fail(at.member("$repeat"), "expected a count, found " + n.dump());
         }
         count = std::floor(count + 1e-9);
         if (count < 0) count = 0;
-        if (count > 10000) return fail(join(at, "$repeat"), "more than 10000 repeats (" + formatNumber(count) + ")");
+        if (count > 10000)
+            return fail(at.member("$repeat"), "more than 10000 repeats (" + formatNumber(count) + ")");
         std::string var = "i";
         if (e.has("as")) {
             auto s = e["as"].getString();
-            if (!s || s->empty()) return fail(join(at, "as"), "expected a name for the counter");
+            if (!s || s->empty()) return fail(at.member("as"), "expected a name for the counter");
             var = *s;
         }
         const bool had = scope.count(var) != 0;
         const Val saved = had ? scope[var] : Val{};
         json::Value item = e["item"];
+        const At itemAt = at.member("item");
         bool ok = true;
         for (int k = 0; k < static_cast<int>(count) && ok; ++k) {
             Val iv;
             iv.number = k;
             scope[var] = iv;
             if (item.isArray()) {
-                for (size_t j = 0; j < item.size() && ok; ++j)
-                    ok = element(item[j], index(join(at, "item"), j), out, first);
+                for (size_t j = 0; j < item.size() && ok; ++j) ok = element(item[j], itemAt.item(j), out, first);
             } else {
-                ok = element(item, join(at, "item"), out, first);
+                ok = element(item, itemAt, out, first);
             }
         }
         if (had)
@@ -485,14 +535,15 @@ bool expand(const SceneFile& file, json::Value root, const std::string& rootPath
         if (ex.scope.count(k)) continue;
         json::Value d = declared[k];
         Val v = fromJson(d);
-        if (d.isString() && !ex.string(d.asString(), join(paramsAt, k), v)) return false;
+        if (d.isString() && !ex.string(d.asString(), At::top(paramsAt).member(k), v)) return false;
         ex.scope[k] = v;
     }
 
     out.clear();
-    if (rootPath.empty()) return ex.object(root, "", out, "parameters");
+    const At top = At::top(rootPath);
+    if (rootPath.empty()) return ex.object(root, top, out, "parameters");
     out += "{\"objects\":[";
-    if (!ex.object(root, rootPath, out, "parameters")) return false;
+    if (!ex.object(root, top, out, "parameters")) return false;
     out += "]}";
     return true;
 }

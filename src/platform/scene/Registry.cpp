@@ -37,16 +37,18 @@ const MethodInfo* TypeInfo::method(const std::string& n) const {
 bool TypeInfo::readObject(void* self, const json::Value& object, LoadContext& ctx, const std::string& path,
                           bool allowUnknown) const {
     bool ok = true;
-    for (const std::string& key : object.keys()) {
+    const size_t n = object.size();
+    for (size_t i = 0; i < n; ++i) {
+        const std::string key(object.keyAt(i));
         const FieldInfo* f = field(key);
+        if (!f && allowUnknown) continue;
         const std::string at = path.empty() ? key : path + "." + key;
         if (!f) {
-            if (allowUnknown) continue;
             ctx.error(at, "unknown field \"" + key + "\" for " + name);
             ok = false;
             continue;
         }
-        ok = f->read(self, object.member(key), ctx, at) && ok;
+        ok = f->read(self, object.valueAt(i), ctx, at) && ok;
     }
     return ok;
 }
@@ -175,8 +177,14 @@ bool readFloats(float* dst, int n, const json::Value& v, LoadContext& ctx, const
                             (v.isArray() ? " of " + std::to_string(v.size()) : ""));
         return false;
     }
-    for (size_t i = 0; i < v.size(); ++i)
-        if (!readFloat(dst[i], v[i], ctx, path + "[" + std::to_string(i) + "]")) return false;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const json::Value e = v[i];
+        if (auto d = e.getNumber()) {
+            dst[i] = static_cast<float>(*d);
+            continue;
+        }
+        return readFloat(dst[i], e, ctx, path + "[" + std::to_string(i) + "]");  // says what is wrong
+    }
     return true;
 }
 

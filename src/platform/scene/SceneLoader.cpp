@@ -41,7 +41,7 @@ struct DeferredLine {
     std::vector<Wire> wires;  // outermost first
 };
 
-bool isHeaderKey(const std::string& k) {
+bool isHeaderKey(std::string_view k) {
     return k == "name" || k == "tag" || k == "layer" || k == "active" || k == "position" || k == "rotation" ||
            k == "scale";
 }
@@ -263,6 +263,15 @@ private:
         return g;
     }
 
+    // Whether a prefab's file is there; asked of the disk once per name and load (a level names
+    // the same few prefabs hundreds of times).
+    bool prefabExists(const std::string& n) {
+        if (present_.count(n)) return true;
+        if (!Resources::resolve(n, {".json"})) return false;
+        present_.insert(n);
+        return true;
+    }
+
     bool cycle(const std::string& n, const std::string& what, const std::string& at) {
         auto it = std::find(stack_.begin(), stack_.end(), n);
         if (it == stack_.end()) return false;
@@ -292,9 +301,10 @@ private:
     }
 
     GameObject* buildPlain(json::Value e, const std::string& path, Transform* parent, int depth, bool fileRoot) {
-        for (const std::string& k : e.keys())
-            if (!isHeaderKey(k) && k != "components" && k != "children" && k != "wire" && k != "deferChildren") {
-                fail(*scope_, join(path, k), "unknown key \"" + k + "\" in an object entry");
+        for (size_t i = 0; i < e.size(); ++i)
+            if (const std::string_view k = e.keyAt(i); !isHeaderKey(k) && k != "components" && k != "children" &&
+                                                      k != "wire" && k != "deferChildren") {
+                fail(*scope_, join(path, std::string(k)), "unknown key \"" + std::string(k) + "\" in an object entry");
                 return nullptr;
             }
         std::string name = "GameObject";
@@ -366,7 +376,7 @@ private:
                     return fail(*scope_, join(at, "prefab"),
                                 "expected a prefab name, found " + detail::describeType(e["prefab"]));
                 const std::string n = SceneFile::normalise(*pname);
-                if (!Resources::resolve(n, {".json"}))
+                if (!prefabExists(n))
                     return fail(*scope_, join(at, "prefab"), "no such file " + SceneFile::labelFor(n));
             }
             GameObject& g = make(*name, &parent.transform());
@@ -390,10 +400,11 @@ private:
     }
 
     GameObject* buildInstance(json::Value e, const std::string& path, Transform* parent, int depth, bool fileRoot) {
-        for (const std::string& k : e.keys())
-            if (!isHeaderKey(k) && k != "prefab" && k != "components" && k != "children" && k != "overrides" &&
-                k != "params" && k != "wire") {
-                fail(*scope_, join(path, k), "unknown key \"" + k + "\" in a prefab instance");
+        for (size_t i = 0; i < e.size(); ++i)
+            if (const std::string_view k = e.keyAt(i); !isHeaderKey(k) && k != "prefab" && k != "components" &&
+                                                      k != "children" && k != "overrides" && k != "params" &&
+                                                      k != "wire") {
+                fail(*scope_, join(path, std::string(k)), "unknown key \"" + std::string(k) + "\" in a prefab instance");
                 return nullptr;
             }
         const std::string at = join(path, "prefab");
@@ -404,7 +415,7 @@ private:
         }
         const std::string n = SceneFile::normalise(*pname);
         if (cycle(n, "prefab", at)) return nullptr;
-        if (!Resources::resolve(n, {".json"})) {
+        if (!prefabExists(n)) {
             fail(*scope_, at, "no such file " + SceneFile::labelFor(n));
             return nullptr;
         }
@@ -535,9 +546,12 @@ private:
     }
 
     bool applyHeader(GameObject& g, json::Value e, const std::string& path) {
-        for (const std::string& k : e.keys()) {
-            if (!isHeaderKey(k)) continue;
-            json::Value v = e[k];
+        const size_t count = e.size();
+        for (size_t i = 0; i < count; ++i) {
+            const std::string_view key = e.keyAt(i);
+            if (!isHeaderKey(key)) continue;
+            const std::string k(key);
+            json::Value v = e.valueAt(i);
             const std::string at = join(path, k);
             if (k == "name" || k == "tag") {
                 auto s = v.getString();
@@ -589,12 +603,15 @@ private:
     bool readFields(Component& c, const TypeInfo& info, json::Value obj, const std::string& at, bool overriding) {
         if (!obj.isObject())
             return fail(*scope_, at, "expected an object of fields, found " + detail::describeType(obj));
-        for (const std::string& key : obj.keys()) {
+        const size_t count = obj.size();
+        for (size_t i = 0; i < count; ++i) {
+            if (obj.keyAt(i) == "type") continue;
+            const std::string key(obj.keyAt(i));
+            const json::Value v = obj.valueAt(i);
             const std::string fat = join(at, key);
-            if (key == "type") continue;
             if (key == "enabled") {
-                auto b = obj[key].getBool();
-                if (!b) return fail(*scope_, fat, "expected true or false, found " + detail::describeType(obj[key]));
+                auto b = v.getBool();
+                if (!b) return fail(*scope_, fat, "expected true or false, found " + detail::describeType(v));
                 c.setEnabled(*b);
                 continue;
             }
@@ -611,7 +628,7 @@ private:
             owner_ = &c;
             field_ = f;
             appending_ = append;
-            const bool good = f->read(selfPointer(&c), obj.member(key), *this, fat);
+            const bool good = f->read(selfPointer(&c), v, *this, fat);
             appending_ = false;
             owner_ = nullptr;
             field_ = nullptr;
@@ -797,6 +814,7 @@ private:
     std::vector<Ref<GameObject>> created_;
     std::vector<Deferred> deferred_;
     std::unordered_map<std::string, std::vector<GameObject*>> byName_;
+    std::unordered_set<std::string> present_;  // prefab files found in this load
     bool indexed_ = false;
     size_t resolved_ = 0;  // deferred_ before this index are set
     GameObject* reuse_ = nullptr;
