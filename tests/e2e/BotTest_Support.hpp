@@ -76,6 +76,14 @@ struct ClockedBotFixture : BotFixture {
         tap(path);
         engine->runFor(0.3);
     }
+    // A fresh install as it starts: the loading scene opens the menu, and the first day's bonus
+    // is collected, which closes its dialog.
+    void openMenuAndCollectBonus() {
+        ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
+        ASSERT_TRUE(inScene("MainMenu"));
+        ASSERT_TRUE(runUntil([&] { return shown("Dialogs/DailyBonus"); }, 3.0)) << "no daily bonus on a fresh install";
+        press("Dialogs/DailyBonus/Panel/Day1/Ring");
+    }
     bool inScene(const std::string& name) {
         return runUntil([&] { return scenes().activeSceneName() == name; }, 8.0);
     }

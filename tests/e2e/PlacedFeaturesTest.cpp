@@ -35,10 +35,8 @@ const std::string kRifle = "PlayerRig/CameraRig/WeaponHolder/Rifle1/Model/BodyPa
 // The weapon screen's rifle turns under a drag across the screen; looking at an upgrade puts it
 // back square to the camera and holds it there until the player comes back from the upgrades.
 TEST_F(Placed, TheRifleOnTheWeaponScreenTurnsUnderADragExceptWhileAnUpgradeIsShown) {
-    ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
-    ASSERT_TRUE(inScene("MainMenu"));
-    ASSERT_TRUE(runUntil([&] { return shown("Dialogs/DailyBonus"); }, 3.0));
-    press("Dialogs/DailyBonus/Panel/Day1/Ring");
+    openMenuAndCollectBonus();
+    ASSERT_FALSE(HasFatalFailure());
     press("UI/MainPanel/WeaponsButton");
     ASSERT_TRUE(shown("Stage/Weapons"));
     Transform& models = find("Stage/Weapons")->transform();
@@ -72,10 +70,8 @@ TEST_F(Placed, TheRifleOnTheWeaponScreenTurnsUnderADragExceptWhileAnUpgradeIsSho
 }
 
 TEST_F(Placed, TheBodyUpgradeBoughtInTheMenuIsOnTheRifleInTheNextMission) {
-    ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
-    ASSERT_TRUE(inScene("MainMenu"));
-    ASSERT_TRUE(runUntil([&] { return shown("Dialogs/DailyBonus"); }, 3.0));
-    press("Dialogs/DailyBonus/Panel/Day1/Ring");
+    openMenuAndCollectBonus();
+    ASSERT_FALSE(HasFatalFailure());
 
     press("UI/MainPanel/WeaponsButton");
     press("UI/WeaponPanel/SelectionButtons/UpgradesButton");
@@ -167,10 +163,8 @@ TEST_F(Placed, TheRatingsThanksPageClosesItselfThroughItsOkButton) {
 // lights the muzzle flash as it leaves the barrel and puts it out once past, while the eject
 // camera still shows it. The flying bullet goes through the same spot and still lands.
 TEST_F(Placed, TheEjectCutScenesBulletFlashesTheMuzzleAsItPasses) {
-    ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
-    ASSERT_TRUE(inScene("MainMenu"));
-    ASSERT_TRUE(runUntil([&] { return shown("Dialogs/DailyBonus"); }, 3.0));
-    press("Dialogs/DailyBonus/Panel/Day1/Ring");
+    openMenuAndCollectBonus();
+    ASSERT_FALSE(HasFatalFailure());
     press("UI/MainPanel/PlayButton");
     press("UI/ChapterPanel/Chapter1");
     press("UI/LevelPanel/Chapters/Chapter0/Card0");

@@ -25,10 +25,7 @@ struct TemplateScreens : bottest::ClockedBotFixture {
     }
     // The game as it starts from a fresh install, the daily bonus closed.
     void startGame() {
-        ASSERT_TRUE(scenes().loadSceneNow("LoadingScene").ok);
-        ASSERT_TRUE(inScene("MainMenu"));
-        engine->run(2);
-        if (runUntil([&] { return shown("Dialogs/DailyBonus"); }, 3.0)) press("Dialogs/DailyBonus/Panel/Day1/Ring");
+        openMenuAndCollectBonus();
         engine->runFor(4.0);  // the bonus counter runs up
     }
     std::string textOf(const std::string& path) const {
