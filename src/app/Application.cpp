@@ -136,6 +136,7 @@ int runApplication(const Options& options) {
 
     std::unique_ptr<Backend> backend;
     WindowBackend* window = nullptr;
+    std::string error;
     if (options.headless) {
         backend = std::make_unique<HeadlessBackend>();
     } else {
@@ -152,7 +153,6 @@ int runApplication(const Options& options) {
         w.vsync = !options.noVsync;
         w.screenshotPath = options.screenshot;
         w.screenshotFrames = options.frames.value_or(0);
-        std::string error;
         auto opened = openWindowBackend(w, error);
         if (!opened) {
             std::fprintf(stderr, "longshot: %s\n", error.c_str());
@@ -161,7 +161,6 @@ int runApplication(const Options& options) {
         window = opened.get();
         backend = std::move(opened);
     }
-    std::string error;
     if (!backend->start(engine, error)) {
         std::fprintf(stderr, "longshot: %s\n", error.c_str());
         return 1;

@@ -84,6 +84,15 @@ struct ClockedBotFixture : BotFixture {
         ASSERT_TRUE(runUntil([&] { return shown("Dialogs/DailyBonus"); }, 3.0)) << "no daily bonus on a fresh install";
         press("Dialogs/DailyBonus/Panel/Day1/Ring");
     }
+    // From the main menu into the first mission of the first chapter, as a player taps there.
+    void playFirstLevelFromMenu() {
+        press("UI/MainPanel/PlayButton");
+        press("UI/ChapterPanel/Chapter1");
+        press("UI/LevelPanel/Chapters/Chapter0/Card0");
+        press("UI/LevelPanel/SideBar/PlayButton");
+        ASSERT_TRUE(inMission());
+        engine->run(2);
+    }
     bool inScene(const std::string& name) {
         return runUntil([&] { return scenes().activeSceneName() == name; }, 8.0);
     }

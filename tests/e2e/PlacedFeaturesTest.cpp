@@ -83,12 +83,8 @@ TEST_F(Placed, TheBodyUpgradeBoughtInTheMenuIsOnTheRifleInTheNextMission) {
     press("UI/WeaponPanel/UpgradeButtons/Back");
     press("UI/WeaponPanel/BackButton");
 
-    press("UI/MainPanel/PlayButton");
-    press("UI/ChapterPanel/Chapter1");
-    press("UI/LevelPanel/Chapters/Chapter0/Card0");
-    press("UI/LevelPanel/SideBar/PlayButton");
-    ASSERT_TRUE(inMission());
-    engine->run(2);
+    playFirstLevelFromMenu();
+    ASSERT_FALSE(HasFatalFailure());
     press("UI/ObjectiveScreen/Briefing/StartButton");
     skipOpening();
     engine->runFor(1.0);
@@ -165,12 +161,8 @@ TEST_F(Placed, TheRatingsThanksPageClosesItselfThroughItsOkButton) {
 TEST_F(Placed, TheEjectCutScenesBulletFlashesTheMuzzleAsItPasses) {
     openMenuAndCollectBonus();
     ASSERT_FALSE(HasFatalFailure());
-    press("UI/MainPanel/PlayButton");
-    press("UI/ChapterPanel/Chapter1");
-    press("UI/LevelPanel/Chapters/Chapter0/Card0");
-    press("UI/LevelPanel/SideBar/PlayButton");
-    ASSERT_TRUE(inMission());
-    engine->run(2);
+    playFirstLevelFromMenu();
+    ASSERT_FALSE(HasFatalFailure());
 
     const std::string eject = "PlayerRig/CharPos/BulletEject";
     GameObject* flash = find(eject + "/Muzzle/Flash");

@@ -41,12 +41,8 @@ struct TemplateScreens : bottest::ClockedBotFixture {
     // The first mission won by the bot from the menu, HOME, and the weapon walkthrough that the
     // first win brings followed: the coins of play of one win are in the header.
     void winTheFirstMission() {
-        press("UI/MainPanel/PlayButton");
-        press("UI/ChapterPanel/Chapter1");
-        press("UI/LevelPanel/Chapters/Chapter0/Card0");
-        press("UI/LevelPanel/SideBar/PlayButton");
-        ASSERT_TRUE(inMission());
-        engine->run(2);
+        playFirstLevelFromMenu();
+        ASSERT_FALSE(HasFatalFailure());
         bot = std::make_unique<longshot::LevelBot>(*engine);
         const longshot::BotResult r = bot->play();
         ASSERT_TRUE(r.won) << r.failText;

@@ -230,6 +230,15 @@ void Animation::writePose() {
     writePose(all);
 }
 
+float Animation::poseTime(AnimationState& s) {
+    if (s.binding_ < 0) s.binding_ = mixer_.bind(gameObject(), *s.clip(), "Animation on '" + gameObject().name() + "'");
+    // A clip that ended this frame is posed once more, at its end.
+    const float t =
+        s.finishing_ ? static_cast<float>(s.clip()->localTime(s.finishTime_, WrapMode::Once)) : s.localTime();
+    s.finishing_ = false;
+    return t;
+}
+
 void Animation::writePose(const std::vector<AnimationState*>& candidates) {
     // The list is kept between frames for its memory; taken out while in use, so a nested call
     // (a write that wakes a component that samples this animation) gets one of its own.
@@ -245,11 +254,7 @@ void Animation::writePose(const std::vector<AnimationState*>& candidates) {
         // One clip at full weight: nothing to blend.
         AnimationState& s = *live[0];
         live_ = std::move(live);
-        if (s.binding_ < 0)
-            s.binding_ = mixer_.bind(gameObject(), *s.clip(), "Animation on '" + gameObject().name() + "'");
-        const float t =
-            s.finishing_ ? static_cast<float>(s.clip()->localTime(s.finishTime_, WrapMode::Once)) : s.localTime();
-        s.finishing_ = false;
+        const float t = poseTime(s);
         const std::shared_ptr<AnimationClip> clip = s.clip();
         mixer_.applyAlone(s.binding_, *clip, t);
         return;
@@ -262,11 +267,7 @@ void Animation::writePose(const std::vector<AnimationState*>& candidates) {
         mixer_.beginLayer();
         for (; i < live.size() && live[i]->layer == layer; ++i) {
             AnimationState& s = *live[i];
-            if (s.binding_ < 0)
-                s.binding_ = mixer_.bind(gameObject(), *s.clip(), "Animation on '" + gameObject().name() + "'");
-            const float t =
-                s.finishing_ ? static_cast<float>(s.clip()->localTime(s.finishTime_, WrapMode::Once)) : s.localTime();
-            s.finishing_ = false;
+            const float t = poseTime(s);
             mixer_.add(s.binding_, *s.clip(), t, s.weight);
         }
         mixer_.endLayer();

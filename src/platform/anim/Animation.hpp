@@ -83,6 +83,8 @@ private:
     void writePose();
     // The pose of those of `candidates` that play or owe their last pose, in the given order.
     void writePose(const std::vector<AnimationState*>& candidates);
+    // Binds the state's clip if it is not yet, and gives the time to pose it at.
+    float poseTime(AnimationState& s);
     bool outOfView(const std::vector<ViewFrustum>& views, const std::vector<AnimationState*>& playing);
 
     std::vector<std::unique_ptr<AnimationState>> states_;

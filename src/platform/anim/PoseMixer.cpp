@@ -144,6 +144,12 @@ void PoseMixer::reset() {
 
 void PoseMixer::beginLayer() { layerTouched_.clear(); }
 
+Vec4 PoseMixer::sampled(const Slot& s, const AnimationTrack& track, float localTime) {
+    const Vec4 v = track.sample(localTime);
+    // A rotation is taken on the rest pose's side, so that blends go the short way round.
+    return s.property == TrackProperty::LocalRotation && glm::dot(v, s.rest) < 0.0f ? -v : v;
+}
+
 void PoseMixer::add(int binding, const AnimationClip& clip, float localTime, float weight) {
     if (binding < 0 || static_cast<size_t>(binding) >= bindings_.size()) return;
     if (!(weight > 0.0f)) return;
@@ -154,14 +160,13 @@ void PoseMixer::add(int binding, const AnimationClip& clip, float localTime, flo
         const int si = b[i];
         if (si < 0) continue;
         Slot& s = slots_[static_cast<size_t>(si)];
-        Vec4 v = tracks[i].sample(localTime);
+        const Vec4 v = sampled(s, tracks[i], localTime);
         if (!s.inLayer) {
             s.inLayer = true;
             s.layerSum = 0.0f;
             s.layerAcc = Vec4(0.0f);
             layerTouched_.push_back(si);
         }
-        if (s.property == TrackProperty::LocalRotation && glm::dot(v, s.rest) < 0.0f) v = -v;
         if (s.property == TrackProperty::Active && weight > s.bestWeight) {
             s.bestWeight = weight;
             s.bestValue = v.x;
@@ -251,11 +256,8 @@ void PoseMixer::applyAlone(int binding, const AnimationClip& clip, float localTi
     for (size_t i = 0; i < n; ++i) {
         const int si = b[i];
         if (si < 0) continue;
-        const Slot& s = slots_[static_cast<size_t>(si)];
-        Vec4 v = tracks[i].sample(localTime);
-        if (s.property == TrackProperty::LocalRotation && glm::dot(v, s.rest) < 0.0f) v = -v;
         // The blend's sum: nothing, plus the value at weight 1, taken whole.
-        values.push_back(Vec4(0.0f) + v);
+        values.push_back(Vec4(0.0f) + sampled(slots_[static_cast<size_t>(si)], tracks[i], localTime));
     }
     size_t k = 0;
     for (size_t i = 0; i < n && k < values.size(); ++i) {

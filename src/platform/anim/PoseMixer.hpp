@@ -53,6 +53,8 @@ private:
         Vec4 layerAcc{0.0f};
     };
     int slotFor(GameObject& root, const AnimationTrack& track, const std::string& owner, const std::string& clipName);
+    // The track's value at `localTime`, ready to blend into the slot.
+    static Vec4 sampled(const Slot& s, const AnimationTrack& track, float localTime);
     // Writes a slot's blended value: `total` of the layers, `remaining` weight for the rest pose.
     static void write(Slot& s, const Vec4& total, float remaining, float bestValue);
 

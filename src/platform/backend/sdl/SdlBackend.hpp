@@ -25,8 +25,6 @@ public:
     bool finished() const override { return finished_; }
     bool screenshotFailed() const override { return screenshotFailed_; }
 
-    static bool displayAvailable() { return platform::displayAvailable(); }
-
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
